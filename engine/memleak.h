@@ -1,0 +1,12 @@
+#pragma once
+// Leak tracker: remembers every live tracked block with the source name and line that made it.
+
+#include <cstdint>
+
+#include "export.h"
+
+extern "C" {
+ENGINE_API std::int32_t vexMemLeak_Alloc(void* block, const char* file, std::int32_t line);
+ENGINE_API std::int32_t vexMemLeak_Free(void* block);
+ENGINE_API std::int32_t vexMemLeak_AllocFailed(std::uint32_t bytes, const char* file, std::int32_t line);
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The thin platform layer: global memory, the file calls behind module files and
+// dynamic libraries. POSIX and _WIN32 branches live in platform.cpp.
+
+#include <cstddef>
+
+#include "export.h"
+
+struct PlatformTime {
+  int year;
+  int month;  // 1..12
+  int day;    // 1..31
+  int hour;
+  int minute;
+  int second;
+};
+
+extern "C" {
+// Zero-filled, moveable global memory, locked to an address; null on failure.
+ENGINE_API void* Platform_GlobalAlloc(std::size_t bytes);
+// Unlocks and frees a block from Platform_GlobalAlloc; null is ignored.
+ENGINE_API void Platform_GlobalFree(void* block);
+
+// Attribute query: non-zero when something exists at path.
+ENGINE_API int Platform_PathExists(const char* path);
+ENGINE_API void Platform_GetLocalTime(PlatformTime* out);
+// Copies src to dst, replacing dst; non-zero on success.
+ENGINE_API int Platform_CopyFile(const char* src, const char* dst);
+// Replaces dst with src in one step; non-zero on success.
+ENGINE_API int Platform_ReplaceFile(const char* src, const char* dst);
+ENGINE_API int Platform_RemoveFile(const char* path);
+
+ENGINE_API void* Platform_OpenLibrary(const char* path);
+ENGINE_API void* Platform_GetSymbol(void* library, const char* name);
+ENGINE_API void Platform_CloseLibrary(void* library);
+// The last loader error as text (never null).
+ENGINE_API const char* Platform_LibraryError();
+}
