@@ -1,0 +1,71 @@
+// Drawing a beam: one segment through its position and a row of dots, faded by the view angle.
+
+#include <cmath>
+
+#include "../../engine/shader.h"
+#include "../../engine/world.h"
+#include "colour.h"
+#include "fast_math.h"
+#include "wpLaser.h"
+
+namespace {
+
+constexpr std::uint32_t kAlphaMask = 0xFF000000u;
+constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
+
+// Fades packed toward transparent (on_alpha) or toward black with its own alpha by t.
+std::uint32_t Fade(std::uint32_t packed, float t, bool on_alpha) {
+  ColorValue from;
+  ColorValue to;
+  ColorValue out;
+  ColorFromPacked(packed & (on_alpha ? kRgbMask : kAlphaMask), &from);
+  ColorFromPacked(packed, &to);
+  ColorLerp(&out, from, to, t);
+  return ColorToPacked(out);
+}
+
+}  // namespace
+
+void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* data) {
+  if (data->elapsed < prestep) return;
+  if (shaders_created == 0) CreateShaders();
+
+  D3DXVECTOR3 camera{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 view_dir{0.0f, 0.0f, 0.0f};  // filled by the engine, not needed here
+  zorWorld_GetClientCamera(&camera, &view_dir);
+
+  const D3DXVECTOR3& p = entity->position;
+  const float intensity = data->intensity;
+  D3DXVECTOR3 d = data->velocity;
+  FastNormalize(d);  // the table's rsqrt(0) is finite: a resting beam gives d = 0, not NaN
+  const D3DXVECTOR3 h{d.x * 0.5f * length * intensity, d.y * 0.5f * length * intensity,
+                      d.z * 0.5f * length * intensity};
+  D3DXVECTOR3 sight{p.x - camera.x, p.y - camera.y, p.z - camera.z};
+  FastNormalize(sight);
+  const float f = std::fabs(sight.x * d.x + sight.y * d.y + sight.z * d.z);
+
+  D3DXVECTOR3 start{p.x - h.x, p.y - h.y, p.z - h.z};
+  D3DXVECTOR3 end{p.x + h.x, p.y + h.y, p.z + h.z};
+
+  std::uint32_t beam_color = color;
+  std::uint32_t dot_color = color;
+  if (dot_shader_handle != nullptr) {
+    beam_color = Fade(color, std::pow(1.0f - f, pow_beam), alpha_beam != 0);
+    dot_color = Fade(color, std::pow(f, pow_dot), alpha_dot != 0);
+  }
+
+  zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);
+  if (dot_shader_handle == nullptr) return;
+
+  const std::int32_t n = num_dots;
+  if (n <= 0) return;
+  const float size = dot_size * intensity;
+  float step = 0.5f;  // n = 1 never uses it
+  if (n > 1) step = std::fmin(1.0f / static_cast<float>(n - 1), 0.5f);
+  const float offset = n == 1 ? 0.0f : -0.5f;
+  for (std::int32_t i = 0; i < n; ++i) {
+    const float k = static_cast<float>(i) * step + offset;
+    D3DXVECTOR3 dot{p.x + 2.0f * k * h.x, p.y + 2.0f * k * h.y, p.z + 2.0f * k * h.z};
+    zorShader_DrawSprite(dot_shader_handle, &dot, size, dot_color, 0.0f, 0, 1.0f);
+  }
+}
