@@ -1,0 +1,209 @@
+// The platform layer behind tracked blocks, module files and plug-in loading.
+
+#include "platform.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "../host/host_api.h"
+#include "../host/internal.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+bool g_time_fixed = false;
+PlatformTime g_fixed_time{};
+
+std::string& LibraryErrorText() {
+  static auto* text = new std::string;
+  return *text;
+}
+
+#if defined(_WIN32)
+void RememberLibraryError() {
+  char text[512] = {};
+  const DWORD code = GetLastError();
+  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
+                     sizeof(text), nullptr) == 0) {
+    std::snprintf(text, sizeof(text), "error %lu", static_cast<unsigned long>(code));
+  }
+  LibraryErrorText() = text;
+}
+#else
+void RememberLibraryError() {
+  const char* text = dlerror();
+  LibraryErrorText() = text != nullptr ? text : "unknown loader error";
+}
+
+// Writes all of size bytes, retrying short writes.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+#endif
+}  // namespace
+
+namespace host {
+void SetFixedLocalTime(const PlatformTime* time) {
+  g_time_fixed = time != nullptr;
+  if (time != nullptr) g_fixed_time = *time;
+}
+}  // namespace host
+
+extern "C" {
+
+void* Platform_GlobalAlloc(std::size_t bytes) {
+  if (host::internal::TakeAllocationFault()) return nullptr;
+#if defined(_WIN32)
+  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (handle == nullptr) return nullptr;
+  void* block = GlobalLock(handle);
+  if (block == nullptr) GlobalFree(handle);
+  return block;
+#else
+  return std::calloc(1, bytes);
+#endif
+}
+
+void Platform_GlobalFree(void* block) {
+  if (block == nullptr) return;
+#if defined(_WIN32)
+  HGLOBAL handle = GlobalHandle(block);
+  if (handle == nullptr) return;
+  GlobalUnlock(handle);
+  GlobalFree(handle);
+#else
+  std::free(block);
+#endif
+}
+
+int Platform_PathExists(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+#else
+  struct stat info;
+  return stat(path, &info) == 0 ? 1 : 0;
+#endif
+}
+
+void Platform_GetLocalTime(PlatformTime* out) {
+  if (out == nullptr) return;
+  if (g_time_fixed) {
+    *out = g_fixed_time;
+    return;
+  }
+#if defined(_WIN32)
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  *out = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+#else
+  const std::time_t seconds = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&seconds, &now);
+  *out = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
+#endif
+}
+
+int Platform_CopyFile(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr) return 0;
+#if defined(_WIN32)
+  return CopyFileA(src, dst, FALSE) ? 1 : 0;
+#else
+  const int in = open(src, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return 0;
+  const int out = open(dst, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (out < 0) {
+    close(in);
+    return 0;
+  }
+  bool ok = true;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t got = read(in, buffer, sizeof(buffer));
+    if (got == 0) break;
+    if (got < 0 || !WriteAll(out, buffer, static_cast<std::size_t>(got))) {
+      ok = false;
+      break;
+    }
+  }
+  close(in);
+  if (close(out) != 0) ok = false;
+  return ok ? 1 : 0;
+#endif
+}
+
+int Platform_ReplaceFile(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr) return 0;
+#if defined(_WIN32)
+  return MoveFileExA(src, dst, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
+#else
+  return std::rename(src, dst) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_RemoveFile(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  return DeleteFileA(path) ? 1 : 0;
+#else
+  return unlink(path) == 0 ? 1 : 0;
+#endif
+}
+
+void* Platform_OpenLibrary(const char* path) {
+  if (path == nullptr) {
+    LibraryErrorText() = "no library path";
+    return nullptr;
+  }
+#if defined(_WIN32)
+  void* library = reinterpret_cast<void*>(LoadLibraryA(path));
+#else
+  void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
+#endif
+  if (library == nullptr) RememberLibraryError();
+  return library;
+}
+
+void* Platform_GetSymbol(void* library, const char* name) {
+  if (library == nullptr || name == nullptr) return nullptr;
+#if defined(_WIN32)
+  void* symbol = reinterpret_cast<void*>(GetProcAddress(static_cast<HMODULE>(library), name));
+#else
+  dlerror();
+  void* symbol = dlsym(library, name);
+#endif
+  if (symbol == nullptr) RememberLibraryError();
+  return symbol;
+}
+
+void Platform_CloseLibrary(void* library) {
+  if (library == nullptr) return;
+#if defined(_WIN32)
+  FreeLibrary(static_cast<HMODULE>(library));
+#else
+  dlclose(library);
+#endif
+}
+
+const char* Platform_LibraryError() {
+  return LibraryErrorText().c_str();
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+// Object registry: classes the host registered by name, found by name and kind.
+
+#include <algorithm>
+#include <string>
+
+#include "../_INCLUDE/zorObjClass.h"
+#include "../engine/objreg.h"
+#include "host_api.h"
+
+namespace host {
+namespace {
+struct Entry {
+  std::string name;
+  vexObjClass* cls;
+};
+
+std::vector<Entry>& Entries() {
+  static auto* entries = new std::vector<Entry>;
+  return *entries;
+}
+
+char Fold(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool SameName(const std::string& a, const char* b) {
+  std::size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (Fold(a[i]) != Fold(b[i])) return false;
+  }
+  return i == a.size() && b[i] == '\0';
+}
+}  // namespace
+
+void RegisterClass(const char* name, vexObjClass* cls) {
+  if (name == nullptr || cls == nullptr) return;
+  for (const Entry& entry : Entries()) {
+    if (entry.cls == cls && SameName(entry.name, name)) return;
+  }
+  Entries().push_back({name, cls});
+}
+
+void UnregisterClass(const char* name) {
+  if (name == nullptr) return;
+  std::erase_if(Entries(), [name](const Entry& entry) { return SameName(entry.name, name); });
+}
+
+void ClearRegistry() {
+  Entries().clear();
+}
+
+}  // namespace host
+
+extern "C" vexObjClass* zorObj_GetClass(const char* name, const char* kind) {
+  if (name == nullptr || kind == nullptr) return nullptr;
+  for (const host::Entry& entry : host::Entries()) {
+    if (host::SameName(entry.name, name) && entry.cls->Identify(kind) != 0) return entry.cls;
+  }
+  return nullptr;
+}
