@@ -1,0 +1,70 @@
+// Module files: saving the parameters as text and timestamped backups of the file.
+
+#include <cstdio>
+#include <string>
+
+#include "../engine/platform.h"
+#include "zorModule.h"
+
+namespace {
+
+#if defined(_WIN32)
+constexpr const char* kTextWriteMode = "wt";
+#else
+constexpr const char* kTextWriteMode = "w";
+#endif
+
+// Written beside the target and renamed over it only once every byte is on disk.
+constexpr const char* kTempSuffix = ".autosave-tmp";
+
+constexpr std::size_t kBackupNameSize = 256;
+
+bool WriteModuleText(std::FILE* out, const char* module_name, vexParam* const* params, int count) {
+  bool ok = std::fputs("// *** Module autosave ***", out) >= 0;
+  ok = ok && std::fprintf(out, "\nmodule = %s", module_name) >= 0;
+  char text[PARAM_TEXT_SIZE];
+  for (int i = 0; ok && i < count; ++i) {
+    params[i]->GetValueText(text);
+    if (text[0] != '\0') {
+      ok = std::fprintf(out, "\n%s = %s", params[i]->name, text) >= 0;
+    } else {
+      ok = std::fprintf(out, "\n//%s = ", params[i]->name) >= 0;
+    }
+  }
+  return ok && std::fflush(out) == 0 && std::ferror(out) == 0;
+}
+
+}  // namespace
+
+void vexModuleClass::PrintComments(FILE*) {}
+
+int vexModuleClass::Save(const char* path) {
+  const char* target = path != nullptr ? path : file;
+  if (target[0] == '\0') return 0;
+  const std::string temp = std::string(target) + kTempSuffix;
+  std::FILE* out = std::fopen(temp.c_str(), kTextWriteMode);
+  if (out == nullptr) return 0;
+  const bool written = WriteModuleText(out, module, params, num_params);
+  const bool closed = std::fclose(out) == 0;
+  if (!written || !closed || Platform_ReplaceFile(temp.c_str(), target) == 0) {
+    Platform_RemoveFile(temp.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+int vexModuleClass::Backup() {
+  return backup_file(file);
+}
+
+int vexModuleClass::backup_file(const char* path) {
+  if (path == nullptr || Platform_PathExists(path) == 0) return 0;
+  PlatformTime now{};
+  Platform_GetLocalTime(&now);
+  char backup_name[kBackupNameSize];
+  const int length = std::snprintf(backup_name, sizeof(backup_name), "%s.%dy%02dm%02dd_%02d_%02d_%02d", path,
+                                   now.year, now.month, now.day, now.hour, now.minute, now.second);
+  // A path that leaves no room for the whole suffix would copy onto a truncated name.
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof(backup_name)) return 0;
+  return Platform_CopyFile(path, backup_name);
+}

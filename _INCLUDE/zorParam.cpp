@@ -1,0 +1,140 @@
+#include <cstdio>
+#include <cstring>
+
+#include "zorModule.h"
+
+namespace {
+
+// Appends with snprintf into text (PARAM_TEXT_SIZE bytes) at *used, keeping it terminated.
+template <typename... Args>
+void AppendFormat(char* text, std::size_t* used, const char* format, Args... args) {
+  if (*used >= PARAM_TEXT_SIZE - 1) return;
+  const int written = std::snprintf(text + *used, PARAM_TEXT_SIZE - *used, format, args...);
+  if (written < 0) return;
+  *used += static_cast<std::size_t>(written);
+  if (*used > PARAM_TEXT_SIZE - 1) *used = PARAM_TEXT_SIZE - 1;
+}
+
+// Drops the trailing separator that the vector formats leave after the last element.
+void DropLastChar(char* text, std::size_t used) {
+  if (used > 0) text[used - 1] = '\0';
+}
+
+}  // namespace
+
+vexParam::vexParam(const char* key, char* text, std::size_t text_capacity, std::intptr_t extra_word)
+    : type(PARAM_STRING), data(text), extra(extra_word), capacity(text_capacity) {
+  CopyText(name, sizeof(name), key);
+}
+
+vexParam::vexParam(const char* key, std::int32_t* value, std::intptr_t extra_word)
+    : type(PARAM_INT), data(value), extra(extra_word), capacity(0) {
+  CopyText(name, sizeof(name), key);
+}
+
+vexParam::vexParam(const char* key, float* value, std::intptr_t extra_word)
+    : type(PARAM_FLOAT), data(value), extra(extra_word), capacity(0) {
+  CopyText(name, sizeof(name), key);
+}
+
+vexParam::vexParam(const char* key, std::uint32_t* value, std::intptr_t extra_word)
+    : type(PARAM_COLOR), data(value), extra(extra_word), capacity(0) {
+  CopyText(name, sizeof(name), key);
+}
+
+vexParam::vexParam(const char* key, PARAM_TYPE kind, void* value, std::intptr_t extra_word)
+    : type(kind), data(value), extra(extra_word), capacity(0) {
+  CopyText(name, sizeof(name), key);
+}
+
+vexParam::vexParam(const char* key, void* value, vexParamFormatFn format)
+    : type(PARAM_CUSTOM), data(value), extra(reinterpret_cast<std::intptr_t>(format)), capacity(0) {
+  CopyText(name, sizeof(name), key);
+}
+
+vexParam::~vexParam() = default;  // the bound field belongs to the module
+
+void vexParam::GetValueText(char* text) const {
+  text[0] = '\0';
+  switch (type) {
+    case PARAM_STRING: {
+      // The buffer may be unterminated; never read past what it was bound with.
+      const char* value = static_cast<const char*>(data);
+      if (value == nullptr) break;
+      std::size_t length = strnlen(value, capacity);
+      if (length > PARAM_TEXT_SIZE - 1) length = PARAM_TEXT_SIZE - 1;
+      std::memcpy(text, value, length);
+      text[length] = '\0';
+      break;
+    }
+    case PARAM_INT:
+      std::snprintf(text, PARAM_TEXT_SIZE, "%d", static_cast<int>(*static_cast<const std::int32_t*>(data)));
+      break;
+    case PARAM_FLOAT:
+      std::snprintf(text, PARAM_TEXT_SIZE, "%.5f", static_cast<double>(*static_cast<const float*>(data)));
+      break;
+    case PARAM_COLOR: {
+      const std::uint32_t argb = *static_cast<const std::uint32_t*>(data);
+      std::snprintf(text, PARAM_TEXT_SIZE, "%d %d %d %d", static_cast<int>(argb >> 24),
+                    static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
+                    static_cast<int>(argb & 0xFF));
+      break;
+    }
+    case PARAM_FLOAT2:
+    case PARAM_FLOAT3:
+    case PARAM_FLOAT4:
+    case PARAM_FLOAT5:
+      FloatsToText(text, static_cast<const float*>(data), type - PARAM_FLOAT2 + 2);
+      break;
+    case PARAM_INT2:
+    case PARAM_INT3:
+    case PARAM_INT4:
+    case PARAM_INT5:
+      IntsToText(text, static_cast<const int*>(data), type - PARAM_INT2 + 2);
+      break;
+    case PARAM_CUSTOM: {
+      const auto format = reinterpret_cast<vexParamFormatFn>(extra);
+      if (format == nullptr) break;
+      format(text, data, 2);
+      text[PARAM_TEXT_SIZE - 1] = '\0';
+      break;
+    }
+    default:
+      break;  // kind 13 and unknown kinds have no text form
+  }
+}
+
+char* vexParam::FloatsToText(char* text, const float* values, int count) {
+  std::size_t used = 0;
+  text[0] = '\0';
+  for (int i = 0; i < count; ++i) AppendFormat(text, &used, "%.2f ", static_cast<double>(values[i]));
+  DropLastChar(text, used);
+  return text;
+}
+
+char* vexParam::IntsToText(char* text, const int* values, int count) {
+  std::size_t used = 0;
+  text[0] = '\0';
+  for (int i = 0; i < count; ++i) AppendFormat(text, &used, "%d ", values[i]);
+  DropLastChar(text, used);
+  return text;
+}
+
+int CompareKeys(const char* a, const char* b) {
+  const auto fold = [](unsigned char c) -> unsigned char {
+    return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  };
+  for (;; ++a, ++b) {
+    const unsigned char ca = fold(static_cast<unsigned char>(*a));
+    const unsigned char cb = fold(static_cast<unsigned char>(*b));
+    if (ca != cb) return ca < cb ? -1 : 1;
+    if (ca == '\0') return 0;
+  }
+}
+
+void CopyText(char* dst, std::size_t size, const char* src) {
+  if (size == 0) return;
+  const std::size_t length = src != nullptr ? strnlen(src, size - 1) : 0;
+  if (length > 0) std::memmove(dst, src, length);  // src may be dst itself
+  dst[length] = '\0';
+}
