@@ -46,7 +46,13 @@ constexpr std::int32_t BEAM_LIFETIME = 5000;
 extern vexVariable* g_FlyEffectsVar;
 
 // Process function of every beam entity.
-std::int32_t BeamProc(zorEntityRef* entity, void* data, std::uint32_t message, vexMsgArg arg, std::uint32_t aux);
+std::int32_t BeamProc(zorEntityRef* entity, void* data, std::uint32_t message, vexMsgArg arg,
+                      std::uint32_t aux);
+
+// A beam's saved-game record: BEAM_SAVE_SIZE bytes at the stream cursor, which moves past it.
+constexpr std::int32_t BEAM_SAVE_SIZE = 112;
+void SaveBeamRecord(const zorEntityRef* entity, const laser_data* data, unsigned char** cursor);
+void LoadBeamRecord(laser_data* data, unsigned char** cursor);
 
 // A laser gun: beams with deflections, random deviation, splitting, dots and fly effects.
 class WPL_EXPORT vexLaserClass : public vexWeaponClass {
@@ -85,11 +91,13 @@ class WPL_EXPORT vexLaserClass : public vexWeaponClass {
   std::int32_t shaders_created;
 
  private:
+  bool holds_fly_effect_ref;  // fly_effect_class holds a reference taken by AddRef
+
   void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
 
   WPL_LOCAL void CreateShaders();
   WPL_LOCAL void UpdateBeam(zorEntityRef* entity, laser_data* data);
-  WPL_LOCAL bool MakeSplitBeam(const zorEntityRef* parent, const laser_data* data, const D3DXVECTOR3& deviated,
-                               const D3DXVECTOR3& normal);
+  WPL_LOCAL bool MakeSplitBeam(const zorEntityRef* parent, const laser_data* data,
+                               const D3DXVECTOR3& deviated, const D3DXVECTOR3& normal);
   WPL_LOCAL void RenderBeam(const zorEntityRef* entity, const laser_data* data);
 };
