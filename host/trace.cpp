@@ -1,9 +1,188 @@
-// Traces: the nearest hit of a segment against the world's geometry and entity boxes.
+// Traces: the nearest hit of a segment against boxes, planes, quads and entity boxes.
+// Work is done in double so thin grazing hits come out the same on every build.
+
+#include <cmath>
 
 #include "../engine/world.h"
+#include "world_state.h"
 
-extern "C" std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3*, D3DXVECTOR3*, D3DXVECTOR3*,
-                                                  zorSurfaceInfo*, std::uint32_t, std::uint32_t,
-                                                  std::int32_t) {
-  return 0;
+namespace host::internal {
+namespace {
+
+struct Vec {
+  double x, y, z;
+};
+
+Vec ToVec(const D3DXVECTOR3& v) {
+  return {v.x, v.y, v.z};
+}
+Vec operator-(const Vec& a, const Vec& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+double Dot(const Vec& a, const Vec& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec Cross(const Vec& a, const Vec& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+Vec Negated(const Vec& v) {
+  return {-v.x, -v.y, -v.z};
+}
+
+// Hits closer to the start than this (in world units) are the surface the segment leaves.
+constexpr double kMinHitDistance = 1e-4;
+
+struct Segment {
+  Vec start;
+  Vec delta;
+  double length;
+};
+
+struct Hit {
+  double t = 2.0;  // beyond the segment: nothing yet
+  Vec normal{0, 0, 0};
+  std::int32_t kind = 0;
+  std::uint8_t surface_flags = 0;
+  std::uint32_t material = 0;
+  zorEntityRef* entity = nullptr;
+};
+
+// Keeps the hit when it is on the segment, past the start, and nearer than the best so far.
+void Offer(Hit& best, const Segment& segment, double t, const Vec& normal, std::int32_t kind,
+           std::uint8_t flags, std::uint32_t material, zorEntityRef* entity) {
+  if (!(t <= 1.0) || t * segment.length <= kMinHitDistance || t >= best.t) return;
+  best = {t, normal, kind, flags, material, entity};
+}
+
+// Slab test; reports the entry face. A segment that starts inside the box enters it at t <= 0
+// and so never hits it.
+bool BoxEntry(const Segment& segment, const Vec& low, const Vec& high, double& t_enter, Vec& normal) {
+  const double starts[3] = {segment.start.x, segment.start.y, segment.start.z};
+  const double deltas[3] = {segment.delta.x, segment.delta.y, segment.delta.z};
+  const double lows[3] = {low.x, low.y, low.z};
+  const double highs[3] = {high.x, high.y, high.z};
+  double enter = -INFINITY;
+  double leave = INFINITY;
+  int enter_axis = -1;
+  double enter_sign = 0.0;
+  for (int axis = 0; axis < 3; ++axis) {
+    if (deltas[axis] == 0.0) {
+      if (starts[axis] < lows[axis] || starts[axis] > highs[axis]) return false;
+      continue;
+    }
+    const double to_low = (lows[axis] - starts[axis]) / deltas[axis];
+    const double to_high = (highs[axis] - starts[axis]) / deltas[axis];
+    const bool forward = deltas[axis] > 0.0;
+    const double near = forward ? to_low : to_high;
+    const double far = forward ? to_high : to_low;
+    if (near > enter) {
+      enter = near;
+      enter_axis = axis;
+      enter_sign = forward ? -1.0 : 1.0;
+    }
+    if (far < leave) leave = far;
+  }
+  if (enter_axis < 0 || enter > leave) return false;
+  t_enter = enter;
+  normal = {0, 0, 0};
+  (enter_axis == 0 ? normal.x : enter_axis == 1 ? normal.y : normal.z) = enter_sign;
+  return true;
+}
+
+void TraceBoxes(const Segment& segment, Hit& best) {
+  for (const GeometryBox& box : World().boxes) {
+    double t = 0.0;
+    Vec normal{};
+    if (BoxEntry(segment, ToVec(box.min), ToVec(box.max), t, normal)) {
+      Offer(best, segment, t, normal, 1, box.surface_flags, box.material, nullptr);
+    }
+  }
+}
+
+void TracePlanes(const Segment& segment, Hit& best) {
+  for (const GeometryPlane& plane : World().planes) {
+    const Vec normal = ToVec(plane.normal);
+    const double from = Dot(normal, segment.start) - plane.offset;
+    const double to = from + Dot(normal, segment.delta);
+    if (!(from > 0.0) || to > 0.0) continue;  // only a crossing from the open side hits
+    Offer(best, segment, from / (from - to), normal, 1, plane.surface_flags, plane.material, nullptr);
+  }
+}
+
+bool InsideQuad(const GeometryQuad& quad, const Vec& normal, const Vec& point) {
+  for (int i = 0; i < 4; ++i) {
+    const Vec a = ToVec(quad.corner[i]);
+    const Vec b = ToVec(quad.corner[(i + 1) % 4]);
+    if (Dot(Cross(b - a, point - a), normal) < -1e-9) return false;
+  }
+  return true;
+}
+
+void TraceQuads(const Segment& segment, Hit& best) {
+  for (const GeometryQuad& quad : World().quads) {
+    const Vec normal = ToVec(quad.normal);
+    const double from = Dot(normal, segment.start - ToVec(quad.corner[0]));
+    const double to = from + Dot(normal, segment.delta);
+    if (from == 0.0 || (from > 0.0 && to > 0.0) || (from < 0.0 && to < 0.0)) continue;
+    const double t = from / (from - to);
+    const Vec point{segment.start.x + t * segment.delta.x, segment.start.y + t * segment.delta.y,
+                    segment.start.z + t * segment.delta.z};
+    if (!InsideQuad(quad, normal, point)) continue;
+    Offer(best, segment, t, from > 0.0 ? normal : Negated(normal), 1, quad.surface_flags, quad.material,
+          nullptr);
+  }
+}
+
+void TraceEntities(const Segment& segment, std::uint32_t skip_id, Hit& best) {
+  for (EntityRecord* record : World().live) {
+    if (!record->has_box || record->ref.id == skip_id) continue;
+    const Vec position = ToVec(record->ref.position);
+    const Vec low{position.x + record->box_min.x, position.y + record->box_min.y,
+                  position.z + record->box_min.z};
+    const Vec high{position.x + record->box_max.x, position.y + record->box_max.y,
+                   position.z + record->box_max.z};
+    double t = 0.0;
+    Vec normal{};
+    if (BoxEntry(segment, low, high, t, normal)) {
+      Offer(best, segment, t, normal, SURFACE_KIND_ENTITY, 0, 0, &record->ref);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace host::internal
+
+extern "C" std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DXVECTOR3* end,
+                                                  D3DXVECTOR3* normal, zorSurfaceInfo* surface,
+                                                  std::uint32_t skip_id, std::uint32_t,
+                                                  std::int32_t entities) {
+  using namespace host::internal;
+  if (start == nullptr || end == nullptr) return 0;
+  Segment segment{ToVec(*start), ToVec(*end) - ToVec(*start), 0.0};
+  segment.length = std::sqrt(Dot(segment.delta, segment.delta));
+  if (!(segment.length > 0.0) || !std::isfinite(segment.length)) return 0;
+
+  Hit best;
+  TraceBoxes(segment, best);
+  TracePlanes(segment, best);
+  TraceQuads(segment, best);
+  if (entities != 0) TraceEntities(segment, skip_id, best);
+  if (best.t > 1.0) return 0;
+
+  *end = {static_cast<float>(segment.start.x + best.t * segment.delta.x),
+          static_cast<float>(segment.start.y + best.t * segment.delta.y),
+          static_cast<float>(segment.start.z + best.t * segment.delta.z)};
+  if (normal != nullptr) {
+    *normal = {static_cast<float>(best.normal.x), static_cast<float>(best.normal.y),
+               static_cast<float>(best.normal.z)};
+  }
+  if (surface != nullptr) {
+    *surface = {};
+    surface->kind = best.kind;
+    surface->surface_flags = best.surface_flags;
+    surface->material = best.material;
+    surface->entity = best.entity;
+    surface->fraction = static_cast<float>(best.t);
+  }
+  return 1;
 }

@@ -1,0 +1,82 @@
+#pragma once
+// The world's inner records, shared by the world services, the tracer and the frame driver.
+
+#include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "../engine/world.h"
+#include "host_api.h"
+
+namespace host::internal {
+
+// An entity. Standard layout with the record first, so a zorEntityRef* is the record's address.
+struct EntityRecord {
+  zorEntityRef ref;
+  std::uint32_t kind;
+  std::uint32_t options;
+  unsigned char* data;
+  std::int32_t size;
+  bool has_box;
+  bool destroyed;
+  D3DXVECTOR3 box_min;  // relative to ref.position
+  D3DXVECTOR3 box_max;
+};
+
+struct GeometryBox {
+  D3DXVECTOR3 min;
+  D3DXVECTOR3 max;
+  std::uint8_t surface_flags;
+  std::uint32_t material;
+};
+
+struct GeometryPlane {
+  D3DXVECTOR3 normal;  // unit
+  float offset;
+  std::uint8_t surface_flags;
+  std::uint32_t material;
+};
+
+struct GeometryQuad {
+  D3DXVECTOR3 corner[4];
+  D3DXVECTOR3 normal;  // unit, from the corners' winding
+  std::uint8_t surface_flags;
+  std::uint32_t material;
+};
+
+struct WorldState {
+  WorldSettings settings;
+  std::uint32_t next_id = 1;
+  std::vector<EntityRecord*> live;  // creation order
+  std::unordered_map<std::uint32_t, EntityRecord*> by_id;
+  std::unordered_set<const EntityRecord*> known;  // live and awaiting their free
+  std::vector<EntityRecord*> doomed;              // destroyed, freed once no handler can run on them
+  std::vector<EntityRecord*> pass;                // the frame driver's snapshot, reused
+  int dispatch_depth = 0;
+  bool in_frame_pass = false;
+  std::uint32_t dispatching_id = 0;
+
+  std::vector<GeometryBox> boxes;
+  std::vector<GeometryPlane> planes;
+  std::vector<GeometryQuad> quads;
+
+  std::vector<ExplosionRecord> explosions;
+  std::vector<std::int32_t> precached;
+  D3DXVECTOR3 camera_position{0, 0, 0};
+  D3DXVECTOR3 camera_direction{0, 0, 1};
+};
+
+WorldState& World();
+
+// The record behind an entity pointer the world handed out and has not freed; else null.
+EntityRecord* Known(const zorEntityRef* entity);
+// Like Known, but null also for an entity already destroyed.
+EntityRecord* Alive(const zorEntityRef* entity);
+
+// Runs the entity's handler (0 without one); no event is reported.
+std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg, std::uint32_t aux);
+// Frees destroyed entities unless a handler or a frame pass may still hold them.
+void FreeDoomedEntities();
+
+}  // namespace host::internal
