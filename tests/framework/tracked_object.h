@@ -1,0 +1,29 @@
+#pragma once
+// Framework objects in tracked blocks, as the engine makes them, owned by a unique_ptr whose
+// delete runs the virtual destructor and returns the block.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../host/host_api.h"
+
+namespace wpl::testing {
+
+inline constexpr const char* kTestSite = "tests/framework";
+
+template <typename T>
+std::unique_ptr<T> MakeTracked() {
+  return std::unique_ptr<T>(new (kTestSite, __LINE__) T);
+}
+
+// Live tracked blocks made at one source name and line.
+inline std::vector<const void*> BlocksFrom(const std::string& file, int line) {
+  std::vector<const void*> found;
+  for (const auto& block : host::LiveBlocks()) {
+    if (block.file == file && block.line == line) found.push_back(block.block);
+  }
+  return found;
+}
+
+}  // namespace wpl::testing
