@@ -1,0 +1,270 @@
+// Entities, messages, the frame driver, picks and explosions.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <vector>
+
+#include "../../engine/messages.h"
+#include "../../engine/world.h"
+#include "../../host/host_api.h"
+#include "../common/host_fixture.h"
+
+namespace {
+
+using Handler = std::function<std::int32_t(zorEntityRef*, void*, std::uint32_t, vexMsgArg, std::uint32_t)>;
+Handler g_handler;
+
+std::int32_t Trampoline(zorEntityRef* entity, void* data, std::uint32_t message, vexMsgArg arg,
+                        std::uint32_t aux) {
+  return g_handler ? g_handler(entity, data, message, arg, aux) : 0;
+}
+
+struct Delivery {
+  std::uint32_t id;
+  std::uint32_t message;
+};
+
+class WorldTest : public wpl::testing::HostTest {
+ protected:
+  void TearDown() override {
+    g_handler = nullptr;
+    HostTest::TearDown();
+  }
+
+  static zorEntityRef* Make(const D3DXVECTOR3& position = {0, 0, 0}) {
+    zorEntityRef* entity = zorWorld_CreateEntity(0x10000, 44, 0);
+    if (entity != nullptr) {
+      entity->position = position;
+      entity->proc = Trampoline;
+    }
+    return entity;
+  }
+
+  // Handler that logs every delivery and then runs extra.
+  void Log(std::function<void(zorEntityRef*, void*, std::uint32_t)> extra = nullptr) {
+    g_handler = [this, extra](zorEntityRef* entity, void* data, std::uint32_t message, vexMsgArg,
+                              std::uint32_t) {
+      log_.push_back({entity->id, message});
+      if (extra) extra(entity, data, message);
+      return 0;
+    };
+  }
+
+  std::vector<Delivery> Of(std::uint32_t message) const {
+    std::vector<Delivery> picked;
+    for (const Delivery& d : log_) {
+      if (d.message == message) picked.push_back(d);
+    }
+    return picked;
+  }
+
+  std::vector<Delivery> log_;
+};
+
+std::vector<std::uint32_t> Ids(const std::vector<zorEntityRef*>& entities) {
+  std::vector<std::uint32_t> ids;
+  for (const zorEntityRef* e : entities) ids.push_back(e->id);
+  return ids;
+}
+
+std::vector<std::uint32_t> Ids(const std::vector<Delivery>& deliveries) {
+  std::vector<std::uint32_t> ids;
+  for (const Delivery& d : deliveries) ids.push_back(d.id);
+  return ids;
+}
+
+TEST_F(WorldTest, IdsStartAtOneAndAreNeverReused) {
+  zorEntityRef* a = Make();
+  zorEntityRef* b = Make();
+  zorEntityRef* c = Make();
+  ASSERT_TRUE(a && b && c);
+  EXPECT_EQ(Ids({a, b, c}), (std::vector<std::uint32_t>{1, 2, 3}));
+  const unsigned char* data = static_cast<unsigned char*>(zorWorld_GetEntityData(b));
+  for (int i = 0; i < 44; ++i) EXPECT_EQ(data[i], 0);
+
+  zorWorld_DestroyEntity(b);
+  zorWorld_DestroyEntity(b);  // harmless
+  EXPECT_EQ(zorWorld_FindEntity(2), nullptr);
+  EXPECT_EQ(zorWorld_FindEntity(3), c);
+  zorEntityRef* d = Make();
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->id, 4u);
+  EXPECT_EQ(Ids(host::Entities()), (std::vector<std::uint32_t>{1, 3, 4}));
+  EXPECT_EQ(host::EntityCount(), 3u);
+}
+
+TEST_F(WorldTest, CreationFailsPastTheCapAndWhenInjected) {
+  host::ResetWorld({2});
+  zorEntityRef* a = Make();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(Make(), nullptr);
+  EXPECT_EQ(Make(), nullptr);
+  zorWorld_DestroyEntity(a);
+  EXPECT_NE(Make(), nullptr) << "the cap counts live entities";
+
+  host::ResetWorld();
+  host::FailNthEntityCreation(2);
+  EXPECT_NE(Make(), nullptr);
+  EXPECT_EQ(Make(), nullptr);
+  EXPECT_NE(Make(), nullptr);
+}
+
+TEST_F(WorldTest, DestroyInsideHandlersDuringAFrame) {
+  zorEntityRef* self_destroyer = Make();
+  zorEntityRef* victim = Make();
+  zorEntityRef* survivor = Make();
+  const std::uint32_t victim_id = victim->id;
+  Log([&](zorEntityRef* entity, void* data, std::uint32_t message) {
+    if (message != MSG_UPDATE || entity != self_destroyer) return;
+    zorWorld_DestroyEntity(entity);
+    zorWorld_DestroyEntity(zorWorld_FindEntity(victim_id));
+    std::memset(data, 0xAB, 44);  // still ours until the pass ends
+    entity->flags = 1;
+  });
+  host::RunFrame();
+  EXPECT_EQ(Ids(Of(MSG_UPDATE)), (std::vector<std::uint32_t>{1, 3})) << "the victim is skipped";
+  EXPECT_EQ(Ids(Of(MSG_RENDER)), (std::vector<std::uint32_t>{3}));
+  EXPECT_EQ(Ids(host::Entities()), (std::vector<std::uint32_t>{survivor->id}));
+}
+
+TEST_F(WorldTest, EntityCreatedInUpdateGetsItsFirstUpdateNextFrame) {
+  bool spawned = false;
+  Log([&](zorEntityRef*, void*, std::uint32_t message) {
+    if (message == MSG_UPDATE && !spawned) {
+      spawned = true;
+      Make();
+    }
+  });
+  Make();
+  host::RunFrame();
+  EXPECT_EQ(Ids(Of(MSG_UPDATE)), (std::vector<std::uint32_t>{1}));
+  EXPECT_EQ(Ids(Of(MSG_RENDER)), (std::vector<std::uint32_t>{1, 2}));
+  log_.clear();
+  host::RunFrame();
+  EXPECT_EQ(Ids(Of(MSG_UPDATE)), (std::vector<std::uint32_t>{1, 2}));
+}
+
+TEST_F(WorldTest, SendMessageIsHandledBeforeItReturnsAndReported) {
+  std::vector<host::WorldEvent> events;
+  host::SetEventListener([&](const host::WorldEvent& e) { events.push_back(e); });
+  zorEntityRef* target = Make();
+  bool handled = false;
+  g_handler = [&](zorEntityRef*, void*, std::uint32_t message, vexMsgArg arg, std::uint32_t aux) {
+    handled = message == 67 && arg == 5 && aux == 9;
+    return 7;
+  };
+  EXPECT_EQ(zorWorld_SendMessage(target, 67, 5, 9), 7);
+  EXPECT_TRUE(handled);
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].kind, host::EventKind::EntityCreated);
+  EXPECT_EQ(events[1].kind, host::EventKind::Message);
+  EXPECT_EQ(events[1].message, 67u);
+  EXPECT_EQ(events[1].aux, 9u);
+
+  target->proc = nullptr;
+  EXPECT_EQ(zorWorld_SendMessage(target, 67, 0, 0), 0);
+  events.clear();
+  target->proc = Trampoline;
+  host::RunFrame();
+  EXPECT_TRUE(events.empty()) << "the frame driver's own messages are not reported";
+}
+
+TEST_F(WorldTest, PickFindsOverlappingBoxesInCreationOrder) {
+  zorEntityRef* near = Make({0, 0, 0});
+  zorEntityRef* edge = Make({3, 0, 0});
+  zorEntityRef* far = Make({10, 0, 0});
+  Make({0, 0, 0});  // no box: never picked
+  for (zorEntityRef* e : {near, edge, far}) host::SetEntityBox(e, {-1, -1, -1}, {1, 1, 1});
+
+  struct Case {
+    D3DXVECTOR3 min, max;
+    int capacity;
+    std::vector<std::uint32_t> ids;
+  };
+  const Case cases[] = {
+      {{-2, -2, -2}, {2, 2, 2}, 32, {1, 2}},  // edge box touches x = 2 inclusively
+      {{-2, -2, -2}, {20, 2, 2}, 32, {1, 2, 3}},
+      {{-2, -2, -2}, {20, 2, 2}, 2, {1, 2}},
+      {{-2, -2, -2}, {20, 2, 2}, 0, {}},
+      {{20, 2, 2}, {-2, -2, -2}, 32, {}},  // inverted
+      {{5, 5, 5}, {6, 6, 6}, 32, {}},
+  };
+  for (const Case& c : cases) {
+    zorEntityRef* out[32] = {};
+    const int count = zorWorld_PickEntities(&c.min, &c.max, out, c.capacity, PICK_ENTITIES, 4);
+    EXPECT_EQ(Ids(std::vector<zorEntityRef*>(out, out + std::max(count, 0))), c.ids);
+  }
+
+  D3DXVECTOR3 min{}, max{};
+  zorWorld_GetEntityBox(edge, &min, &max);
+  EXPECT_FLOAT_EQ(min.x, 2.0f);
+  EXPECT_FLOAT_EQ(max.x, 4.0f);
+}
+
+TEST_F(WorldTest, ExplosionIsRecordedAndSendsTheDirectDamage) {
+  zorEntityRef* target = Make({5, 0, 0});
+  DamageInfo received{};
+  std::uint32_t received_aux = 0;
+  int damage_messages = 0;
+  g_handler = [&](zorEntityRef*, void*, std::uint32_t message, vexMsgArg arg, std::uint32_t aux) {
+    if (message != MSG_DAMAGE) return 0;
+    ++damage_messages;
+    std::memcpy(&received, reinterpret_cast<const void*>(arg), sizeof(received));
+    received_aux = aux;
+    return 1;
+  };
+  std::vector<host::EventKind> kinds;
+  host::SetEventListener([&](const host::WorldEvent& e) { kinds.push_back(e.kind); });
+
+  zorSurfaceInfo surface{};
+  surface.kind = SURFACE_KIND_ENTITY;
+  surface.entity = target;
+  surface.fraction = 0.5f;
+  const D3DXVECTOR3 point{4, 0, 0}, normal{-1, 0, 0}, velocity{100, 0, 0};
+  zorWorld_Explode(3, &point, &normal, &velocity, &surface, 77, 25, 1.5f, 0.5f, 9, DAMAGE_FLAME);
+
+  ASSERT_EQ(host::Explosions().size(), 1u);
+  const host::ExplosionRecord& r = host::Explosions()[0];
+  EXPECT_EQ(r.material, 3);
+  EXPECT_FLOAT_EQ(r.point.x, 4.0f);
+  EXPECT_FLOAT_EQ(r.normal.x, -1.0f);
+  EXPECT_FLOAT_EQ(r.velocity.x, 100.0f);
+  EXPECT_EQ(r.surface.entity, target);
+  EXPECT_FLOAT_EQ(r.surface.fraction, 0.5f);
+  EXPECT_EQ(r.owner, 77u);
+  EXPECT_EQ(r.damage, 25);
+  EXPECT_FLOAT_EQ(r.impulse, 1.5f);
+  EXPECT_FLOAT_EQ(r.rot_impulse, 0.5f);
+  EXPECT_EQ(r.signature, 9);
+  EXPECT_EQ(r.flags, DAMAGE_FLAME);
+
+  ASSERT_EQ(damage_messages, 1);
+  EXPECT_EQ(received.damage, 25);
+  EXPECT_FLOAT_EQ(received.impulse, 1.5f);
+  EXPECT_FLOAT_EQ(received.origin.x, 4.0f);
+  EXPECT_FLOAT_EQ(received.direction.x, 100.0f);
+  EXPECT_EQ(received.damage_flags, DAMAGE_FLAME);
+  EXPECT_EQ(received.terminator, 0);
+  EXPECT_EQ(received_aux, 77u);
+  EXPECT_EQ(kinds, (std::vector<host::EventKind>{host::EventKind::Explosion, host::EventKind::Message}));
+
+  zorWorld_Explode(3, &point, &normal, &velocity, nullptr, 77, 25, 1.5f, 0.5f, 9, 0);
+  EXPECT_EQ(damage_messages, 1) << "no surface, no direct damage";
+  EXPECT_EQ(host::Explosions().size(), 2u);
+}
+
+TEST_F(WorldTest, CameraAndPrecache) {
+  host::SetCamera({1, 2, 3}, {0, 1, 0});
+  float position[3] = {};
+  float direction[3] = {};
+  zorWorld_GetClientCamera(position, direction);
+  zorWorld_GetClientCamera(position, nullptr);
+  EXPECT_EQ(position[2], 3.0f);
+  EXPECT_EQ(direction[1], 1.0f);
+  zorWorld_PrecacheMatWeapon(12);
+  EXPECT_EQ(host::PrecachedMaterials(), (std::vector<std::int32_t>{12}));
+}
+
+}  // namespace
