@@ -1,0 +1,245 @@
+// Drawing a beam: prestep, lazy shaders, view-angle fades and the row of dots.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "../../_INCLUDE/zorModule.h"
+#include "../../engine/shader.h"
+#include "../../host/host_api.h"
+#include "beam_fixture.h"
+
+namespace wpl::testing {
+namespace {
+
+constexpr std::uint32_t kColor = 0xC0FF8040u;
+constexpr D3DXVECTOR3 kAt{10.0f, 0.0f, 0.0f};
+constexpr D3DXVECTOR3 kSideOn{10.0f, 0.0f, -50.0f};  // line of sight across the beam
+constexpr D3DXVECTOR3 kEndOn{-40.0f, 0.0f, 0.0f};    // line of sight along it
+
+class RenderTest : public BeamTest {
+ protected:
+  void SetUp() override {
+    BeamTest::SetUp();
+    CopyText(laser_->shader, sizeof(laser_->shader), "beam");
+    CopyText(laser_->dot_shader, sizeof(laser_->dot_shader), "dot");
+    laser_->color = kColor;
+    laser_->dot_size = 2.0f;
+    beam_ = MakeBeam(kAt, {100.0f, 0.0f, 0.0f});
+    Data(beam_)->elapsed = laser_->prestep;
+  }
+
+  // The draw calls of one MSG_RENDER seen from camera.
+  std::vector<host::DrawCall> Draw(const D3DXVECTOR3& camera) {
+    host::SetCamera(camera);
+    host::ClearDrawList();
+    Render(beam_);
+    return host::FrameDrawList();
+  }
+
+  // Destroys the shaders so the next render has to make them again.
+  void ForgetShaders() {
+    if (laser_->shader_handle != nullptr) zorShader_DestroyShader(&laser_->shader_handle);
+    if (laser_->dot_shader_handle != nullptr) zorShader_DestroyShader(&laser_->dot_shader_handle);
+    laser_->shaders_created = 0;
+    host::ClearShaderCalls();
+  }
+
+  zorEntityRef* beam_ = nullptr;
+};
+
+std::size_t CountKind(const std::vector<host::DrawCall>& calls, host::DrawKind kind) {
+  std::size_t n = 0;
+  for (const host::DrawCall& call : calls) n += call.kind == kind ? 1 : 0;
+  return n;
+}
+
+bool Finite(const D3DXVECTOR3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+TEST_F(RenderTest, DrawsFromThePrestepAgeAndMakesTheShadersThen) {
+  struct Case {
+    std::int32_t elapsed;
+    std::int32_t prestep;
+    bool drawn;
+  };
+  const Case cases[] = {{100, 100, true}, {99, 100, false}, {0, 0, true}, {-3, -5, true}, {-1, 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "elapsed " << c.elapsed << ", prestep " << c.prestep);
+    ForgetShaders();
+    laser_->prestep = c.prestep;
+    Data(beam_)->elapsed = c.elapsed;
+    const std::vector<host::DrawCall> calls = Draw(kSideOn);
+    if (!c.drawn) {
+      EXPECT_TRUE(calls.empty());
+      EXPECT_TRUE(host::ShaderCalls().empty());
+      EXPECT_EQ(laser_->shaders_created, 0);
+      continue;
+    }
+    EXPECT_EQ(laser_->shaders_created, 1);
+    ASSERT_EQ(host::ShaderCalls().size(), 2u);
+    EXPECT_EQ(host::ShaderCalls()[0].kind, host::ShaderCallKind::Create);
+    EXPECT_EQ(host::ShaderCalls()[0].name, "beam");
+    EXPECT_EQ(host::ShaderCalls()[1].kind, host::ShaderCallKind::Create);
+    EXPECT_EQ(host::ShaderCalls()[1].name, "dot");
+    ASSERT_EQ(CountKind(calls, host::DrawKind::Beam), 1u);
+    EXPECT_EQ(calls[0].shader, laser_->shader_handle);
+    EXPECT_NE(laser_->shader_handle, nullptr);
+    EXPECT_EQ(CountKind(calls, host::DrawKind::Sprite), 3u);
+
+    Draw(kSideOn);  // made once
+    EXPECT_EQ(host::ShaderCalls().size(), 2u);
+  }
+}
+
+TEST_F(RenderTest, WithoutShaderNamesDrawsAnUnfadedBeamWithANullShader) {
+  laser_->shader[0] = '\0';
+  laser_->dot_shader[0] = '\0';
+  const std::vector<host::DrawCall> calls = Draw(kEndOn);
+  EXPECT_EQ(laser_->shaders_created, 1);
+  EXPECT_TRUE(host::ShaderCalls().empty());
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].kind, host::DrawKind::Beam);
+  EXPECT_EQ(calls[0].shader, nullptr);
+  EXPECT_EQ(calls[0].color, kColor);
+}
+
+TEST_F(RenderTest, ViewAngleFadesBeamAndDots) {
+  struct Case {
+    const char* name;
+    D3DXVECTOR3 camera;
+    bool dot_shader;
+    std::int32_t alpha_beam;
+    std::int32_t alpha_dot;
+    std::uint32_t beam_color;
+    std::uint32_t dot_color;
+  };
+  const Case cases[] = {
+      {"side-on, alpha fades", kSideOn, true, 1, 1, kColor, 0x00FF8040u},
+      {"side-on, colour fades", kSideOn, true, 0, 0, kColor, 0xC0000000u},
+      {"end-on, alpha fades", kEndOn, true, 1, 1, 0x00FF8040u, kColor},
+      {"end-on, colour fades", kEndOn, true, 0, 0, 0xC0000000u, kColor},
+      {"end-on, mixed switches", kEndOn, true, 0, 1, 0xC0000000u, kColor},
+      {"end-on without a dot shader", kEndOn, false, 0, 0, kColor, 0},
+  };
+  laser_->pow_beam = 2.0f;  // end-on leaves 1 - f at about 0.002: squared, it packs to 0
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ForgetShaders();
+    host::ClearShaderFailures();
+    if (!c.dot_shader) host::FailShaderName("dot");
+    laser_->alpha_beam = c.alpha_beam;
+    laser_->alpha_dot = c.alpha_dot;
+    const std::vector<host::DrawCall> calls = Draw(c.camera);
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].kind, host::DrawKind::Beam);
+    EXPECT_EQ(calls[0].color, c.beam_color);
+    ASSERT_EQ(CountKind(calls, host::DrawKind::Sprite), c.dot_shader ? 3u : 0u);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i].color, c.dot_color);
+  }
+}
+
+TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
+  laser_->color = 0xFFFF0000u;
+  // Seen at 60 degrees, f is 0.5 up to the table's precision; this exponent makes both fades
+  // about 0.502, safely inside the band that packs to 128.
+  const float exponent = static_cast<float>(std::log(0.502) / std::log(0.5));
+  laser_->pow_beam = exponent;
+  laser_->pow_dot = exponent;
+  const D3DXVECTOR3 camera{kAt.x - 20.0f, kAt.y - 20.0f * std::sqrt(3.0f), kAt.z};
+  struct Case {
+    std::int32_t alpha_beam;
+    std::int32_t alpha_dot;
+    std::uint32_t beam_color;
+    std::uint32_t dot_color;
+  };
+  const Case cases[] = {{1, 0, 0x80FF0000u, 0xFF800000u}, {0, 1, 0xFF800000u, 0x80FF0000u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "alpha_beam " << c.alpha_beam);
+    laser_->alpha_beam = c.alpha_beam;
+    laser_->alpha_dot = c.alpha_dot;
+    const std::vector<host::DrawCall> calls = Draw(camera);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].color, c.beam_color);
+    EXPECT_EQ(calls[1].color, c.dot_color);
+  }
+}
+
+TEST_F(RenderTest, DotsSpreadFromTheStartOverTheSegment) {
+  const std::vector<std::vector<float>> spots = {
+      {}, {0.0f}, {-0.5f, 0.0f}, {-0.5f, 0.0f, 0.5f}, {-0.5f, -1.0f / 6.0f, 1.0f / 6.0f, 0.5f}};
+  laser_->dot_size = 3.0f;
+  for (std::size_t n = 0; n < spots.size(); ++n) {
+    SCOPED_TRACE(::testing::Message() << n << " dots");
+    laser_->num_dots = static_cast<std::int32_t>(n);
+    const std::vector<host::DrawCall> calls = Draw(kSideOn);
+    ASSERT_EQ(calls.size(), 1 + n);
+    const host::DrawCall& beam = calls[0];
+    EXPECT_EQ(beam.kind, host::DrawKind::Beam);
+    EXPECT_NEAR(beam.start.x, kAt.x - 32.0f, 0.05f);
+    EXPECT_NEAR(beam.end.x, kAt.x + 32.0f, 0.05f);
+    EXPECT_EQ(beam.width, 5.0f);
+    EXPECT_EQ(beam.length, 64.0f);
+    for (std::size_t i = 0; i < n; ++i) {
+      const host::DrawCall& dot = calls[1 + i];
+      EXPECT_EQ(dot.kind, host::DrawKind::Sprite);
+      EXPECT_EQ(dot.shader, laser_->dot_shader_handle);
+      EXPECT_NEAR(dot.start.x, kAt.x + spots[n][i] * 64.0f, 0.05f) << "dot " << i;
+      EXPECT_EQ(dot.start.y, 0.0f);
+      EXPECT_EQ(dot.start.z, 0.0f);
+      EXPECT_EQ(dot.width, 3.0f);
+      EXPECT_EQ(dot.length, 0.0f);  // rotation
+      EXPECT_EQ(dot.sprite_flags, 0);
+      EXPECT_EQ(dot.sprite_scale, 1.0f);
+    }
+  }
+}
+
+TEST_F(RenderTest, IntensityScalesLengthWidthAndDotsButNotTheLengthArgument) {
+  Data(beam_)->intensity = 0.8f;
+  const std::vector<host::DrawCall> calls = Draw(kSideOn);
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_NEAR(calls[0].end.x - calls[0].start.x, 0.8f * 64.0f, 0.06f);
+  EXPECT_NEAR(calls[0].start.x + calls[0].end.x, 2.0f * kAt.x, 1e-4f);  // centred on the beam
+  EXPECT_EQ(calls[0].width, 5.0f * 0.8f);
+  EXPECT_EQ(calls[0].length, 64.0f);
+  for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(calls[i].width, 2.0f * 0.8f);
+  EXPECT_NEAR(calls[2].start.x - calls[1].start.x, 0.8f * 32.0f, 0.03f);
+  EXPECT_NEAR(calls[3].start.x - calls[2].start.x, 0.8f * 32.0f, 0.03f);
+}
+
+TEST_F(RenderTest, RestingBeamAndCameraAtTheBeamStayFinite) {
+  struct Case {
+    const char* name;
+    D3DXVECTOR3 velocity;
+    D3DXVECTOR3 camera;
+  };
+  const Case cases[] = {
+      {"zero velocity", {0.0f, 0.0f, 0.0f}, kSideOn},
+      {"camera at the beam", {100.0f, 0.0f, 0.0f}, kAt},
+      {"both", {0.0f, 0.0f, 0.0f}, kAt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Data(beam_)->velocity = c.velocity;
+    const std::vector<host::DrawCall> calls = Draw(c.camera);
+    ASSERT_EQ(calls.size(), 4u);
+    for (const host::DrawCall& call : calls) {
+      EXPECT_TRUE(Finite(call.start));
+      EXPECT_TRUE(Finite(call.end) || call.kind == host::DrawKind::Sprite);
+    }
+    // f = 0: the beam keeps its colour, the dots fade out.
+    EXPECT_EQ(calls[0].color, kColor);
+    EXPECT_EQ(calls[1].color, 0xC0000000u);
+    if (c.velocity.x == 0.0f) {
+      EXPECT_EQ(calls[0].start.x, kAt.x);
+      EXPECT_EQ(calls[0].end.x, kAt.x);
+      for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(calls[i].start.x, kAt.x);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wpl::testing
