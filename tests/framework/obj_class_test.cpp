@@ -82,7 +82,8 @@ TEST_F(ObjClass, CopiedInstancesKeepTheCountBalanced) {
     elsewhere = copy;  // moves its reference from other to this class
     EXPECT_EQ(other->GetRefCount(), 0);
     EXPECT_EQ(cls_->GetRefCount(), 3);
-    elsewhere = elsewhere;
+    const vexObj& same = elsewhere;
+    elsewhere = same;  // assigning an instance to itself
     EXPECT_EQ(cls_->GetRefCount(), 3);
   }
   EXPECT_EQ(cls_->GetRefCount(), 1);
