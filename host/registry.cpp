@@ -30,6 +30,15 @@ bool SameName(const std::string& a, const char* b) {
   }
   return i == a.size() && b[i] == '\0';
 }
+
+// The class comes from a plug-in whose type information this library does not link, so the
+// sanitizer's dynamic type check cannot run on the call.
+#if defined(__GNUC__)
+__attribute__((no_sanitize("vptr")))
+#endif
+bool Accepts(vexObjClass* cls, const char* kind) {
+  return cls->Identify(kind) != 0;
+}
 }  // namespace
 
 void RegisterClass(const char* name, vexObjClass* cls) {
@@ -54,7 +63,7 @@ void ClearRegistry() {
 extern "C" vexObjClass* zorObj_GetClass(const char* name, const char* kind) {
   if (name == nullptr || kind == nullptr) return nullptr;
   for (const host::Entry& entry : host::Entries()) {
-    if (host::SameName(entry.name, name) && entry.cls->Identify(kind) != 0) return entry.cls;
+    if (host::SameName(entry.name, name) && host::Accepts(entry.cls, kind)) return entry.cls;
   }
   return nullptr;
 }
