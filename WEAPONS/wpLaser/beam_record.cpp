@@ -1,9 +1,12 @@
 // Each scalar is copied at its fixed offset in host byte order; the saved-game format is
 // little-endian, so this assumes a little-endian host.
 
+#include <bit>
 #include <cstring>
 
 #include "wpLaser.h"
+
+static_assert(std::endian::native == std::endian::little, "saved-game records are little-endian");
 
 namespace {
 

@@ -2,10 +2,6 @@
 
 #include "wpLaser.h"
 
-#if defined(_WIN32)
-#include <windows.h>
-#endif
-
 namespace {
 
 void RegisterFlyEffectsVar() {
@@ -22,9 +18,11 @@ const struct LoadHook {
 }  // namespace
 
 #if defined(_WIN32)
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
-  if (reason == DLL_PROCESS_ATTACH) RegisterFlyEffectsVar();
-  return TRUE;
+// The loader's notification entry, declared in plain types: BOOL, HINSTANCE, DWORD, LPVOID.
+extern "C" int __stdcall DllMain(void* /*instance*/, unsigned long reason, void* /*reserved*/) {
+  constexpr unsigned long kProcessAttach = 1;  // DLL_PROCESS_ATTACH
+  if (reason == kProcessAttach) RegisterFlyEffectsVar();
+  return 1;  // success for every notification
 }
 #endif
 
