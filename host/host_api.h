@@ -167,7 +167,8 @@ using EventListener = std::function<void(const WorldEvent& event)>;
 ENGINE_API void SetEventListener(EventListener listener);
 
 // Resets console sink, timers, random seed (1), registry, shader records, world and fault
-// injection; live tracked blocks and console variables are kept.
+// injection; console variables return to their defaults at the same addresses, and live
+// tracked blocks are kept.
 ENGINE_API void ResetAll();
 
 }  // namespace host
