@@ -108,6 +108,7 @@ void ResetWorld(const WorldSettings& settings) {
   for (internal::EntityRecord* record : world.live) internal::FreeRecord(record);
   for (internal::EntityRecord* record : world.doomed) internal::FreeRecord(record);
   world.live.clear();
+  world.boxed.clear();
   world.doomed.clear();
   world.pass.clear();
   world.by_id.clear();
@@ -153,6 +154,13 @@ void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t surface_flag
 void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
   internal::EntityRecord* record = internal::Known(entity);
   if (record == nullptr) return;
+  if (!record->has_box && !record->destroyed) {
+    auto& boxed = World().boxed;
+    const auto later = std::upper_bound(
+        boxed.begin(), boxed.end(), record->ref.id,
+        [](std::uint32_t id, const internal::EntityRecord* other) { return id < other->ref.id; });
+    boxed.insert(later, record);
+  }
   record->has_box = true;
   record->box_min = {std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
   record->box_max = {std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
@@ -209,6 +217,7 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   record->destroyed = true;
   world.by_id.erase(record->ref.id);
   world.live.erase(std::find(world.live.begin(), world.live.end(), record));
+  if (record->has_box) world.boxed.erase(std::find(world.boxed.begin(), world.boxed.end(), record));
   world.doomed.push_back(record);
   host::internal::Report(host::EventKind::EntityDestroyed, record->ref.id);
   host::internal::FreeDoomedEntities();
@@ -244,9 +253,8 @@ std::int32_t zorWorld_PickEntities(const D3DXVECTOR3* min, const D3DXVECTOR3* ma
   if (min == nullptr || max == nullptr || out == nullptr || capacity <= 0) return 0;
   if (!(min->x <= max->x && min->y <= max->y && min->z <= max->z)) return 0;  // inverted or NaN
   std::int32_t count = 0;
-  for (host::internal::EntityRecord* record : host::internal::World().live) {
+  for (host::internal::EntityRecord* record : host::internal::World().boxed) {
     if (count == capacity) break;
-    if (!record->has_box) continue;
     const D3DXVECTOR3& p = record->ref.position;
     const bool overlaps = p.x + record->box_min.x <= max->x && p.x + record->box_max.x >= min->x &&
                           p.y + record->box_min.y <= max->y && p.y + record->box_max.y >= min->y &&

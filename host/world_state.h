@@ -48,7 +48,8 @@ struct GeometryQuad {
 struct WorldState {
   WorldSettings settings;
   std::uint32_t next_id = 1;
-  std::vector<EntityRecord*> live;  // creation order
+  std::vector<EntityRecord*> live;   // creation order
+  std::vector<EntityRecord*> boxed;  // the live ones with a box, creation order: what traces and picks see
   std::unordered_map<std::uint32_t, EntityRecord*> by_id;
   std::unordered_set<const EntityRecord*> known;  // live and awaiting their free
   std::vector<EntityRecord*> doomed;              // destroyed, freed once no handler can run on them
