@@ -1,0 +1,273 @@
+// One run: scene, plug-in, module file, world, frames, outputs, teardown, summary.
+
+#include "app.h"
+
+#include <memory>
+
+#include "../_INCLUDE/weapon_class.h"
+#include "../host/host_api.h"
+#include "builtin.h"
+#include "event_log.h"
+#include "fly_effect_trail.h"
+#include "module_reader.h"
+#include "picture.h"
+#include "plugin_loader.h"
+#include "run.h"
+#include "saved_game.h"
+#include "summary.h"
+
+namespace sandbox {
+namespace {
+
+constexpr const char* kClassName = "laser";
+constexpr const char* kModuleName = "wpLaser";
+
+std::string DirectoryOf(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+bool IsAbsolute(const std::string& path) {
+  return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
+}
+
+// The sandbox's fly-effect class lives in a tracked block like every class the registry holds.
+struct TrailDeleter {
+  void operator()(FlyEffectTrail* trail) const { delete trail; }
+};
+using TrailPtr = std::unique_ptr<FlyEffectTrail, TrailDeleter>;
+
+std::uint32_t ColourParam(vexObjClass& cls) {
+  const vexParam* param = cls.GetParam("color");
+  if (param == nullptr || param->type != PARAM_COLOR || param->data == nullptr) return 0xFFFFFFFFu;
+  return *static_cast<const std::uint32_t*>(param->data);
+}
+
+struct Inputs {
+  Scene scene;
+  std::string scene_text;
+  std::string scene_label;
+  std::string module_path;  // empty: built-in module
+  std::string module_label;
+};
+
+bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
+  std::string error;
+  if (options.scene_path.empty()) {
+    in.scene_text = kBuiltinScene;
+    in.scene_label = "built-in scene (as examples/room.json)";
+  } else {
+    if (!ReadFileBytes(options.scene_path, in.scene_text, error)) {
+      err << "laser-sandbox: " << error << "\n";
+      return false;
+    }
+    in.scene_label = options.scene_path;
+  }
+  try {
+    in.scene = ParseScene(in.scene_text, options.scene_path.empty() ? "built-in scene" : options.scene_path);
+  } catch (const SceneError& e) {
+    err << e.what() << "\n";
+    return false;
+  }
+  if (options.seed) in.scene.seed = *options.seed;
+  if (options.frames) in.scene.frames = *options.frames;
+
+  if (!options.module_path.empty()) {
+    in.module_path = options.module_path;
+  } else if (!in.scene.module.empty()) {
+    in.module_path =
+        IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(options.scene_path) + in.scene.module;
+  }
+  in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
+  if (!options.save_game_path.empty() && (options.save_at < 0 || options.save_at > in.scene.frames)) {
+    err << "laser-sandbox: --at must name a frame from 0 to " << in.scene.frames << "\n";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+  Inputs in;
+  if (!ReadInputs(options, in, err)) return kExitUsage;
+  const Scene& scene = in.scene;
+  const std::uint64_t fingerprint = Fnv1a64(in.scene_text.data(), in.scene_text.size());
+
+  // A saved game is checked in full before anything is built.
+  SavedGame game;
+  if (!options.load_game_path.empty()) {
+    std::string bytes;
+    std::string error;
+    if (!ReadFileBytes(options.load_game_path, bytes, error) || !DecodeSavedGame(bytes, game, error)) {
+      err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
+      return kExitUsage;
+    }
+    if (game.scene_fingerprint != fingerprint) {
+      err << "laser-sandbox: " << options.load_game_path << ": refused: saved with another scene\n";
+      return kExitUsage;
+    }
+  }
+
+  host::ResetAll();
+  // The engine's console and event listener must not outlive this call's streams and objects.
+  struct EngineHooks {
+    ~EngineHooks() {
+      host::SetEventListener(nullptr);
+      host::SetConsoleSink(nullptr);
+    }
+  } hooks;
+  host::SetConsoleSink([&err](std::string_view text) { err << text; });
+  host::SeedRandom(scene.seed);
+
+  int status = kExitOk;
+  SummaryInfo info;
+  info.scene = in.scene_label;
+  info.module = in.module_label;
+  info.entity_cap = scene.entity_cap;
+  RunStats stats;
+  std::vector<TargetState> targets;
+  {
+    Plugin plugin;
+    const std::string plugin_path =
+        options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
+    if (!plugin.Open(plugin_path)) {
+      err << "laser-sandbox: " << plugin.Error() << "\n";
+      return kExitFailure;
+    }
+    if (plugin.Weapon() == nullptr) {
+      err << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
+      return kExitFailure;
+    }
+    vexObjClass& cls = *plugin.Class();
+    plugin.Setup(kClassName, in.module_path.c_str(), kModuleName);
+    const ModuleReadResult read = in.module_path.empty()
+                                      ? ReadModuleText(cls, kBuiltinModule, "built-in laser.txt")
+                                      : ReadModuleFile(cls, in.module_path);
+    for (const std::string& warning : read.warnings) err << warning << "\n";
+    for (const std::string& error : read.errors) err << error << "\n";
+    if (!read.Ok()) {
+      err << "laser-sandbox: the module file has errors; nothing was changed\n";
+      return kExitUsage;
+    }
+
+    TrailPtr trail(new (__FILE__, __LINE__) FlyEffectTrail);
+    if (trail == nullptr) {
+      err << "laser-sandbox: out of memory\n";
+      return kExitFailure;
+    }
+    trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
+    host::RegisterClass(FlyEffectTrail::kName, trail.get());
+    plugin.Start();
+
+    if (options.print_params || !options.save_module_path.empty()) {
+      if (options.print_params) {
+        host::SetConsoleSink([&out](std::string_view text) { out << text; });
+        cls.PrintParams();
+        out << "\n";
+        host::SetConsoleSink([&err](std::string_view text) { err << text; });
+      }
+      if (!options.save_module_path.empty()) {
+        cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
+        if (cls.Save(options.save_module_path.c_str()) == 0) {
+          err << "laser-sandbox: " << options.save_module_path << ": the module file could not be saved\n";
+          status = kExitFailure;
+        } else {
+          out << "module file saved to " << options.save_module_path << "\n";
+        }
+      }
+      host::ResetWorld();
+      plugin.Close();
+      host::UnregisterClass(FlyEffectTrail::kName);
+      trail.reset();
+      return status;
+    }
+
+    host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
+    vexWeaponClass& weapon = *plugin.Weapon();
+    BeamKind kind;
+    if (!options.load_game_path.empty()) {
+      std::string error;
+      if (!ProbeBeamKind(weapon, kind, error)) {
+        err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
+        status = kExitUsage;
+      }
+    }
+
+    EventLog log;
+    if (status == kExitOk && !options.events_path.empty()) {
+      if (!log.Open(options.events_path, options.events_draw)) {
+        err << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
+        status = kExitFailure;
+      }
+    }
+
+    if (status == kExitOk) {
+      Session session(scene, weapon);
+      session.SetTrail(trail.get());
+      session.SetPictureFrame(options.png_frame);
+      session.SetProgress(options.progress);
+      session.Build();
+      host::SeedRandom(scene.seed);
+      int first = 0;
+      if (!options.load_game_path.empty()) {
+        std::string error;
+        if (!RestoreSavedGame(game, kind, scene.frames, scene.entity_cap, session, trail.get(), error)) {
+          err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
+          status = kExitUsage;
+        }
+        first = static_cast<int>(game.frame);
+        info.loaded_game = options.load_game_path;
+      }
+      if (log.IsOpen()) session.SetEventLog(&log);
+
+      const auto before_frame = [&](int frame) {
+        if (options.save_game_path.empty() || frame != options.save_at) return true;
+        const std::string bytes = EncodeSavedGame(CaptureSavedGame(session, trail.get(), frame, fingerprint));
+        std::string error;
+        if (!WriteFileBytes(options.save_game_path, bytes, error)) {
+          err << "laser-sandbox: " << error << "\n";
+          return false;
+        }
+        info.saved_game = options.save_game_path;
+        info.saved_at = frame;
+        return true;
+      };
+      if (status == kExitOk && !session.Run(first, scene.frames, before_frame)) status = kExitFailure;
+      session.SetEventLog(nullptr);
+      if (!log.Close()) {
+        err << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
+        status = kExitFailure;
+      }
+      if (status == kExitOk && !options.events_path.empty()) info.events = options.events_path;
+
+      if (status == kExitOk && !options.png_path.empty()) {
+        std::string error;
+        if (WritePicture(options.png_path, scene, session.Picture(), ColourParam(cls), error)) {
+          info.picture = options.png_path;
+          info.picture_frame = session.Picture().frame;
+        } else {
+          err << "laser-sandbox: " << error << "\n";
+          status = kExitFailure;
+        }
+      }
+      stats = session.Stats();
+      targets = session.World().Targets();
+    }
+    info.trail_paths = trail->Paths().size();
+    info.trail_points = trail->PointCount();
+
+    // Beams point at their class: the world goes first, then the class, then its fly effect.
+    host::ResetWorld();
+    plugin.Close();
+    host::UnregisterClass(FlyEffectTrail::kName);
+    trail.reset();
+  }
+  if (status != kExitOk) return status;
+
+  info.live_blocks = host::LiveBlockCount();
+  WriteSummary(out, info, stats, targets);
+  return info.live_blocks == 0 ? kExitOk : kExitFailure;
+}
+
+}  // namespace sandbox

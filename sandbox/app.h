@@ -1,0 +1,37 @@
+#pragma once
+// One whole sandbox run, from the plug-in load to the last output, callable in-process.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace sandbox {
+
+struct Options {
+  std::string scene_path;   // empty: the built-in scene
+  std::string module_path;  // empty: the scene's "module", else the built-in module
+  std::string plugin_path;  // empty: the plug-in beside the program
+  std::string events_path;
+  bool events_draw = false;
+  std::string png_path = "sandbox.png";  // empty: no picture
+  int png_frame = -1;
+  std::string save_game_path;
+  int save_at = -1;
+  std::string load_game_path;
+  bool print_params = false;
+  std::string save_module_path;
+  std::optional<std::uint32_t> seed;
+  std::optional<int> frames;
+  bool progress = false;
+};
+
+// Exit codes of the program.
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // a run that could not be made or finished
+constexpr int kExitUsage = 2;    // bad input: scene, module file, saved game, options
+
+// out takes the summary and listings, err the diagnostics. argv0 locates the default plug-in.
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+
+}  // namespace sandbox

@@ -1,0 +1,32 @@
+#pragma once
+// The event log: one JSON object per line for every engine event, each with its frame.
+
+#include <cstdio>
+#include <string>
+
+#include "../host/host_api.h"
+
+namespace sandbox {
+
+class EventLog {
+ public:
+  EventLog() = default;
+  ~EventLog();
+  EventLog(const EventLog&) = delete;
+  EventLog& operator=(const EventLog&) = delete;
+
+  // False when the file cannot be created.
+  bool Open(const std::string& path, bool with_draws);
+  bool IsOpen() const { return file_ != nullptr; }
+  // False when a write failed since Open.
+  bool Close();
+
+  void Write(int frame, const host::WorldEvent& event);
+
+ private:
+  std::FILE* file_ = nullptr;
+  bool with_draws_ = false;
+  bool failed_ = false;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,45 @@
+// laser-sandbox: the command line. Everything else is in sandbox_core.
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+
+#include "app.h"
+#include "terminal.h"
+
+int main(int argc, char** argv) {
+  sandbox::Options options;
+  CLI::App app{
+      "laser-sandbox: loads the laser plug-in the way the engine does, fires it into a scene and shows what "
+      "happened.\nWith no arguments it runs the built-in scene and module and writes sandbox.png.",
+      "laser-sandbox"};
+  app.add_option("scene", options.scene_path, "Scene file (JSON); default: the built-in scene")
+      ->check(CLI::ExistingFile);
+  app.add_option("-m,--module", options.module_path,
+                 "Module file for the laser; default: the scene's \"module\", else the built-in module")
+      ->check(CLI::ExistingFile);
+  app.add_option("--plugin", options.plugin_path, "Plug-in library; default: the one beside this program");
+  app.add_option("--seed", options.seed, "Random seed, instead of the scene's");
+  app.add_option("--frames", options.frames, "Number of frames, instead of the scene's")
+      ->check(CLI::Range(1, 10'000'000));
+  app.add_option("--png", options.png_path, "Picture file (PNG)")->capture_default_str();
+  app.add_flag_callback(
+      "--no-png", [&options] { options.png_path.clear(); }, "Write no picture");
+  app.add_option("--png-frame", options.png_frame,
+                 "Frame whose draw list the picture shows; default: the last frame that drew anything")
+      ->check(CLI::NonNegativeNumber);
+  app.add_option("--events", options.events_path, "Event log: one JSON object per line");
+  app.add_flag("--events-draw", options.events_draw, "Put every draw call in the event log too");
+  auto* save = app.add_option("--save-game", options.save_game_path, "Saved game to write");
+  auto* at = app.add_option("--at", options.save_at, "Frame to save at (before its shots)")
+                 ->check(CLI::NonNegativeNumber);
+  save->needs(at);
+  at->needs(save);
+  app.add_option("--load-game", options.load_game_path, "Saved game to go on from")->check(CLI::ExistingFile);
+  app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
+  app.add_option("--save-module", options.save_module_path,
+                 "Save the laser's parameters as a module file (the old file is backed up first) and exit");
+  CLI11_PARSE(app, argc, argv);
+
+  options.progress = sandbox::StderrIsTerminal();
+  return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
+}

@@ -1,0 +1,249 @@
+#include "picture.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "raster.h"
+
+namespace sandbox {
+namespace {
+
+constexpr int kViewWidth = 640;
+constexpr int kHeight = 480;
+constexpr int kTopWidth = 480;
+constexpr float kNear = 0.05f;
+constexpr float kPi = 3.14159265f;
+
+const Rgba kBackground{0.05f, 0.05f, 0.08f, 1.0f};
+const Rgba kWire{0.45f, 0.5f, 0.6f, 0.35f};
+const Rgba kReflecting{0.45f, 0.65f, 0.95f, 0.9f};
+const Rgba kAbsorbing{0.85f, 0.35f, 0.3f, 0.9f};
+const Rgba kTargetFill{0.9f, 0.6f, 0.2f, 0.5f};
+const Rgba kMirrorFill{0.4f, 0.8f, 0.9f, 0.5f};
+const Rgba kShooter{1.0f, 1.0f, 1.0f, 1.0f};
+const Rgba kBlast{1.0f, 0.55f, 0.1f, 0.55f};
+
+D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
+  const float n = std::sqrt(Dot(v, v));
+  return n > 0.0f ? D3DXVECTOR3{v.x / n, v.y / n, v.z / n} : D3DXVECTOR3{0, 0, 1};
+}
+D3DXVECTOR3 Lerp(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float t) {
+  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
+}
+
+// A pinhole camera looking along the scene camera's direction (left-handed, y up).
+class Projector {
+ public:
+  explicit Projector(const Camera& camera) : eye_(camera.position), forward_(Unit(camera.direction)) {
+    const D3DXVECTOR3 up = std::fabs(forward_.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{0, 0, 1};
+    right_ = Unit(Cross(up, forward_));
+    up_ = Cross(forward_, right_);
+    focal_ = (kViewWidth * 0.5f) / std::tan(camera.fov_degrees * kPi / 360.0f);
+  }
+
+  // Camera-space point: x right, y up, z depth.
+  D3DXVECTOR3 ToCamera(const D3DXVECTOR3& p) const {
+    const D3DXVECTOR3 d = Sub(p, eye_);
+    return {Dot(d, right_), Dot(d, up_), Dot(d, forward_)};
+  }
+  float Focal() const { return focal_; }
+  float ScreenX(const D3DXVECTOR3& c) const { return kViewWidth * 0.5f + c.x / c.z * focal_; }
+  float ScreenY(const D3DXVECTOR3& c) const { return kHeight * 0.5f - c.y / c.z * focal_; }
+
+  // The part of the segment in front of the near plane; false when none is.
+  bool Clip(D3DXVECTOR3& a, D3DXVECTOR3& b) const {
+    if (a.z < kNear && b.z < kNear) return false;
+    if (a.z < kNear) a = Lerp(a, b, (kNear - a.z) / (b.z - a.z));
+    if (b.z < kNear) b = Lerp(b, a, (kNear - b.z) / (a.z - b.z));
+    return true;
+  }
+
+  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float world_width,
+            const Rgba& c) const {
+    D3DXVECTOR3 a = ToCamera(p0);
+    D3DXVECTOR3 b = ToCamera(p1);
+    if (!Clip(a, b)) return;
+    const float depth = (a.z + b.z) * 0.5f;
+    const float width = world_width > 0.0f ? world_width * focal_ / depth : 1.0f;
+    canvas.Segment(ScreenX(a), ScreenY(a), ScreenX(b), ScreenY(b), std::min(width, 64.0f), c);
+  }
+
+ private:
+  D3DXVECTOR3 eye_;
+  D3DXVECTOR3 forward_;
+  D3DXVECTOR3 right_{};
+  D3DXVECTOR3 up_{};
+  float focal_ = 1.0f;
+};
+
+void BoxEdges(const Projector& view, Canvas& canvas, const D3DXVECTOR3& lo, const D3DXVECTOR3& hi,
+              const Rgba& c) {
+  const D3DXVECTOR3 v[8] = {{lo.x, lo.y, lo.z}, {hi.x, lo.y, lo.z}, {hi.x, hi.y, lo.z}, {lo.x, hi.y, lo.z},
+                            {lo.x, lo.y, hi.z}, {hi.x, lo.y, hi.z}, {hi.x, hi.y, hi.z}, {lo.x, hi.y, hi.z}};
+  static constexpr int kEdges[12][2] = {{0, 1}, {1, 2}, {2, 3}, {3, 0}, {4, 5}, {5, 6},
+                                        {6, 7}, {7, 4}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
+  for (const auto& e : kEdges) view.Line(canvas, v[e[0]], v[e[1]], 0.0f, c);
+}
+
+void DrawCameraView(Canvas& canvas, const Scene& scene, const RunPicture& picture) {
+  const Projector view(scene.camera);
+  for (const Shape& shape : scene.geometry) {
+    if (shape.kind == ShapeKind::Box) BoxEdges(view, canvas, shape.a, shape.b, kWire);
+    if (shape.kind == ShapeKind::Quad) {
+      for (int i = 0; i < 4; ++i)
+        view.Line(canvas, shape.corners[i], shape.corners[(i + 1) % 4], 0.0f, kWire);
+    }
+  }
+  for (const Target& t : scene.targets) {
+    const D3DXVECTOR3 lo{t.position.x + t.box_min.x, t.position.y + t.box_min.y, t.position.z + t.box_min.z};
+    const D3DXVECTOR3 hi{t.position.x + t.box_max.x, t.position.y + t.box_max.y, t.position.z + t.box_max.z};
+    BoxEdges(view, canvas, lo, hi, t.reflective ? kMirrorFill : kTargetFill);
+  }
+  for (const host::DrawCall& d : picture.draws) {
+    const Rgba colour = FromArgb(d.color);
+    if (d.kind == host::DrawKind::Beam) {
+      view.Line(canvas, d.start, d.end, d.width, colour);
+      continue;
+    }
+    const D3DXVECTOR3 c = view.ToCamera(d.start);
+    if (c.z < kNear) continue;
+    const float radius = std::min(d.width * 0.5f * d.sprite_scale * view.Focal() / c.z, 64.0f);
+    canvas.Disc(view.ScreenX(c), view.ScreenY(c), radius, colour, true);
+  }
+}
+
+// Maps the x/z plane into the right-hand panel, keeping the aspect.
+class TopView {
+ public:
+  void Include(float x, float z) {
+    lo_x_ = std::min(lo_x_, x);
+    hi_x_ = std::max(hi_x_, x);
+    lo_z_ = std::min(lo_z_, z);
+    hi_z_ = std::max(hi_z_, z);
+  }
+  void Include(const D3DXVECTOR3& p) {
+    if (std::isfinite(p.x) && std::isfinite(p.z)) Include(p.x, p.z);
+  }
+  void Fit() {
+    if (!(lo_x_ <= hi_x_)) lo_x_ = hi_x_ = lo_z_ = hi_z_ = 0.0f;
+    const float span = std::max({hi_x_ - lo_x_, hi_z_ - lo_z_, 1.0f}) * 1.1f;
+    scale_ = (kTopWidth - 8) / span;
+    mid_x_ = (lo_x_ + hi_x_) * 0.5f;
+    mid_z_ = (lo_z_ + hi_z_) * 0.5f;
+  }
+  float X(float x) const { return kViewWidth + kTopWidth * 0.5f + (x - mid_x_) * scale_; }
+  float Y(float z) const { return kHeight * 0.5f - (z - mid_z_) * scale_; }
+  float Scale() const { return scale_; }
+  float Left() const { return mid_x_ - kTopWidth * 0.5f / scale_; }
+  float Right() const { return mid_x_ + kTopWidth * 0.5f / scale_; }
+  float Bottom() const { return mid_z_ - kHeight * 0.5f / scale_; }
+  float Top() const { return mid_z_ + kHeight * 0.5f / scale_; }
+
+ private:
+  float lo_x_ = std::numeric_limits<float>::max();
+  float hi_x_ = std::numeric_limits<float>::lowest();
+  float lo_z_ = std::numeric_limits<float>::max();
+  float hi_z_ = std::numeric_limits<float>::lowest();
+  float scale_ = 1.0f;
+  float mid_x_ = 0.0f;
+  float mid_z_ = 0.0f;
+};
+
+void Outline(Canvas& canvas, const TopView& top, float x0, float z0, float x1, float z1, const Rgba& c) {
+  canvas.Segment(top.X(x0), top.Y(z0), top.X(x1), top.Y(z0), 1.5f, c);
+  canvas.Segment(top.X(x1), top.Y(z0), top.X(x1), top.Y(z1), 1.5f, c);
+  canvas.Segment(top.X(x1), top.Y(z1), top.X(x0), top.Y(z1), 1.5f, c);
+  canvas.Segment(top.X(x0), top.Y(z1), top.X(x0), top.Y(z0), 1.5f, c);
+}
+
+// The line where a vertical plane meets the panel, if the plane is vertical.
+void PlaneLine(Canvas& canvas, const TopView& top, const Shape& plane, const Rgba& c) {
+  const D3DXVECTOR3 n = Unit(plane.a);
+  if (std::fabs(n.y) > 0.01f) return;  // floors and ceilings are the panel itself
+  const float length = std::sqrt(Dot(plane.a, plane.a));
+  const float d = plane.offset / length;
+  const D3DXVECTOR3 point{n.x * d, 0, n.z * d};
+  const float reach = (top.Right() - top.Left()) + (top.Top() - top.Bottom());
+  const D3DXVECTOR3 along{-n.z, 0, n.x};
+  canvas.Segment(top.X(point.x - along.x * reach), top.Y(point.z - along.z * reach),
+                 top.X(point.x + along.x * reach), top.Y(point.z + along.z * reach), 1.5f, c);
+}
+
+void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, std::uint32_t path_color) {
+  TopView top;
+  for (const Shape& s : scene.geometry) {
+    if (s.kind == ShapeKind::Box) {
+      top.Include(s.a);
+      top.Include(s.b);
+    } else if (s.kind == ShapeKind::Quad) {
+      for (const D3DXVECTOR3& p : s.corners) top.Include(p);
+    }
+  }
+  for (const Target& t : scene.targets) top.Include(t.position);
+  for (const Shooter& s : scene.shooters) top.Include(s.position);
+  for (const ExplosionMark& e : picture.explosions) top.Include(e.point);
+  top.Fit();
+
+  canvas.FillRect(kViewWidth, 0, kViewWidth + 1, kHeight, Rgba{0.3f, 0.3f, 0.35f, 1.0f});
+  for (const Shape& s : scene.geometry) {
+    const Rgba& edge = (s.surface_flags & 0x04) != 0 ? kAbsorbing : kReflecting;
+    if (s.kind == ShapeKind::Box) {
+      canvas.FillRect(top.X(s.a.x), top.Y(s.a.z), top.X(s.b.x), top.Y(s.b.z), Rgba{0.2f, 0.2f, 0.25f, 0.6f});
+      Outline(canvas, top, s.a.x, s.a.z, s.b.x, s.b.z, edge);
+    } else if (s.kind == ShapeKind::Quad) {
+      for (int i = 0; i < 4; ++i) {
+        const D3DXVECTOR3& a = s.corners[i];
+        const D3DXVECTOR3& b = s.corners[(i + 1) % 4];
+        canvas.Segment(top.X(a.x), top.Y(a.z), top.X(b.x), top.Y(b.z), 2.0f, edge);
+      }
+    } else {
+      PlaneLine(canvas, top, s, edge);
+    }
+  }
+  for (const Target& t : scene.targets) {
+    const float x0 = t.position.x + t.box_min.x;
+    const float x1 = t.position.x + t.box_max.x;
+    const float z0 = t.position.z + t.box_min.z;
+    const float z1 = t.position.z + t.box_max.z;
+    canvas.FillRect(top.X(x0), top.Y(z0), top.X(x1), top.Y(z1), t.reflective ? kMirrorFill : kTargetFill);
+  }
+  Rgba path = FromArgb(path_color);
+  path.a = 0.6f;
+  for (const auto& [id, points] : picture.paths) {
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      canvas.Segment(top.X(points[i - 1].x), top.Y(points[i - 1].z), top.X(points[i].x), top.Y(points[i].z),
+                     1.2f, path);
+    }
+  }
+  for (const ExplosionMark& e : picture.explosions) {
+    const float radius = 2.0f + std::log2(1.0f + static_cast<float>(std::max(e.damage, 0)));
+    canvas.Disc(top.X(e.point.x), top.Y(e.point.z), radius, kBlast, true);
+  }
+  for (const Shooter& s : scene.shooters)
+    canvas.Disc(top.X(s.position.x), top.Y(s.position.z), 3.0f, kShooter, false);
+}
+
+}  // namespace
+
+bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
+                  std::uint32_t path_color, std::string& error) {
+  Canvas canvas(kViewWidth + kTopWidth, kHeight, kBackground);
+  canvas.SetClip(0, kViewWidth);
+  DrawCameraView(canvas, scene, picture);
+  canvas.SetClip(kViewWidth, kViewWidth + kTopWidth);
+  DrawTopView(canvas, scene, picture, path_color);
+  return canvas.WritePng(path, error);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,136 @@
+#include "raster.h"
+
+#include <png.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace sandbox {
+
+Rgba FromArgb(std::uint32_t argb) {
+  return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
+          static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};
+}
+
+Canvas::Canvas(int width, int height, Rgba background)
+    : width_(width),
+      height_(height),
+      clip_right_(width),
+      pixels_(static_cast<std::size_t>(width) * height * 3) {
+  for (std::size_t i = 0; i < pixels_.size(); i += 3) {
+    pixels_[i] = background.r;
+    pixels_[i + 1] = background.g;
+    pixels_[i + 2] = background.b;
+  }
+}
+
+void Canvas::SetClip(int left, int right) {
+  clip_left_ = std::clamp(left, 0, width_);
+  clip_right_ = std::clamp(right, clip_left_, width_);
+}
+
+void Canvas::Blend(int x, int y, const Rgba& c, float coverage) {
+  if (x < clip_left_ || y < 0 || x >= clip_right_ || y >= height_) return;
+  const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
+  if (!(a > 0.0f)) return;
+  float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3];
+  p[0] += (c.r - p[0]) * a;
+  p[1] += (c.g - p[1]) * a;
+  p[2] += (c.b - p[2]) * a;
+}
+
+void Canvas::Segment(float x0, float y0, float x1, float y1, float width, const Rgba& c) {
+  const float half = std::max(width, 1.0f) * 0.5f;
+  const float dx = x1 - x0;
+  const float dy = y1 - y0;
+  const float len2 = dx * dx + dy * dy;
+  const int left = std::max(0, static_cast<int>(std::floor(std::min(x0, x1) - half - 1)));
+  const int right = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(x0, x1) + half + 1)));
+  const int top = std::max(0, static_cast<int>(std::floor(std::min(y0, y1) - half - 1)));
+  const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(y0, y1) + half + 1)));
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const float px = static_cast<float>(x) + 0.5f - x0;
+      const float py = static_cast<float>(y) + 0.5f - y0;
+      const float t = len2 > 0.0f ? std::clamp((px * dx + py * dy) / len2, 0.0f, 1.0f) : 0.0f;
+      const float ex = px - t * dx;
+      const float ey = py - t * dy;
+      const float distance = std::sqrt(ex * ex + ey * ey);
+      const float coverage = std::clamp(half + 0.5f - distance, 0.0f, 1.0f);
+      if (coverage > 0.0f) Blend(x, y, c, coverage);
+    }
+  }
+}
+
+void Canvas::Disc(float cx, float cy, float radius, const Rgba& c, bool soft) {
+  const float r = std::max(radius, 0.75f);
+  const int left = std::max(0, static_cast<int>(std::floor(cx - r - 1)));
+  const int right = std::min(width_ - 1, static_cast<int>(std::ceil(cx + r + 1)));
+  const int top = std::max(0, static_cast<int>(std::floor(cy - r - 1)));
+  const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(cy + r + 1)));
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) {
+      const float dx = static_cast<float>(x) + 0.5f - cx;
+      const float dy = static_cast<float>(y) + 0.5f - cy;
+      const float distance = std::sqrt(dx * dx + dy * dy);
+      float coverage = std::clamp(r + 0.5f - distance, 0.0f, 1.0f);
+      if (soft) coverage *= std::clamp(1.0f - distance / (r + 0.5f), 0.0f, 1.0f);
+      if (coverage > 0.0f) Blend(x, y, c, coverage);
+    }
+  }
+}
+
+void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
+  const int left = std::max(0, static_cast<int>(std::lround(std::min(x0, x1))));
+  const int right = std::min(width_ - 1, static_cast<int>(std::lround(std::max(x0, x1))));
+  const int top = std::max(0, static_cast<int>(std::lround(std::min(y0, y1))));
+  const int bottom = std::min(height_ - 1, static_cast<int>(std::lround(std::max(y0, y1))));
+  for (int y = top; y <= bottom; ++y) {
+    for (int x = left; x <= right; ++x) Blend(x, y, c);
+  }
+}
+
+bool Canvas::WritePng(const std::string& path, std::string& error) const {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    error = path + ": cannot create the picture";
+    return false;
+  }
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (png == nullptr || info == nullptr) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = path + ": libpng could not start";
+    return false;
+  }
+  std::vector<png_byte> row(static_cast<std::size_t>(width_) * 3);
+  // libpng reports errors by longjmp; nothing with a destructor is created below this point.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    error = path + ": writing the picture failed";
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  for (int y = 0; y < height_; ++y) {
+    const float* src = &pixels_[static_cast<std::size_t>(y) * width_ * 3];
+    for (std::size_t i = 0; i < row.size(); ++i) {
+      row[i] = static_cast<png_byte>(std::lround(std::clamp(src[i], 0.0f, 1.0f) * 255.0f));
+    }
+    png_write_row(png, row.data());
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  if (std::fclose(file) != 0) {
+    error = path + ": writing the picture failed";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,44 @@
+#pragma once
+// A small RGB canvas with alpha-blended thick segments, discs, rectangles and a PNG writer.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace sandbox {
+
+struct Rgba {
+  float r, g, b, a;  // 0..1
+};
+
+// From a packed ARGB colour, alpha in the top byte.
+Rgba FromArgb(std::uint32_t argb);
+
+class Canvas {
+ public:
+  Canvas(int width, int height, Rgba background);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // Drawing touches only columns left..right-1 (the whole width unless set).
+  void SetClip(int left, int right);
+  void Blend(int x, int y, const Rgba& c, float coverage = 1.0f);
+  // A segment with round ends, width in pixels, edges anti-aliased over one pixel.
+  void Segment(float x0, float y0, float x1, float y1, float width, const Rgba& c);
+  // A disc; soft fades it from the centre outwards like a glow sprite.
+  void Disc(float cx, float cy, float radius, const Rgba& c, bool soft);
+  void FillRect(float x0, float y0, float x1, float y1, const Rgba& c);
+
+  // 8-bit RGB PNG; false with error set.
+  bool WritePng(const std::string& path, std::string& error) const;
+
+ private:
+  int width_;
+  int height_;
+  int clip_left_ = 0;
+  int clip_right_;
+  std::vector<float> pixels_;  // r, g, b per pixel
+};
+
+}  // namespace sandbox

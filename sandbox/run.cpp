@@ -1,0 +1,144 @@
+#include "run.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "../WEAPONS/wpLaser/wpLaser.h"
+#include "../engine/messages.h"
+#include "event_log.h"
+#include "fly_effect_trail.h"
+
+namespace sandbox {
+namespace {
+// Beam paths kept for the picture; a storm stops adding points here, not memory.
+constexpr std::size_t kMaxPathPoints = 4'000'000;
+// Runs shorter than this show no progress line.
+constexpr int kProgressMinFrames = 200;
+
+const laser_data* BeamData(zorEntityRef* entity) {
+  return static_cast<const laser_data*>(zorWorld_GetEntityData(entity));
+}
+}  // namespace
+
+Session::Session(const Scene& scene, vexWeaponClass& weapon) : scene_(scene), weapon_(weapon) {}
+
+Session::~Session() {
+  host::SetEventListener(nullptr);
+}
+
+void Session::Build() {
+  host::SetEventListener([this](const host::WorldEvent& event) { OnEvent(event); });
+  muted_ = true;  // the scene's own entities are no events of the run
+  world_.Build(scene_);
+  muted_ = false;
+}
+
+void Session::OnEvent(const host::WorldEvent& event) {
+  if (event.kind == host::EventKind::EntityCreated) max_id_ = std::max(max_id_, event.entity_id);
+  if (muted_) return;
+  if (log_ != nullptr) log_->Write(frame_, event);
+  switch (event.kind) {
+    case host::EventKind::EntityCreated:
+      if (world_.IsSceneEntity(event.entity_id)) break;
+      if (in_frame_) ++stats_.split_beams;  // only beams make entities while a frame runs
+      ++stats_.live_beams;
+      stats_.peak_live_beams = std::max(stats_.peak_live_beams, stats_.live_beams);
+      stats_.peak_entities = std::max(stats_.peak_entities, host::EntityCount());
+      break;
+    case host::EventKind::EntityDestroyed:
+      if (!world_.IsSceneEntity(event.entity_id) && stats_.live_beams > 0) --stats_.live_beams;
+      break;
+    case host::EventKind::Explosion:
+      ++stats_.explosions;
+      if (event.explosion != nullptr) {
+        picture_.explosions.push_back({event.explosion->point, event.explosion->damage});
+      }
+      break;
+    case host::EventKind::Message:
+      if (event.message == MSG_DAMAGE) ++stats_.damage_messages;
+      break;
+    case host::EventKind::Draw:
+      break;
+  }
+}
+
+void Session::AdoptBeam(zorEntityRef* beam) {
+  ++stats_.live_beams;
+  stats_.peak_live_beams = std::max(stats_.peak_live_beams, stats_.live_beams);
+  stats_.peak_entities = std::max(stats_.peak_entities, host::EntityCount());
+  deflections_[host::EntityId(beam)] = BeamData(beam)->deflections_left;
+}
+
+void Session::FireShots(int frame) {
+  for (const Shot& shot : scene_.shots) {
+    if (shot.frame != frame) continue;
+    const std::uint32_t owner =
+        shot.shooter >= 0 ? world_.ShooterIds()[static_cast<std::size_t>(shot.shooter)] : 0;
+    std::array<float, 16> muzzle = shot.muzzle;  // Fire takes a mutable frame
+    zorEntityRef* beam = weapon_.Fire(muzzle.data(), owner, shot.damage_scale);
+    if (beam == nullptr) {
+      ++stats_.shots_failed;
+      continue;
+    }
+    ++stats_.shots;
+    // Fired beams are beams of this class, so their data block is the laser's.
+    deflections_[host::EntityId(beam)] = BeamData(beam)->deflections_left;
+  }
+}
+
+void Session::AfterFrame(int frame) {
+  std::unordered_map<std::uint32_t, std::int32_t> seen;
+  for (zorEntityRef* entity : host::Entities()) {
+    const std::uint32_t id = host::EntityId(entity);
+    if (world_.IsSceneEntity(id)) continue;
+    const std::int32_t left = BeamData(entity)->deflections_left;
+    const auto before = deflections_.find(id);
+    if (before != deflections_.end()) {
+      stats_.reflections += static_cast<std::uint32_t>(before->second) - static_cast<std::uint32_t>(left);
+    }
+    seen.emplace(id, left);
+    if (path_points_ < kMaxPathPoints) {
+      picture_.paths[id].push_back(entity->position);
+      ++path_points_;
+    }
+  }
+  deflections_ = std::move(seen);
+  if (trail_ != nullptr) trail_->Sample();
+
+  const auto& draws = host::FrameDrawList();
+  if (picture_frame_ == frame || (picture_frame_ < 0 && !draws.empty())) {
+    picture_.frame = frame;
+    picture_.draws = draws;
+  }
+}
+
+bool Session::Run(int first, int last, const std::function<bool(int)>& before_frame) {
+  stats_.first_frame = first;
+  const int total = last - first;
+  const bool show = progress_ && total >= kProgressMinFrames;
+  const int step = std::max(1, total / 100);
+  for (int frame = first; frame < last; ++frame) {
+    frame_ = frame;
+    if (before_frame && !before_frame(frame)) return false;
+    host::SetTimer(0, scene_.ticks_per_frame, scene_.time_per_frame);
+    for (const Shooter& shooter : scene_.shooters) {
+      host::SetTimer(shooter.timer_channel, scene_.ticks_per_frame, scene_.time_per_frame);
+    }
+    FireShots(frame);
+    in_frame_ = true;
+    host::RunFrame();
+    in_frame_ = false;
+    AfterFrame(frame);
+    ++stats_.frames_run;
+    if (show && ((frame - first) % step == 0 || frame + 1 == last)) {
+      std::fprintf(stderr, "\rframe %d/%d  beams %zu  explosions %lld ", frame + 1, last, stats_.live_beams,
+                   static_cast<long long>(stats_.explosions));
+      std::fflush(stderr);
+    }
+  }
+  if (show) std::fprintf(stderr, "\n");
+  frame_ = last;
+  return !before_frame || before_frame(last);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,78 @@
+#include "summary.h"
+
+#include <iomanip>
+
+namespace sandbox {
+namespace {
+void Row(std::ostream& out, const char* label) {
+  out << "  " << std::left << std::setw(22) << label << std::right;
+}
+}  // namespace
+
+void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,
+                  const std::vector<TargetState>& targets) {
+  out << "laser-sandbox summary\n";
+  Row(out, "scene");
+  out << info.scene << "\n";
+  Row(out, "module");
+  out << info.module << "\n";
+  if (!info.loaded_game.empty()) {
+    Row(out, "loaded game");
+    out << info.loaded_game << " (from frame " << stats.first_frame << ")\n";
+  }
+  Row(out, "frames run");
+  out << stats.frames_run;
+  if (stats.frames_run > 0)
+    out << " (" << stats.first_frame << " to " << stats.first_frame + stats.frames_run - 1 << ")";
+  out << "\n";
+  Row(out, "shots");
+  out << stats.shots;
+  if (stats.shots_failed > 0) out << " (" << stats.shots_failed << " more made no beam)";
+  out << "\n";
+  Row(out, "beams by splitting");
+  out << stats.split_beams << "\n";
+  Row(out, "reflections");
+  out << stats.reflections << "\n";
+  Row(out, "explosions");
+  out << stats.explosions << "\n";
+  Row(out, "damage messages");
+  out << stats.damage_messages << "\n";
+  Row(out, "peak live beams");
+  out << stats.peak_live_beams << " (peak entities " << stats.peak_entities << ", cap " << info.entity_cap
+      << ")\n";
+  Row(out, "beams alive at end");
+  out << stats.live_beams << "\n";
+  out << "  damage taken\n";
+  if (targets.empty()) out << "    (no targets)\n";
+  for (const TargetState& t : targets) {
+    out << "    " << std::left << std::setw(20) << (t.name.empty() ? "#" + std::to_string(t.id) : t.name)
+        << std::right << t.damage_taken << " in " << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health "
+        << t.health << "\n";
+  }
+  Row(out, "trail");
+  out << info.trail_paths << " paths, " << info.trail_points << " points\n";
+  Row(out, "picture");
+  if (info.picture.empty()) {
+    out << "none\n";
+  } else {
+    out << info.picture;
+    if (info.picture_frame >= 0) {
+      out << " (camera view of frame " << info.picture_frame << ")";
+    } else {
+      out << " (no frame drew anything)";
+    }
+    out << "\n";
+  }
+  if (!info.events.empty()) {
+    Row(out, "events");
+    out << info.events << "\n";
+  }
+  if (!info.saved_game.empty()) {
+    Row(out, "saved game");
+    out << info.saved_game << " (at frame " << info.saved_at << ")\n";
+  }
+  Row(out, "live tracked blocks");
+  out << info.live_blocks << " at exit" << (info.live_blocks == 0 ? "" : " (0 expected: a leak)") << "\n";
+}
+
+}  // namespace sandbox
