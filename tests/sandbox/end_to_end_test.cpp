@@ -1,0 +1,140 @@
+// The built-in scene end to end through the built plug-in: summary, picture, event log.
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../common/host_fixture.h"
+#include "sandbox_run.h"
+
+namespace wpl::testing {
+namespace {
+
+class SandboxEndToEnd : public HostTest {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(SandboxEndToEnd, BuiltInSceneSummaryPictureAndEvents) {
+  sandbox::Options options = BaseOptions();
+  options.png_path = dir_.File("run.png");
+  options.events_path = dir_.File("events.jsonl");
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+
+  EXPECT_EQ(SummaryFigure(run.out, "frames run"), 150);
+  EXPECT_EQ(SummaryFigure(run.out, "shots"), 9);
+  EXPECT_GT(SummaryFigure(run.out, "beams by splitting"), 0);
+  EXPECT_GT(SummaryFigure(run.out, "reflections"), 0);
+  EXPECT_GT(SummaryFigure(run.out, "explosions"), 0);
+  EXPECT_GT(SummaryFigure(run.out, "crate"), 0);
+  EXPECT_EQ(SummaryFigure(run.out, "live tracked blocks"), 0);
+  EXPECT_NE(run.out.find(options.png_path), std::string::npos);
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_NE(png_image_begin_read_from_file(&image, options.png_path.c_str()), 0) << image.message;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+  ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0) << image.message;
+  EXPECT_EQ(image.width, 1120u);
+  EXPECT_EQ(image.height, 480u);
+  std::size_t bright = 0;
+  for (std::size_t i = 0; i < pixels.size(); i += 3) bright += pixels[i] > 128 ? 1 : 0;
+  EXPECT_GT(bright, 100u) << "the picture shows no beams";
+
+  std::istringstream log(ReadFileBytes(options.events_path));
+  std::string line;
+  long long explosions = 0;
+  long long damage = 0;
+  while (std::getline(log, line)) {
+    const nlohmann::json event = nlohmann::json::parse(line);  // throws on a bad line
+    ASSERT_TRUE(event.contains("frame") && event.contains("event")) << line;
+    if (event["event"] == "explosion") ++explosions;
+    if (event["event"] == "message" && event["name"] == "damage") {
+      ++damage;
+      EXPECT_TRUE(event["damage"].contains("origin")) << line;
+    }
+  }
+  EXPECT_EQ(explosions, SummaryFigure(run.out, "explosions"));
+  EXPECT_EQ(damage, SummaryFigure(run.out, "damage messages"));
+}
+
+TEST_F(SandboxEndToEnd, SameSeedSameRunOtherSeedOtherRun) {
+  sandbox::Options options = BaseOptions();
+  std::string events[3];
+  std::string summaries[3];
+  const std::uint32_t seeds[3] = {5, 5, 6};
+  for (int i = 0; i < 3; ++i) {
+    options.seed = seeds[i];
+    options.events_path = dir_.File("events" + std::to_string(i) + ".jsonl");
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    events[i] = ReadFileBytes(options.events_path);
+    summaries[i] = run.out.substr(0, run.out.find("  events"));
+  }
+  EXPECT_EQ(summaries[0], summaries[1]);
+  EXPECT_EQ(events[0], events[1]);
+  EXPECT_NE(events[0], events[2]);
+}
+
+TEST_F(SandboxEndToEnd, ProgramWithoutArgumentsRunsTheBuiltInScene) {
+  const std::string command = "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' >out.txt 2>err.txt";
+  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(dir_.File("err.txt"));
+  const std::string out = ReadFileBytes(dir_.File("out.txt"));
+  EXPECT_EQ(SummaryFigure(out, "shots"), 9);
+  EXPECT_NE(out.find("sandbox.png"), std::string::npos);
+  EXPECT_FALSE(ReadFileBytes(dir_.File("sandbox.png")).empty());
+}
+
+TEST_F(SandboxEndToEnd, PrintParamsAndSaveModule) {
+  sandbox::Options options = BaseOptions();
+  options.print_params = true;
+  options.save_module_path = dir_.File("saved.txt");
+  WriteFileBytes(options.save_module_path, "old");
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+  EXPECT_NE(run.out.find(": splitting = 1"), std::string::npos) << run.out;
+
+  // The saved file reads back into the same values, and the old file was backed up first.
+  const std::string saved = ReadFileBytes(options.save_module_path);
+  EXPECT_EQ(saved.rfind("// *** Module autosave ***\nmodule = wpLaser\n", 0), 0u) << saved;
+  EXPECT_NE(saved.find("\nsplitting = 1"), std::string::npos);
+  int backups = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
+    if (entry.path().filename().string().rfind("saved.txt.", 0) == 0) {
+      ++backups;
+      EXPECT_EQ(ReadFileBytes(entry.path().string()), "old");
+    }
+  }
+  EXPECT_EQ(backups, 1);
+
+  sandbox::Options again = BaseOptions();
+  again.module_path = options.save_module_path;
+  again.print_params = true;
+  const SandboxResult reread = RunInProcess(again);
+  ASSERT_EQ(reread.code, sandbox::kExitOk) << reread.err;
+  EXPECT_EQ(reread.out.substr(0, reread.out.find("module file")),
+            run.out.substr(0, run.out.find("module file")));
+}
+
+TEST_F(SandboxEndToEnd, BadInputsAreRefusedWithTheirPlace) {
+  WriteFileBytes(dir_.File("bad.txt"), "// *** Module autosave ***\nmodule = wpLaser\ndamage = lots\n");
+  sandbox::Options bad_module = BaseOptions();
+  bad_module.module_path = dir_.File("bad.txt");
+  const SandboxResult module_run = RunInProcess(bad_module);
+  EXPECT_EQ(module_run.code, sandbox::kExitUsage);
+  EXPECT_NE(module_run.err.find(dir_.File("bad.txt") + ":3: bad number 'lots'"), std::string::npos)
+      << module_run.err;
+
+  sandbox::Options no_plugin = BaseOptions();
+  no_plugin.plugin_path = dir_.File("missing.so");
+  EXPECT_EQ(RunInProcess(no_plugin).code, sandbox::kExitFailure);
+}
+
+}  // namespace
+}  // namespace wpl::testing

@@ -1,0 +1,25 @@
+#pragma once
+// Runs the sandbox in-process against the built plug-in and keeps what it printed.
+
+#include <string>
+
+#include "app.h"
+
+namespace wpl::testing {
+
+struct SandboxResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Options that use the built plug-in and write no picture unless asked.
+sandbox::Options BaseOptions();
+SandboxResult RunInProcess(const sandbox::Options& options);
+
+// The number after the first summary label of that name ("explosions", "peak entities"), or -1.
+long long SummaryFigure(const std::string& summary, const std::string& label);
+
+std::string ExamplePath(const std::string& name);
+
+}  // namespace wpl::testing

@@ -1,0 +1,114 @@
+// Saved games: a run saved at frame N and loaded gives, from N on, the events of the run that
+// was never interrupted; damaged files are refused before anything is built.
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../common/host_fixture.h"
+#include "sandbox_run.h"
+
+namespace wpl::testing {
+namespace {
+
+class SavedGameTest : public HostTest {
+ protected:
+  // Event lines of frames from on.
+  static std::string EventsFrom(const std::string& log, int from) {
+    std::istringstream lines(log);
+    std::string line;
+    std::string kept;
+    while (std::getline(lines, line)) {
+      if (nlohmann::json::parse(line)["frame"].get<int>() >= from) kept += line + "\n";
+    }
+    return kept;
+  }
+
+  static std::string DamageSection(const std::string& summary) {
+    const std::size_t begin = summary.find("damage taken");
+    return summary.substr(begin, summary.find("  trail") - begin);
+  }
+
+  SandboxResult Save(int at, const std::string& path) {
+    sandbox::Options options = BaseOptions();
+    options.save_game_path = path;
+    options.save_at = at;
+    return RunInProcess(options);
+  }
+
+  SandboxResult Load(const std::string& path, const std::string& events) {
+    sandbox::Options options = BaseOptions();
+    options.load_game_path = path;
+    options.events_path = events;
+    return RunInProcess(options);
+  }
+
+  TempDir dir_;
+};
+
+TEST_F(SavedGameTest, LoadedRunGoesOnExactlyAsTheUninterruptedOne) {
+  sandbox::Options whole = BaseOptions();
+  whole.events_path = dir_.File("whole.jsonl");
+  const SandboxResult uninterrupted = RunInProcess(whole);
+  ASSERT_EQ(uninterrupted.code, sandbox::kExitOk) << uninterrupted.err;
+  const std::string log = ReadFileBytes(whole.events_path);
+
+  for (const int at : {0, 1, 14, 37, 90, 149, 150}) {
+    SCOPED_TRACE("saved at frame " + std::to_string(at));
+    const std::string game = dir_.File("game" + std::to_string(at) + ".sav");
+    const SandboxResult saving = Save(at, game);
+    ASSERT_EQ(saving.code, sandbox::kExitOk) << saving.err;
+    EXPECT_EQ(SummaryFigure(saving.out, "explosions"), SummaryFigure(uninterrupted.out, "explosions"));
+
+    const SandboxResult loaded = Load(game, dir_.File("loaded.jsonl"));
+    ASSERT_EQ(loaded.code, sandbox::kExitOk) << loaded.err;
+    EXPECT_EQ(ReadFileBytes(dir_.File("loaded.jsonl")), EventsFrom(log, at));
+    EXPECT_EQ(DamageSection(loaded.out), DamageSection(uninterrupted.out));
+    EXPECT_EQ(SummaryFigure(loaded.out, "live tracked blocks"), 0);
+  }
+}
+
+TEST_F(SavedGameTest, DamagedFilesAreRefusedAndNothingRuns) {
+  const std::string game = dir_.File("game.sav");
+  ASSERT_EQ(Save(60, game).code, sandbox::kExitOk);
+  const std::string bytes = ReadFileBytes(game);
+  ASSERT_GT(bytes.size(), 200u);
+
+  std::vector<std::pair<std::string, std::string>> damaged = {
+      {"empty", ""},
+      {"cut to the header", bytes.substr(0, 20)},
+      {"cut short by one byte", bytes.substr(0, bytes.size() - 1)},
+      {"cut in half", bytes.substr(0, bytes.size() / 2)},
+      {"one byte longer", bytes + "x"},
+  };
+  for (const std::size_t at :
+       {std::size_t{0}, std::size_t{9}, std::size_t{13}, bytes.size() / 2, bytes.size() - 1}) {
+    std::string changed = bytes;
+    changed[at] = static_cast<char>(changed[at] ^ 0x10);
+    damaged.emplace_back("byte " + std::to_string(at) + " changed", changed);
+  }
+  for (const auto& [what, content] : damaged) {
+    SCOPED_TRACE(what);
+    WriteFileBytes(dir_.File("bad.sav"), content);
+    const SandboxResult loaded = Load(dir_.File("bad.sav"), dir_.File("bad.jsonl"));
+    EXPECT_EQ(loaded.code, sandbox::kExitUsage);
+    EXPECT_NE(loaded.err.find("refused"), std::string::npos) << loaded.err;
+    EXPECT_TRUE(loaded.out.empty());
+    EXPECT_TRUE(ReadFileBytes(dir_.File("bad.jsonl")).empty()) << "a refused game must not run";
+  }
+}
+
+TEST_F(SavedGameTest, GameOfAnotherSceneIsRefused) {
+  const std::string game = dir_.File("game.sav");
+  ASSERT_EQ(Save(30, game).code, sandbox::kExitOk);
+  sandbox::Options options = BaseOptions();
+  options.scene_path = ExamplePath("storm.json");
+  options.load_game_path = game;
+  const SandboxResult loaded = RunInProcess(options);
+  EXPECT_EQ(loaded.code, sandbox::kExitUsage);
+  EXPECT_NE(loaded.err.find("refused: saved with another scene"), std::string::npos) << loaded.err;
+}
+
+}  // namespace
+}  // namespace wpl::testing
