@@ -111,13 +111,21 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
 
   host::ResetAll();
   // The engine's console and event listener must not outlive this call's streams and objects.
+  // Console texts begin with their line break, so the last one is closed here.
   struct EngineHooks {
+    std::ostream& err;
+    bool open_line = false;
     ~EngineHooks() {
       host::SetEventListener(nullptr);
       host::SetConsoleSink(nullptr);
+      if (open_line) err << "\n";
     }
-  } hooks;
-  host::SetConsoleSink([&err](std::string_view text) { err << text; });
+  } hooks{err};
+  const auto to_err = [&hooks](std::string_view text) {
+    hooks.err << text;
+    if (!text.empty()) hooks.open_line = text.back() != '\n';
+  };
+  host::SetConsoleSink(to_err);
   host::SeedRandom(scene.seed);
 
   int status = kExitOk;
@@ -165,7 +173,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
         host::SetConsoleSink([&out](std::string_view text) { out << text; });
         cls.PrintParams();
         out << "\n";
-        host::SetConsoleSink([&err](std::string_view text) { err << text; });
+        host::SetConsoleSink(to_err);
       }
       if (!options.save_module_path.empty()) {
         cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
