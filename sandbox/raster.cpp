@@ -91,42 +91,46 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
   }
 }
 
+namespace {
+
+// Everything between setjmp and the end lives outside this frame: libpng reports errors by
+// longjmp, which must skip no destructor and clobber no local.
+bool EncodePng(std::FILE* file, const float* pixels, png_byte* row, int width, int height) {
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    return false;
+  }
+  png_init_io(png, file);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  const std::size_t row_size = static_cast<std::size_t>(width) * 3;
+  for (int y = 0; y < height; ++y) {
+    const float* src = pixels + static_cast<std::size_t>(y) * row_size;
+    for (std::size_t i = 0; i < row_size; ++i) {
+      row[i] = static_cast<png_byte>(std::lround(std::clamp(src[i], 0.0f, 1.0f) * 255.0f));
+    }
+    png_write_row(png, row);
+  }
+  png_write_end(png, info);
+  png_destroy_write_struct(&png, &info);
+  return true;
+}
+
+}  // namespace
+
 bool Canvas::WritePng(const std::string& path, std::string& error) const {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = path + ": cannot create the picture";
     return false;
   }
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
-  if (png == nullptr || info == nullptr) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": libpng could not start";
-    return false;
-  }
   std::vector<png_byte> row(static_cast<std::size_t>(width_) * 3);
-  // libpng reports errors by longjmp; nothing with a destructor is created below this point.
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(file);
-    error = path + ": writing the picture failed";
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width_), static_cast<png_uint_32>(height_), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  for (int y = 0; y < height_; ++y) {
-    const float* src = &pixels_[static_cast<std::size_t>(y) * width_ * 3];
-    for (std::size_t i = 0; i < row.size(); ++i) {
-      row[i] = static_cast<png_byte>(std::lround(std::clamp(src[i], 0.0f, 1.0f) * 255.0f));
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  if (std::fclose(file) != 0) {
+  const bool encoded = EncodePng(file, pixels_.data(), row.data(), width_, height_);
+  if (std::fclose(file) != 0 || !encoded) {
     error = path + ": writing the picture failed";
     return false;
   }

@@ -1,6 +1,7 @@
 #include "summary.h"
 
 #include <iomanip>
+#include <sstream>
 
 namespace sandbox {
 namespace {
@@ -45,9 +46,14 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   out << "  damage taken\n";
   if (targets.empty()) out << "    (no targets)\n";
   for (const TargetState& t : targets) {
-    out << "    " << std::left << std::setw(20) << (t.name.empty() ? "#" + std::to_string(t.id) : t.name)
-        << std::right << t.damage_taken << " in " << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health "
-        << t.health << "\n";
+    std::ostringstream name;
+    if (t.name.empty()) {
+      name << '#' << t.id;
+    } else {
+      name << t.name;
+    }
+    out << "    " << std::left << std::setw(20) << name.str() << std::right << t.damage_taken << " in "
+        << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health " << t.health << "\n";
   }
   Row(out, "trail");
   out << info.trail_paths << " paths, " << info.trail_points << " points\n";
