@@ -47,6 +47,11 @@ struct Hit {
   zorEntityRef* entity = nullptr;
 };
 
+// A hit at the very start, for a segment that begins in or on solid geometry and heads into it.
+void OfferAtStart(Hit& best, const Vec& normal, std::uint8_t flags, std::uint32_t material) {
+  if (best.t > 0.0) best = {0.0, normal, 1, flags, material, nullptr};
+}
+
 // Keeps the hit when it is on the segment, past the start, and nearer than the best so far.
 void Offer(Hit& best, const Segment& segment, double t, const Vec& normal, std::int32_t kind,
            std::uint8_t flags, std::uint32_t material, zorEntityRef* entity) {
@@ -54,8 +59,8 @@ void Offer(Hit& best, const Segment& segment, double t, const Vec& normal, std::
   best = {t, normal, kind, flags, material, entity};
 }
 
-// Slab test; reports the entry face. A segment that starts inside the box enters it at t <= 0
-// and so never hits it.
+// Slab test; reports the entry face. A segment that starts inside the box enters it at t <= 0:
+// StartSolid decides about those.
 bool BoxEntry(const Segment& segment, const Vec& low, const Vec& high, double& t_enter, Vec& normal) {
   const double starts[3] = {segment.start.x, segment.start.y, segment.start.z};
   const double deltas[3] = {segment.delta.x, segment.delta.y, segment.delta.z};
@@ -89,11 +94,45 @@ bool BoxEntry(const Segment& segment, const Vec& low, const Vec& high, double& t
   return true;
 }
 
+// A segment that starts inside a box or on its surface, heading deeper, hits the face it is
+// nearest at once, so an entity stepped into a wall (at a corner, say) or come to rest on a face
+// is pushed back out instead of flying through. Heading out, it leaves the box without a hit.
+bool StartSolid(const Segment& segment, const Vec& low, const Vec& high, Vec& normal) {
+  const double starts[3] = {segment.start.x, segment.start.y, segment.start.z};
+  const double deltas[3] = {segment.delta.x, segment.delta.y, segment.delta.z};
+  const double lows[3] = {low.x, low.y, low.z};
+  const double highs[3] = {high.x, high.y, high.z};
+  double depth = INFINITY;
+  int axis_out = 0;
+  double sign_out = 0.0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double to_low = starts[axis] - lows[axis];
+    const double to_high = highs[axis] - starts[axis];
+    if (!(to_low > -kMinHitDistance) || !(to_high > -kMinHitDistance)) return false;  // outside
+    if (to_low < depth) {
+      depth = to_low;
+      axis_out = axis;
+      sign_out = -1.0;
+    }
+    if (to_high < depth) {
+      depth = to_high;
+      axis_out = axis;
+      sign_out = 1.0;
+    }
+  }
+  if (!(deltas[axis_out] * sign_out < 0.0)) return false;
+  normal = {0, 0, 0};
+  (axis_out == 0 ? normal.x : axis_out == 1 ? normal.y : normal.z) = sign_out;
+  return true;
+}
+
 void TraceBoxes(const Segment& segment, Hit& best) {
   for (const GeometryBox& box : World().boxes) {
     double t = 0.0;
     Vec normal{};
-    if (BoxEntry(segment, ToVec(box.min), ToVec(box.max), t, normal)) {
+    if (StartSolid(segment, ToVec(box.min), ToVec(box.max), normal)) {
+      OfferAtStart(best, normal, box.surface_flags, box.material);
+    } else if (BoxEntry(segment, ToVec(box.min), ToVec(box.max), t, normal)) {
       Offer(best, segment, t, normal, 1, box.surface_flags, box.material, nullptr);
     }
   }
@@ -104,6 +143,10 @@ void TracePlanes(const Segment& segment, Hit& best) {
     const Vec normal = ToVec(plane.normal);
     const double from = Dot(normal, segment.start) - plane.offset;
     const double to = from + Dot(normal, segment.delta);
+    if (std::fabs(from) <= kMinHitDistance) {
+      if (to < from) OfferAtStart(best, normal, plane.surface_flags, plane.material);  // on it, heading in
+      continue;
+    }
     if (!(from > 0.0) || to > 0.0) continue;  // only a crossing from the open side hits
     Offer(best, segment, from / (from - to), normal, 1, plane.surface_flags, plane.material, nullptr);
   }
@@ -123,7 +166,14 @@ void TraceQuads(const Segment& segment, Hit& best) {
     const Vec normal = ToVec(quad.normal);
     const double from = Dot(normal, segment.start - ToVec(quad.corner[0]));
     const double to = from + Dot(normal, segment.delta);
-    if (from == 0.0 || (from > 0.0 && to > 0.0) || (from < 0.0 && to < 0.0)) continue;
+    if (std::fabs(from) <= kMinHitDistance) {
+      // On the quad and moving through it: hit at once, the normal against the motion.
+      if (to != from && InsideQuad(quad, normal, segment.start)) {
+        OfferAtStart(best, to < from ? normal : Negated(normal), quad.surface_flags, quad.material);
+      }
+      continue;
+    }
+    if ((from > 0.0 && to > 0.0) || (from < 0.0 && to < 0.0)) continue;
     const double t = from / (from - to);
     const Vec point{segment.start.x + t * segment.delta.x, segment.start.y + t * segment.delta.y,
                     segment.start.z + t * segment.delta.z};
