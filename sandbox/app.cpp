@@ -274,6 +274,11 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   if (status != kExitOk) return status;
 
   info.live_blocks = host::LiveBlockCount();
+  // Close the console's last line first, so the summary starts a line of its own on a terminal.
+  if (hooks.open_line) {
+    err << "\n";
+    hooks.open_line = false;
+  }
   WriteSummary(out, info, stats, targets);
   return info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
