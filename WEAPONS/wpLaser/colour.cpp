@@ -16,6 +16,12 @@ std::uint32_t UnitToByte(float value) {
   return static_cast<std::uint32_t>(static_cast<double>(value) * 255.0 + 0.5);
 }
 
+// from + (to - from) * t carried in double and rounded to a float once.
+float Blend(float from, float to, float t) {
+  const double f = from;
+  return static_cast<float>(f + (static_cast<double>(to) - f) * static_cast<double>(t));
+}
+
 }  // namespace
 
 ColorValue* ColorFromPacked(std::uint32_t packed, ColorValue* out) {
@@ -32,9 +38,9 @@ std::uint32_t ColorToPacked(const ColorValue& value) {
 }
 
 ColorValue* ColorLerp(ColorValue* out, const ColorValue& from, const ColorValue& to, float t) {
-  out->r = from.r + (to.r - from.r) * t;
-  out->g = from.g + (to.g - from.g) * t;
-  out->b = from.b + (to.b - from.b) * t;
-  out->a = from.a + (to.a - from.a) * t;
+  out->r = Blend(from.r, to.r, t);
+  out->g = Blend(from.g, to.g, t);
+  out->b = Blend(from.b, to.b, t);
+  out->a = Blend(from.a, to.a, t);
   return out;
 }

@@ -96,4 +96,29 @@ TEST(ColorLerp, BlendsEachComponentAndExtrapolatesOutsideZeroToOne) {
   }
 }
 
+// The blend is carried in double and rounded once; rounding after each step comes out one
+// float lower or higher in these cases.
+TEST(ColorLerp, RoundsTheBlendToAFloatOnlyOnce) {
+  struct Case {
+    float from;
+    float to;
+    float t;
+    float expected;
+  };
+  const Case cases[] = {
+      {0.1f, 0.7f, 1.0f / 3.0f, 0.3f},
+      {0.1f, 0.2f, 0.3f, 0x1.0a3d72p-3f},
+      {0.1f, 0.25f, 0.7f, 0x1.a3d70ap-3f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.from << " to " << c.to << " by " << c.t);
+    ColorValue out{};
+    ColorLerp(&out, {c.from, c.from, c.from, c.from}, {c.to, c.to, c.to, c.to}, c.t);
+    EXPECT_EQ(out.r, c.expected);
+    EXPECT_EQ(out.g, c.expected);
+    EXPECT_EQ(out.b, c.expected);
+    EXPECT_EQ(out.a, c.expected);
+  }
+}
+
 }  // namespace
