@@ -18,6 +18,7 @@ constexpr const char* kTextWriteMode = "w";
 constexpr const char* kTempSuffix = ".autosave-tmp";
 
 constexpr std::size_t kBackupNameSize = 256;
+constexpr std::size_t kResolvedPathSize = 4096;
 
 bool WriteModuleText(std::FILE* out, const char* module_name, vexParam* const* params, int count) {
   bool ok = std::fputs("// *** Module autosave ***", out) >= 0;
@@ -39,8 +40,14 @@ bool WriteModuleText(std::FILE* out, const char* module_name, vexParam* const* p
 void vexModuleClass::PrintComments(FILE*) {}
 
 int vexModuleClass::Save(const char* path) {
-  const char* target = path != nullptr ? path : file;
-  if (target[0] == '\0') return 0;
+  const char* requested = path != nullptr ? path : file;
+  if (requested[0] == '\0') return 0;
+  // Opening a read-only file for writing would fail: so does the save, rather than replace it.
+  if (Platform_IsReadOnly(requested) != 0) return 0;
+  // A link is followed, so the file it names is replaced and the link stays.
+  char resolved[kResolvedPathSize];
+  const char* target =
+      Platform_ResolvePath(requested, resolved, sizeof(resolved)) != 0 ? resolved : requested;
   const std::string temp = std::string(target) + kTempSuffix;
   std::FILE* out = std::fopen(temp.c_str(), kTextWriteMode);
   if (out == nullptr) return 0;

@@ -167,6 +167,35 @@ int Platform_RemoveFile(const char* path) {
 #endif
 }
 
+int Platform_IsReadOnly(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 1 : 0;
+#else
+  // The mode bits, not access(): the super-user may write anything, but a file marked
+  // read-only is still meant to be kept.
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_ResolvePath(const char* path, char* out, std::size_t size) {
+  if (path == nullptr || out == nullptr || size == 0) return 0;
+#if defined(_WIN32)
+  return 0;  // module files are not reached through links there
+#else
+  char* resolved = realpath(path, nullptr);
+  if (resolved == nullptr) return 0;
+  const std::size_t length = std::strlen(resolved);
+  const bool fits = length < size;
+  if (fits) std::memcpy(out, resolved, length + 1);
+  std::free(resolved);
+  return fits ? 1 : 0;
+#endif
+}
+
 void* Platform_OpenLibrary(const char* path) {
   if (path == nullptr) {
     LibraryErrorText() = "no library path";

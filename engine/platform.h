@@ -29,6 +29,11 @@ ENGINE_API int Platform_CopyFile(const char* src, const char* dst);
 // Replaces dst with src in one step; non-zero on success.
 ENGINE_API int Platform_ReplaceFile(const char* src, const char* dst);
 ENGINE_API int Platform_RemoveFile(const char* path);
+// Non-zero when a file exists at path and is marked read-only.
+ENGINE_API int Platform_IsReadOnly(const char* path);
+// Writes the path of the file that path finally names, following symbolic links, into out
+// (size bytes); zero, with out untouched, when it names nothing yet or the result does not fit.
+ENGINE_API int Platform_ResolvePath(const char* path, char* out, std::size_t size);
 
 ENGINE_API void* Platform_OpenLibrary(const char* path);
 ENGINE_API void* Platform_GetSymbol(void* library, const char* name);

@@ -94,6 +94,26 @@ TEST_F(ModuleFile, SaveThatCannotReplaceKeepsTheTarget) {
 }
 
 #if !defined(_WIN32)
+TEST_F(ModuleFile, SaveKeepsAReadOnlyFile) {
+  AddLaserParams();
+  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
+  WriteFileBytes(dir_.File("laser.txt"), previous);
+  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::group_read);
+  EXPECT_EQ(module_->Save(nullptr), 0);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+}
+
+TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
+  AddLaserParams();
+  fs::create_directory(dir_.File("shared"));
+  WriteFileBytes(dir_.File("shared/laser.txt"), "old");
+  fs::create_symlink(dir_.File("shared/laser.txt"), dir_.File("link.txt"));
+  EXPECT_EQ(module_->Save(dir_.File("link.txt").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(ReadFileBytes(dir_.File("shared/laser.txt")), kLaserFile);
+}
+
 // Writes beyond a small file-size limit fail with EFBIG (SIGXFSZ ignored) while the save runs.
 class FileSizeLimit {
  public:
