@@ -23,7 +23,11 @@ class Reader {
 
   bool Has(const char* field) const { return value_.contains(field); }
 
-  const Json& Get(const char* field) const { return value_.at(field); }
+  const Json& Get(const char* field) const {
+    const auto found = value_.find(field);
+    if (found == value_.end()) Fail(field, "required");
+    return *found;
+  }
 
   Reader Child(const char* field) const {
     const Json& child = Get(field);
@@ -220,7 +224,7 @@ Scene ParseScene(const std::string& text, const std::string& label) {
   Json root;
   try {
     root = Json::parse(text);
-  } catch (const Json::parse_error& e) {
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number like 1e400
     throw SceneError(label + ": not valid JSON: " + e.what());
   }
   if (!root.is_object()) throw SceneError(label + ": expected a JSON object at the top");

@@ -60,6 +60,14 @@ TEST(SceneTest, ErrorsNameTheField) {
       {R"({"shots":[{"frame":0,"muzzle":[1,2,3]}]})",
        "s.json: shots[0].muzzle: expected an array of 16 numbers"},
       {R"({"frames": )", "s.json: not valid JSON"},
+      // Required fields that are missing, and numbers no double holds, are errors, not aborts.
+      {R"({"frames":1e400})", "s.json: not valid JSON"},
+      {R"({"shots":[{"origin":[0,0,0],"direction":[0,0,1]}]})", "s.json: shots[0].frame: required"},
+      {R"({"geometry":[{"min":[0,0,0],"max":[1,1,1]}]})", "s.json: geometry[0].type: required"},
+      {R"({"geometry":[{"type":"box","min":[0,0,0]}]})", "s.json: geometry[0].max: required"},
+      {R"({"targets":[{"box":{"min":[0,0,0]}}]})", "s.json: targets[0].position: required"},
+      {R"({"shooters":[{"position":[0,0,0]}]})", "s.json: shooters[0].name: required"},
+      {R"({"entity_cap":1000000000})", "s.json: entity_cap: value out of range"},
   };
   for (const auto& [text, message] : cases) {
     try {
