@@ -72,6 +72,7 @@ class Session {
   // One more than the highest entity id the world has handed out.
   std::uint32_t NextEntityId() const { return max_id_ + 1; }
 
+  const Scene& GetScene() const { return scene_; }
   SceneWorld& World() { return world_; }
   const SceneWorld& World() const { return world_; }
   const RunStats& Stats() const { return stats_; }

@@ -3,6 +3,7 @@
 
 #include "saved_game.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -309,6 +310,21 @@ bool Validate(const SavedGame& game, const BeamKind& kind, int scene_frames, std
   if (host::EntityCount() + game.beams.size() > entity_cap) {
     error = std::to_string(game.beams.size()) + " beams do not fit the entity cap of " +
             std::to_string(entity_cap);
+    return false;
+  }
+  // Loading spends ids one entity at a time, so the file may claim no more than a run of its
+  // frames can use up: the shots fired, and splits of at most a few entity caps per frame.
+  const auto& shots = session.GetScene().shots;
+  const auto fired = std::count_if(shots.begin(), shots.end(), [&game](const Shot& shot) {
+    return shot.frame < static_cast<int>(game.frame);
+  });
+  const std::uint64_t most_ids =
+      std::min<std::uint64_t>(session.World().LastSceneId() + 1 + static_cast<std::uint64_t>(fired) +
+                                  (std::uint64_t{game.frame} + 1) * 4 * entity_cap,
+                              UINT32_MAX - 1);
+  if (game.next_entity_id > most_ids) {
+    error = "next entity id " + std::to_string(game.next_entity_id) + " is more than " +
+            std::to_string(game.frame) + " frames can use";
     return false;
   }
   std::uint32_t last_id = session.World().LastSceneId();

@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "../common/host_fixture.h"
 #include "sandbox_run.h"
+#include "saved_game.h"
 
 namespace wpl::testing {
 namespace {
@@ -96,6 +98,40 @@ TEST_F(SavedGameTest, DamagedFilesAreRefusedAndNothingRuns) {
     EXPECT_NE(loaded.err.find("refused"), std::string::npos) << loaded.err;
     EXPECT_TRUE(loaded.out.empty());
     EXPECT_TRUE(ReadFileBytes(dir_.File("bad.jsonl")).empty()) << "a refused game must not run";
+  }
+}
+
+// Files with a good checksum whose counts or ids would make the loader allocate or spend without
+// bound: each is refused at once with what is wrong.
+TEST_F(SavedGameTest, ForgedCountsAndIdsAreRefused) {
+  const std::string game = dir_.File("game.sav");
+  ASSERT_EQ(Save(60, game).code, sandbox::kExitOk);
+  const std::string bytes = ReadFileBytes(game);
+  // Header words: frame at 12, next entity id at 32, target count at 36; two targets of 20 bytes,
+  // then the beam count at 80 and the first beam's record size at 112.
+  const struct {
+    std::size_t at;
+    std::uint32_t word;
+    const char* message;
+  } cases[] = {
+      {12, 0xFFFFFFFFu, "refused: saved at frame 4294967295, past the scene's 150 frames"},
+      {32, 0x7FFFFFFFu, "refused: next entity id 2147483647 is more than 60 frames can use"},
+      {32, 0xFFFFFFFFu, "refused: next entity id 4294967295 is more than 60 frames can use"},
+      {36, 0xFFFFFFFFu, "refused: target count does not fit the file"},
+      {80, 0xFFFFFFFFu, "refused: beam count does not fit the file"},
+      {112, 0xFFFFFFFFu, "refused: beam 0: record does not fit the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    std::string forged = bytes;
+    std::memcpy(forged.data() + c.at, &c.word, 4);
+    const std::uint64_t sum = sandbox::Fnv1a64(forged.data(), forged.size() - 8);
+    std::memcpy(forged.data() + forged.size() - 8, &sum, 8);
+    WriteFileBytes(dir_.File("forged.sav"), forged);
+    const SandboxResult loaded = Load(dir_.File("forged.sav"), dir_.File("forged.jsonl"));
+    EXPECT_EQ(loaded.code, sandbox::kExitUsage);
+    EXPECT_NE(loaded.err.find(c.message), std::string::npos) << loaded.err;
+    EXPECT_TRUE(ReadFileBytes(dir_.File("forged.jsonl")).empty()) << "a refused game must not run";
   }
 }
 
