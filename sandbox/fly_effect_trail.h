@@ -31,6 +31,7 @@ class FlyEffectTrail : public vexFlyEffectClass {
 
  private:
   std::map<std::uint32_t, Path> paths_;
+  std::vector<std::uint32_t> alive_;  // ids of the paths still alive, in attachment order
   std::size_t points_ = 0;
 };
 

@@ -15,12 +15,26 @@ constexpr std::size_t kMaxPathPoints = 4'000'000;
 // Runs shorter than this show no progress line.
 constexpr int kProgressMinFrames = 200;
 
+// Orders shot indices against frame numbers, for the lookup of a frame's shots.
+struct ShotFrameOrder {
+  const std::vector<Shot>& shots;
+  bool operator()(std::size_t shot, int frame) const { return shots[shot].frame < frame; }
+  bool operator()(int frame, std::size_t shot) const { return frame < shots[shot].frame; }
+};
+
 const laser_data* BeamData(zorEntityRef* entity) {
   return static_cast<const laser_data*>(zorWorld_GetEntityData(entity));
 }
 }  // namespace
 
-Session::Session(const Scene& scene, vexWeaponClass& weapon) : scene_(scene), weapon_(weapon) {}
+Session::Session(const Scene& scene, vexWeaponClass& weapon) : scene_(scene), weapon_(weapon) {
+  // Shots by frame, scene order kept within a frame: a frame looks up only its own shots.
+  shot_order_.resize(scene_.shots.size());
+  for (std::size_t i = 0; i < shot_order_.size(); ++i) shot_order_[i] = i;
+  std::stable_sort(shot_order_.begin(), shot_order_.end(), [this](std::size_t a, std::size_t b) {
+    return scene_.shots[a].frame < scene_.shots[b].frame;
+  });
+}
 
 Session::~Session() {
   host::SetEventListener(nullptr);
@@ -70,8 +84,10 @@ void Session::AdoptBeam(zorEntityRef* beam) {
 }
 
 void Session::FireShots(int frame) {
-  for (const Shot& shot : scene_.shots) {
-    if (shot.frame != frame) continue;
+  const auto due =
+      std::equal_range(shot_order_.begin(), shot_order_.end(), frame, ShotFrameOrder{scene_.shots});
+  for (auto it = due.first; it != due.second; ++it) {
+    const Shot& shot = scene_.shots[*it];
     const std::uint32_t owner =
         shot.shooter >= 0 ? world_.ShooterIds()[static_cast<std::size_t>(shot.shooter)] : 0;
     std::array<float, 16> muzzle = shot.muzzle;  // Fire takes a mutable frame

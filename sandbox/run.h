@@ -98,6 +98,7 @@ class Session {
   RunPicture picture_;
   std::size_t path_points_ = 0;
   std::unordered_map<std::uint32_t, std::int32_t> deflections_;  // last seen, by beam id
+  std::vector<std::size_t> shot_order_;                          // shot indices by frame
 };
 
 }  // namespace sandbox
