@@ -7,6 +7,17 @@
 #include <cstdio>
 
 namespace sandbox {
+namespace {
+
+// A pixel column or row from a coordinate, clamped to low..high while still a float: converting
+// a float beyond int's range, or NaN, to int is undefined, and scene coordinates may be 1e38.
+int PixelIndex(float v, int low, int high) {
+  if (!(v > static_cast<float>(low))) return low;
+  if (v >= static_cast<float>(high)) return high;
+  return static_cast<int>(v);
+}
+
+}  // namespace
 
 Rgba FromArgb(std::uint32_t argb) {
   return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
@@ -45,10 +56,10 @@ void Canvas::Segment(float x0, float y0, float x1, float y1, float width, const 
   const float dx = x1 - x0;
   const float dy = y1 - y0;
   const float len2 = dx * dx + dy * dy;
-  const int left = std::max(0, static_cast<int>(std::floor(std::min(x0, x1) - half - 1)));
-  const int right = std::min(width_ - 1, static_cast<int>(std::ceil(std::max(x0, x1) + half + 1)));
-  const int top = std::max(0, static_cast<int>(std::floor(std::min(y0, y1) - half - 1)));
-  const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(std::max(y0, y1) + half + 1)));
+  const int left = PixelIndex(std::floor(std::min(x0, x1) - half - 1), 0, width_);
+  const int right = PixelIndex(std::ceil(std::max(x0, x1) + half + 1), -1, width_ - 1);
+  const int top = PixelIndex(std::floor(std::min(y0, y1) - half - 1), 0, height_);
+  const int bottom = PixelIndex(std::ceil(std::max(y0, y1) + half + 1), -1, height_ - 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       const float px = static_cast<float>(x) + 0.5f - x0;
@@ -65,10 +76,10 @@ void Canvas::Segment(float x0, float y0, float x1, float y1, float width, const 
 
 void Canvas::Disc(float cx, float cy, float radius, const Rgba& c, bool soft) {
   const float r = std::max(radius, 0.75f);
-  const int left = std::max(0, static_cast<int>(std::floor(cx - r - 1)));
-  const int right = std::min(width_ - 1, static_cast<int>(std::ceil(cx + r + 1)));
-  const int top = std::max(0, static_cast<int>(std::floor(cy - r - 1)));
-  const int bottom = std::min(height_ - 1, static_cast<int>(std::ceil(cy + r + 1)));
+  const int left = PixelIndex(std::floor(cx - r - 1), 0, width_);
+  const int right = PixelIndex(std::ceil(cx + r + 1), -1, width_ - 1);
+  const int top = PixelIndex(std::floor(cy - r - 1), 0, height_);
+  const int bottom = PixelIndex(std::ceil(cy + r + 1), -1, height_ - 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       const float dx = static_cast<float>(x) + 0.5f - cx;
@@ -82,10 +93,10 @@ void Canvas::Disc(float cx, float cy, float radius, const Rgba& c, bool soft) {
 }
 
 void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
-  const int left = std::max(0, static_cast<int>(std::lround(std::min(x0, x1))));
-  const int right = std::min(width_ - 1, static_cast<int>(std::lround(std::max(x0, x1))));
-  const int top = std::max(0, static_cast<int>(std::lround(std::min(y0, y1))));
-  const int bottom = std::min(height_ - 1, static_cast<int>(std::lround(std::max(y0, y1))));
+  const int left = PixelIndex(std::round(std::min(x0, x1)), 0, width_);
+  const int right = PixelIndex(std::round(std::max(x0, x1)), -1, width_ - 1);
+  const int top = PixelIndex(std::round(std::min(y0, y1)), 0, height_);
+  const int bottom = PixelIndex(std::round(std::max(y0, y1)), -1, height_ - 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) Blend(x, y, c);
   }
