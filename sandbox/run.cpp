@@ -12,6 +12,8 @@ namespace sandbox {
 namespace {
 // Beam paths kept for the picture; a storm stops adding points here, not memory.
 constexpr std::size_t kMaxPathPoints = 4'000'000;
+// Explosions marked in the picture; the count in the summary goes on.
+constexpr std::size_t kMaxExplosionMarks = 1'000'000;
 // Runs shorter than this show no progress line.
 constexpr int kProgressMinFrames = 200;
 
@@ -64,7 +66,7 @@ void Session::OnEvent(const host::WorldEvent& event) {
       break;
     case host::EventKind::Explosion:
       ++stats_.explosions;
-      if (event.explosion != nullptr) {
+      if (event.explosion != nullptr && picture_.explosions.size() < kMaxExplosionMarks) {
         picture_.explosions.push_back({event.explosion->point, event.explosion->damage});
       }
       break;
