@@ -26,19 +26,24 @@ int main(int argc, char** argv) {
       "--no-png", [&options] { options.png_path.clear(); }, "Write no picture");
   app.add_option("--png-frame", options.png_frame,
                  "Frame whose draw list the picture shows; default: the last frame that drew anything")
-      ->check(CLI::NonNegativeNumber);
+      ->check(CLI::Range(0, 10'000'000));
   app.add_option("--events", options.events_path, "Event log: one JSON object per line");
   app.add_flag("--events-draw", options.events_draw, "Put every draw call in the event log too");
   auto* save = app.add_option("--save-game", options.save_game_path, "Saved game to write");
   auto* at = app.add_option("--at", options.save_at, "Frame to save at (before its shots)")
-                 ->check(CLI::NonNegativeNumber);
+                 ->check(CLI::Range(0, 10'000'000));
   save->needs(at);
   at->needs(save);
   app.add_option("--load-game", options.load_game_path, "Saved game to go on from")->check(CLI::ExistingFile);
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
-  CLI11_PARSE(app, argc, argv);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // CLI11 prints the message (or the help); any option it refuses is bad input.
+    return app.exit(e) == 0 ? sandbox::kExitOk : sandbox::kExitUsage;
+  }
 
   options.progress = sandbox::StderrIsTerminal();
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
