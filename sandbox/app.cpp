@@ -83,6 +83,10 @@ bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
     err << "laser-sandbox: --at must name a frame from 0 to " << in.scene.frames << "\n";
     return false;
   }
+  if (options.png_frame >= in.scene.frames) {
+    err << "laser-sandbox: --png-frame must name a frame from 0 to " << in.scene.frames - 1 << "\n";
+    return false;
+  }
   return true;
 }
 
@@ -107,6 +111,12 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       err << "laser-sandbox: " << options.load_game_path << ": refused: saved with another scene\n";
       return kExitUsage;
     }
+    // The loaded run starts at the saved frame: an earlier --at would never be reached.
+    if (!options.save_game_path.empty() && options.save_at < static_cast<std::int64_t>(game.frame)) {
+      err << "laser-sandbox: --at " << options.save_at << " is before frame " << game.frame << ", where "
+          << options.load_game_path << " goes on\n";
+      return kExitUsage;
+    }
   }
 
   host::ResetAll();
@@ -126,6 +136,12 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     if (!text.empty()) hooks.open_line = text.back() != '\n';
   };
   host::SetConsoleSink(to_err);
+  // Diagnostics start a line of their own, not the end of the console's last one.
+  const auto diag = [&hooks]() -> std::ostream& {
+    if (hooks.open_line) hooks.err << "\n";
+    hooks.open_line = false;
+    return hooks.err;
+  };
   host::SeedRandom(scene.seed);
 
   int status = kExitOk;
@@ -140,11 +156,11 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     const std::string plugin_path =
         options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
     if (!plugin.Open(plugin_path)) {
-      err << "laser-sandbox: " << plugin.Error() << "\n";
+      diag() << "laser-sandbox: " << plugin.Error() << "\n";
       return kExitFailure;
     }
     if (plugin.Weapon() == nullptr) {
-      err << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
+      diag() << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
       return kExitFailure;
     }
     vexObjClass& cls = *plugin.Class();
@@ -152,16 +168,16 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     const ModuleReadResult read = in.module_path.empty()
                                       ? ReadModuleText(cls, kBuiltinModule, "built-in laser.txt")
                                       : ReadModuleFile(cls, in.module_path);
-    for (const std::string& warning : read.warnings) err << warning << "\n";
-    for (const std::string& error : read.errors) err << error << "\n";
+    for (const std::string& warning : read.warnings) diag() << warning << "\n";
+    for (const std::string& error : read.errors) diag() << error << "\n";
     if (!read.Ok()) {
-      err << "laser-sandbox: the module file has errors; nothing was changed\n";
+      diag() << "laser-sandbox: the module file has errors; nothing was changed\n";
       return kExitUsage;
     }
 
     TrailPtr trail(new (__FILE__, __LINE__) FlyEffectTrail);
     if (trail == nullptr) {
-      err << "laser-sandbox: out of memory\n";
+      diag() << "laser-sandbox: out of memory\n";
       return kExitFailure;
     }
     trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
@@ -178,7 +194,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       if (!options.save_module_path.empty()) {
         cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
         if (cls.Save(options.save_module_path.c_str()) == 0) {
-          err << "laser-sandbox: " << options.save_module_path << ": the module file could not be saved\n";
+          diag() << "laser-sandbox: " << options.save_module_path << ": the module file could not be saved\n";
           status = kExitFailure;
         } else {
           out << "module file saved to " << options.save_module_path << "\n";
@@ -197,7 +213,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     if (!options.load_game_path.empty()) {
       std::string error;
       if (!ProbeBeamKind(weapon, kind, error)) {
-        err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
+        diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
         status = kExitUsage;
       }
     }
@@ -205,7 +221,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     EventLog log;
     if (status == kExitOk && !options.events_path.empty()) {
       if (!log.Open(options.events_path, options.events_draw)) {
-        err << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
+        diag() << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
         status = kExitFailure;
       }
     }
@@ -221,7 +237,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       if (!options.load_game_path.empty()) {
         std::string error;
         if (!RestoreSavedGame(game, kind, scene.frames, scene.entity_cap, session, trail.get(), error)) {
-          err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
+          diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
           status = kExitUsage;
         }
         first = static_cast<int>(game.frame);
@@ -234,7 +250,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
         const std::string bytes = EncodeSavedGame(CaptureSavedGame(session, trail.get(), frame, fingerprint));
         std::string error;
         if (!WriteFileBytes(options.save_game_path, bytes, error)) {
-          err << "laser-sandbox: " << error << "\n";
+          diag() << "laser-sandbox: " << error << "\n";
           return false;
         }
         info.saved_game = options.save_game_path;
@@ -244,7 +260,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       if (status == kExitOk && !session.Run(first, scene.frames, before_frame)) status = kExitFailure;
       session.SetEventLog(nullptr);
       if (!log.Close()) {
-        err << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
+        diag() << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
         status = kExitFailure;
       }
       if (status == kExitOk && !options.events_path.empty()) info.events = options.events_path;
@@ -255,7 +271,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
           info.picture = options.png_path;
           info.picture_frame = session.Picture().frame;
         } else {
-          err << "laser-sandbox: " << error << "\n";
+          diag() << "laser-sandbox: " << error << "\n";
           status = kExitFailure;
         }
       }

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <sys/wait.h>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
@@ -134,6 +136,83 @@ TEST_F(SandboxEndToEnd, BadInputsAreRefusedWithTheirPlace) {
   sandbox::Options no_plugin = BaseOptions();
   no_plugin.plugin_path = dir_.File("missing.so");
   EXPECT_EQ(RunInProcess(no_plugin).code, sandbox::kExitFailure);
+}
+
+// Options that contradict each other or name an output or plug-in that cannot be used end in a
+// message on a line of its own and the exit code the README gives: 2 bad input, 1 failed run.
+TEST_F(SandboxEndToEnd, ConflictingOptionsAndUnusablePathsAreRefused) {
+  sandbox::Options saving = BaseOptions();
+  saving.save_game_path = dir_.File("at100.sav");
+  saving.save_at = 100;
+  ASSERT_EQ(RunInProcess(saving).code, sandbox::kExitOk);
+  WriteFileBytes(dir_.File("not_a_library.so"), "just text\n");
+
+  const struct {
+    const char* what;
+    std::function<void(sandbox::Options&)> set;
+    int code;
+    std::string message;
+  } cases[] = {
+      {"save before the loaded frame",
+       [&](sandbox::Options& o) {
+         o.load_game_path = dir_.File("at100.sav");
+         o.save_game_path = dir_.File("again.sav");
+         o.save_at = 50;
+       },
+       sandbox::kExitUsage, "laser-sandbox: --at 50 is before frame 100, where"},
+      {"save past the last frame",
+       [&](sandbox::Options& o) {
+         o.save_game_path = dir_.File("late.sav");
+         o.save_at = 151;
+       },
+       sandbox::kExitUsage, "laser-sandbox: --at must name a frame from 0 to 150"},
+      {"save past the frames asked for",
+       [&](sandbox::Options& o) {
+         o.frames = 20;
+         o.save_game_path = dir_.File("late.sav");
+         o.save_at = 21;
+       },
+       sandbox::kExitUsage, "laser-sandbox: --at must name a frame from 0 to 20"},
+      {"picture of a frame never run", [&](sandbox::Options& o) { o.png_frame = 150; }, sandbox::kExitUsage,
+       "laser-sandbox: --png-frame must name a frame from 0 to 149"},
+      {"picture in a missing directory", [&](sandbox::Options& o) { o.png_path = dir_.File("none/run.png"); },
+       sandbox::kExitFailure,
+       "\nlaser-sandbox: " + dir_.File("none/run.png") + ": cannot create the picture"},
+      {"event log in a missing directory",
+       [&](sandbox::Options& o) { o.events_path = dir_.File("none/events.jsonl"); }, sandbox::kExitFailure,
+       "\nlaser-sandbox: " + dir_.File("none/events.jsonl") + ": cannot create the event log"},
+      {"plug-in that is not a library",
+       [&](sandbox::Options& o) { o.plugin_path = dir_.File("not_a_library.so"); }, sandbox::kExitFailure,
+       "laser-sandbox: cannot load the plug-in " + dir_.File("not_a_library.so")},
+      {"plug-in that is a directory", [&](sandbox::Options& o) { o.plugin_path = dir_.Path(); },
+       sandbox::kExitFailure, "laser-sandbox: cannot load the plug-in " + dir_.Path()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    c.set(options);
+    const SandboxResult run = RunInProcess(options);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+    EXPECT_TRUE(run.out.empty()) << run.out;
+  }
+  EXPECT_FALSE(std::filesystem::exists(dir_.File("again.sav")));
+}
+
+// What the command-line library refuses is bad input too: exit code 2, not its own codes.
+TEST_F(SandboxEndToEnd, RefusedCommandLinesExitWithTheUsageCode) {
+  const std::pair<const char*, int> cases[] = {
+      {"--bogus", 2}, {"--seed -1", 2},    {"--frames 0", 2}, {"--at -1 --save-game x.sav", 2},
+      {"--at 5", 2},  {"missing.json", 2}, {"--help", 0},
+  };
+  for (const auto& [arguments, code] : cases) {
+    SCOPED_TRACE(arguments);
+    const std::string command =
+        "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), code) << ReadFileBytes(dir_.File("err.txt"));
+  }
 }
 
 }  // namespace
