@@ -164,6 +164,11 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     const std::string where = label + ":" + std::to_string(line) + ": ";
     const std::string content = Trim(raw);
     if (content.empty() || content.rfind("//", 0) == 0) continue;
+    // The parsers and the fields stop at a NUL: "damage = 5<NUL>junk" would read as 5.
+    if (content.find('\0') != std::string::npos) {
+      result.errors.push_back(where + "malformed line, contains a NUL byte");
+      continue;
+    }
     const std::size_t eq = content.find('=');
     const std::string key = eq == std::string::npos ? std::string() : Trim(content.substr(0, eq));
     if (eq == std::string::npos || key.empty() || key.find_first_of(" \t") != std::string::npos) {

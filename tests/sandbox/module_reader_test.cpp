@@ -82,7 +82,8 @@ TEST_F(ModuleReaderTest, ModuleLineGoesThroughSetModule) {
 }
 
 TEST_F(ModuleReaderTest, BadLinesAreErrorsWithFileAndLine) {
-  const std::pair<const char*, const char*> cases[] = {
+  using namespace std::string_literals;
+  const std::pair<std::string, const char*> cases[] = {
       {"count = abc", "m.txt:1: bad number 'abc'"},
       {"count = 4x", "m.txt:1: bad number '4x'"},
       {"count = 99999999999", "m.txt:1: value out of range"},
@@ -99,6 +100,9 @@ TEST_F(ModuleReaderTest, BadLinesAreErrorsWithFileAndLine) {
       {"no equals here", "m.txt:1: malformed line"},
       {" = 5", "m.txt:1: malformed line"},
       {"two keys = 5", "m.txt:1: malformed line"},
+      {"count = 4\0x"s, "m.txt:1: malformed line, contains a NUL byte"},
+      {"count\0junk = 4"s, "m.txt:1: malformed line, contains a NUL byte"},
+      {"shader = ab\0cd"s, "m.txt:1: malformed line, contains a NUL byte"},
   };
   for (const auto& [line, message] : cases) {
     ReaderModule module;
