@@ -127,6 +127,11 @@ ENGINE_API std::size_t EntityCount();
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.
 ENGINE_API void FailNthEntityCreation(int nth);
+// The id the next created entity gets.
+ENGINE_API std::uint32_t NextEntityId();
+// The next created entity gets id, as after a saved game; ids never go back, so a smaller
+// id than NextEntityId() is ignored.
+ENGINE_API void SetNextEntityId(std::uint32_t id);
 
 ENGINE_API void SetCamera(const D3DXVECTOR3& position, const D3DXVECTOR3& direction = {0, 0, 1});
 
@@ -147,17 +152,19 @@ struct ExplosionRecord {
   std::int32_t signature;
   std::uint8_t flags;
 };
+// Explosions since the world was reset or the list cleared.
 ENGINE_API const std::vector<ExplosionRecord>& Explosions();
+ENGINE_API void ClearExplosions();
 ENGINE_API const std::vector<std::int32_t>& PrecachedMaterials();
 
 // Events as they happen, for logs and tests.
 enum class EventKind { EntityCreated, EntityDestroyed, Explosion, Message, Draw };
 struct WorldEvent {
   EventKind kind;
-  std::uint32_t entity_id;     // created, destroyed, message target, or drawing entity
-  std::uint32_t message;       // Message only
-  vexMsgArg arg;               // Message only
-  std::uint32_t aux;           // Message only
+  std::uint32_t entity_id;           // created, destroyed, message target, or drawing entity
+  std::uint32_t message;             // Message only
+  vexMsgArg arg;                     // Message only
+  std::uint32_t aux;                 // Message only
   const ExplosionRecord* explosion;  // Explosion only
   const DrawCall* draw;              // Draw only
 };

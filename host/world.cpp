@@ -166,6 +166,14 @@ void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR
   record->box_max = {std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
 }
 
+std::uint32_t NextEntityId() {
+  return World().next_id;
+}
+
+void SetNextEntityId(std::uint32_t id) {
+  World().next_id = std::max(World().next_id, id);
+}
+
 std::uint32_t EntityId(const zorEntityRef* entity) {
   const internal::EntityRecord* record = internal::Known(entity);
   return record != nullptr ? record->ref.id : 0;

@@ -19,6 +19,10 @@ void SetCamera(const D3DXVECTOR3& position, const D3DXVECTOR3& direction) {
 const std::vector<ExplosionRecord>& Explosions() {
   return internal::World().explosions;
 }
+
+void ClearExplosions() {
+  internal::World().explosions.clear();
+}
 const std::vector<std::int32_t>& PrecachedMaterials() {
   return internal::World().precached;
 }

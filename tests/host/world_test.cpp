@@ -93,6 +93,15 @@ TEST_F(WorldTest, IdsStartAtOneAndAreNeverReused) {
   EXPECT_EQ(d->id, 4u);
   EXPECT_EQ(Ids(host::Entities()), (std::vector<std::uint32_t>{1, 3, 4}));
   EXPECT_EQ(host::EntityCount(), 3u);
+
+  // A saved game's ids: the world moves on to them, never back.
+  host::SetNextEntityId(100);
+  host::SetNextEntityId(50);
+  EXPECT_EQ(host::NextEntityId(), 100u);
+  zorEntityRef* e = Make();
+  ASSERT_NE(e, nullptr);
+  EXPECT_EQ(e->id, 100u);
+  EXPECT_EQ(host::NextEntityId(), 101u);
 }
 
 TEST_F(WorldTest, CreationFailsPastTheCapAndWhenInjected) {
