@@ -50,7 +50,6 @@ void Session::Build() {
 }
 
 void Session::OnEvent(const host::WorldEvent& event) {
-  if (event.kind == host::EventKind::EntityCreated) max_id_ = std::max(max_id_, event.entity_id);
   if (muted_) return;
   if (log_ != nullptr) log_->Write(frame_, event);
   switch (event.kind) {
@@ -145,6 +144,7 @@ bool Session::Run(int first, int last, const std::function<bool(int)>& before_fr
     FireShots(frame);
     in_frame_ = true;
     host::RunFrame();
+    host::ClearExplosions();  // the event log and the figures have them; the list would only grow
     in_frame_ = false;
     AfterFrame(frame);
     ++stats_.frames_run;

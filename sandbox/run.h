@@ -70,7 +70,7 @@ class Session {
   // Counts a beam that the engine re-created (a loaded game) as live.
   void AdoptBeam(zorEntityRef* beam);
   // One more than the highest entity id the world has handed out.
-  std::uint32_t NextEntityId() const { return max_id_ + 1; }
+  std::uint32_t NextEntityId() const { return host::NextEntityId(); }
 
   const Scene& GetScene() const { return scene_; }
   SceneWorld& World() { return world_; }
@@ -93,7 +93,6 @@ class Session {
   bool muted_ = false;
   bool in_frame_ = false;
   int frame_ = 0;
-  std::uint32_t max_id_ = 0;
   RunStats stats_;
   RunPicture picture_;
   std::size_t path_points_ = 0;

@@ -312,8 +312,8 @@ bool Validate(const SavedGame& game, const BeamKind& kind, int scene_frames, std
             std::to_string(entity_cap);
     return false;
   }
-  // Loading spends ids one entity at a time, so the file may claim no more than a run of its
-  // frames can use up: the shots fired, and splits of at most a few entity caps per frame.
+  // A plausible file claims no more ids than a run of its frames can use up: the shots fired,
+  // and splits of at most a few entity caps per frame.
   const auto& shots = session.GetScene().shots;
   const auto fired = std::count_if(shots.begin(), shots.end(), [&game](const Shot& shot) {
     return shot.frame < static_cast<int>(game.frame);
@@ -349,18 +349,15 @@ bool Validate(const SavedGame& game, const BeamKind& kind, int scene_frames, std
   return true;
 }
 
-// A new beam-sized entity with exactly this id; ids below it are used up on the way, the way
-// the world that saved the game used them up.
+// A new beam-sized entity with exactly this id, as the world that saved the game numbered it.
 zorEntityRef* CreateWithId(std::uint32_t id) {
-  for (;;) {
-    zorEntityRef* entity =
-        zorWorld_CreateEntity(BEAM_ENTITY_KIND, static_cast<std::int32_t>(sizeof(laser_data)), 0);
-    if (entity == nullptr) return nullptr;
-    const std::uint32_t got = host::EntityId(entity);
-    if (got == id) return entity;
-    zorWorld_DestroyEntity(entity);
-    if (got > id) return nullptr;
-  }
+  host::SetNextEntityId(id);
+  zorEntityRef* entity =
+      zorWorld_CreateEntity(BEAM_ENTITY_KIND, static_cast<std::int32_t>(sizeof(laser_data)), 0);
+  if (entity == nullptr) return nullptr;
+  if (host::EntityId(entity) == id) return entity;
+  zorWorld_DestroyEntity(entity);
+  return nullptr;
 }
 
 }  // namespace
@@ -393,11 +390,7 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
     zorWorld_SendMessage(entity, MSG_LOAD, reinterpret_cast<vexMsgArg>(&cursor), 0);
     made.push_back(entity);
   }
-  while (ok && session.NextEntityId() < game.next_entity_id) {
-    zorEntityRef* spent = zorWorld_CreateEntity(0, 0, 0);
-    if (spent == nullptr) break;
-    zorWorld_DestroyEntity(spent);
-  }
+  if (ok) host::SetNextEntityId(game.next_entity_id);
   session.SetMuted(false);
   if (!ok) {
     for (zorEntityRef* entity : made) zorWorld_DestroyEntity(entity);
