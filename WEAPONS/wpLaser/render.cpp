@@ -12,6 +12,9 @@ namespace {
 
 constexpr std::uint32_t kAlphaMask = 0xFF000000u;
 constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
+// More dots than this on one beam would only stall the frame: a module file asking for two
+// billion must not hang the game.
+constexpr std::int32_t kMaxDots = 4096;
 
 // Fades packed toward transparent (on_alpha) or toward black with its own alpha by t.
 std::uint32_t Fade(std::uint32_t packed, float t, bool on_alpha) {
@@ -57,7 +60,7 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);
   if (dot_shader_handle == nullptr) return;
 
-  const std::int32_t n = num_dots;
+  const std::int32_t n = num_dots < kMaxDots ? num_dots : kMaxDots;
   if (n <= 0) return;
   const float size = dot_size * intensity;
   float step = 0.5f;  // n = 1 never uses it

@@ -197,6 +197,14 @@ TEST_F(RenderTest, DotsSpreadFromTheStartOverTheSegment) {
   }
 }
 
+TEST_F(RenderTest, AHugeDotCountDrawsAtMost4096FromStartToEnd) {
+  laser_->num_dots = 2000000000;
+  const std::vector<host::DrawCall> calls = Draw(kSideOn);
+  ASSERT_EQ(calls.size(), 1u + 4096u);
+  EXPECT_NEAR(calls[1].start.x, kAt.x - 32.0f, 0.05f);
+  EXPECT_NEAR(calls.back().start.x, kAt.x + 32.0f, 0.05f);
+}
+
 TEST_F(RenderTest, IntensityScalesLengthWidthAndDotsButNotTheLengthArgument) {
   Data(beam_)->intensity = 0.8f;
   const std::vector<host::DrawCall> calls = Draw(kSideOn);
