@@ -185,7 +185,7 @@ void TraceQuads(const Segment& segment, Hit& best) {
 
 void TraceEntities(const Segment& segment, std::uint32_t skip_id, Hit& best) {
   for (EntityRecord* record : World().boxed) {
-    if (record->ref.id == skip_id) continue;
+    if (record->destroyed || record->ref.id == skip_id) continue;
     const Vec position = ToVec(record->ref.position);
     const Vec low{position.x + record->box_min.x, position.y + record->box_min.y,
                   position.z + record->box_min.z};

@@ -83,7 +83,10 @@ std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg
 
 void FreeDoomedEntities() {
   WorldState& world = World();
-  if (world.dispatch_depth > 0 || world.in_frame_pass) return;
+  if (world.dispatch_depth > 0 || world.in_frame_pass || world.doomed.empty()) return;
+  const auto destroyed = [](const EntityRecord* record) { return record->destroyed; };
+  std::erase_if(world.live, destroyed);
+  std::erase_if(world.boxed, destroyed);
   for (EntityRecord* record : world.doomed) FreeRecord(record);
   world.doomed.clear();
 }
@@ -105,9 +108,12 @@ void SetEventListener(EventListener listener) {
 
 void ResetWorld(const WorldSettings& settings) {
   internal::WorldState& world = World();
-  for (internal::EntityRecord* record : world.live) internal::FreeRecord(record);
+  for (internal::EntityRecord* record : world.live) {
+    if (!record->destroyed) internal::FreeRecord(record);  // the destroyed are in doomed
+  }
   for (internal::EntityRecord* record : world.doomed) internal::FreeRecord(record);
   world.live.clear();
+  world.live_count = 0;
   world.boxed.clear();
   world.doomed.clear();
   world.pass.clear();
@@ -180,13 +186,15 @@ std::uint32_t EntityId(const zorEntityRef* entity) {
 }
 
 std::size_t EntityCount() {
-  return World().live.size();
+  return World().live_count;
 }
 
 std::vector<zorEntityRef*> Entities() {
   std::vector<zorEntityRef*> entities;
-  entities.reserve(World().live.size());
-  for (internal::EntityRecord* record : World().live) entities.push_back(&record->ref);
+  entities.reserve(World().live_count);
+  for (internal::EntityRecord* record : World().live) {
+    if (!record->destroyed) entities.push_back(&record->ref);
+  }
   return entities;
 }
 
@@ -197,7 +205,7 @@ extern "C" {
 zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::uint32_t options) {
   using host::internal::EntityRecord;
   host::internal::WorldState& world = host::internal::World();
-  if (size < 0 || world.live.size() >= world.settings.entity_cap) return nullptr;
+  if (size < 0 || world.live_count >= world.settings.entity_cap) return nullptr;
   if (host::internal::TakeEntityCreationFault()) return nullptr;
 
   auto* record = new (std::nothrow) EntityRecord{};
@@ -212,6 +220,7 @@ zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::
   record->size = size;
   record->ref.id = world.next_id++;
   world.live.push_back(record);
+  ++world.live_count;
   world.by_id.emplace(record->ref.id, record);
   world.known.insert(record);
   host::internal::Report(host::EventKind::EntityCreated, record->ref.id);
@@ -224,8 +233,7 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   host::internal::WorldState& world = host::internal::World();
   record->destroyed = true;
   world.by_id.erase(record->ref.id);
-  world.live.erase(std::find(world.live.begin(), world.live.end(), record));
-  if (record->has_box) world.boxed.erase(std::find(world.boxed.begin(), world.boxed.end(), record));
+  --world.live_count;
   world.doomed.push_back(record);
   host::internal::Report(host::EventKind::EntityDestroyed, record->ref.id);
   host::internal::FreeDoomedEntities();
@@ -263,6 +271,7 @@ std::int32_t zorWorld_PickEntities(const D3DXVECTOR3* min, const D3DXVECTOR3* ma
   std::int32_t count = 0;
   for (host::internal::EntityRecord* record : host::internal::World().boxed) {
     if (count == capacity) break;
+    if (record->destroyed) continue;
     const D3DXVECTOR3& p = record->ref.position;
     const bool overlaps = p.x + record->box_min.x <= max->x && p.x + record->box_max.x >= min->x &&
                           p.y + record->box_min.y <= max->y && p.y + record->box_max.y >= min->y &&

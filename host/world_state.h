@@ -48,8 +48,11 @@ struct GeometryQuad {
 struct WorldState {
   WorldSettings settings;
   std::uint32_t next_id = 1;
-  std::vector<EntityRecord*> live;   // creation order
-  std::vector<EntityRecord*> boxed;  // the live ones with a box, creation order: what traces and picks see
+  // Creation order. A destroyed entity stays in live and boxed, flagged, until it is freed, so a
+  // destruction costs no search; walkers skip the flagged ones.
+  std::vector<EntityRecord*> live;
+  std::vector<EntityRecord*> boxed;  // the ones with a box: what traces and picks see
+  std::size_t live_count = 0;        // entries of live not destroyed
   std::unordered_map<std::uint32_t, EntityRecord*> by_id;
   std::unordered_set<const EntityRecord*> known;  // live and awaiting their free
   std::vector<EntityRecord*> doomed;              // destroyed, freed once no handler can run on them
