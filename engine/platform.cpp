@@ -13,6 +13,7 @@
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
+#include <io.h>
 #include <windows.h>
 #else
 #include <dlfcn.h>
@@ -193,6 +194,27 @@ int Platform_ResolvePath(const char* path, char* out, std::size_t size) {
   if (fits) std::memcpy(out, resolved, length + 1);
   std::free(resolved);
   return fits ? 1 : 0;
+#endif
+}
+
+int Platform_IsTerminal(int stream) {
+#if defined(_WIN32)
+  return _isatty(stream) != 0 ? 1 : 0;
+#else
+  return isatty(stream) != 0 ? 1 : 0;
+#endif
+}
+
+int Platform_ProgramPath(char* out, std::size_t size) {
+  if (out == nullptr || size == 0) return 0;
+#if defined(_WIN32)
+  const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(size));
+  return length > 0 && length < size ? 1 : 0;
+#else
+  const ssize_t length = readlink("/proc/self/exe", out, size - 1);
+  if (length <= 0 || static_cast<std::size_t>(length) >= size - 1) return 0;
+  out[length] = '\0';
+  return 1;
 #endif
 }
 

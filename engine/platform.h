@@ -35,6 +35,12 @@ ENGINE_API int Platform_IsReadOnly(const char* path);
 // (size bytes); zero, with out untouched, when it names nothing yet or the result does not fit.
 ENGINE_API int Platform_ResolvePath(const char* path, char* out, std::size_t size);
 
+// Non-zero when the standard stream (0 input, 1 output, 2 error) is an interactive terminal.
+ENGINE_API int Platform_IsTerminal(int stream);
+// Writes the running program's own path into out (size bytes); zero when it is not known or
+// does not fit.
+ENGINE_API int Platform_ProgramPath(char* out, std::size_t size);
+
 ENGINE_API void* Platform_OpenLibrary(const char* path);
 ENGINE_API void* Platform_GetSymbol(void* library, const char* name);
 ENGINE_API void Platform_CloseLibrary(void* library);

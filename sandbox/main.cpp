@@ -3,8 +3,8 @@
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "../engine/platform.h"
 #include "app.h"
-#include "terminal.h"
 
 int main(int argc, char** argv) {
   sandbox::Options options;
@@ -45,6 +45,6 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? sandbox::kExitOk : sandbox::kExitUsage;
   }
 
-  options.progress = sandbox::StderrIsTerminal();
+  options.progress = Platform_IsTerminal(2) != 0;
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
 }

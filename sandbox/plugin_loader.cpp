@@ -3,11 +3,6 @@
 #include "../_INCLUDE/weapon_class.h"
 #include "../engine/platform.h"
 
-#if !defined(_WIN32)
-#include <limits.h>
-#include <unistd.h>
-#endif
-
 namespace sandbox {
 namespace {
 
@@ -22,11 +17,8 @@ constexpr const char* kSeparators = "/";
 using CreateObjClassFn = vexObjClass* (*)();
 
 std::string ProgramPath(const char* argv0) {
-#if !defined(_WIN32)
-  char buffer[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-  if (length > 0) return std::string(buffer, static_cast<std::size_t>(length));
-#endif
+  char buffer[4096];
+  if (Platform_ProgramPath(buffer, sizeof buffer) != 0) return buffer;
   return argv0 != nullptr ? argv0 : "";
 }
 
