@@ -19,8 +19,8 @@ class WPL_EXPORT vexWeaponClass : public vexObjClass {
 
   // frame: the muzzle frame, 16 floats; row 2 the direction, row 3 the position.
   virtual zorEntityRef* Fire(float* frame, std::uint32_t owner_id, float damage_scale);
-  virtual void Explode(D3DXVECTOR3& point, D3DXVECTOR3& normal, D3DXVECTOR3& velocity, zorSurfaceInfo* surface,
-                       std::uint32_t owner_id, float damage_scale);
+  virtual void Explode(D3DXVECTOR3& point, D3DXVECTOR3& normal, D3DXVECTOR3& velocity,
+                       zorSurfaceInfo* surface, std::uint32_t owner_id, float damage_scale);
   virtual void LoadEffects();
   virtual int GetMat();
 

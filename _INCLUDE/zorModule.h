@@ -70,7 +70,8 @@ class WPL_EXPORT vexModuleClass {
   virtual vexParam* GetParam(int index);
   virtual void PrintParams();
   virtual std::int32_t Create();
-  virtual void Setup(const char* new_name, const char* new_file, const char* new_module, vexModuleClass* new_next);
+  virtual void Setup(const char* new_name, const char* new_file, const char* new_module,
+                     vexModuleClass* new_next);
   virtual char* GetName();
   virtual vexModuleClass* GetNext();
   virtual void SetNext(vexModuleClass* new_next);

@@ -80,19 +80,22 @@ ENGINE_API void* zorWorld_GetEntityData(zorEntityRef* entity);
 ENGINE_API zorEntityRef* zorWorld_FindEntity(std::uint32_t id);
 // Handled before it returns; the handler's answer, 0 for an entity without a handler.
 ENGINE_API std::int32_t zorWorld_SendMessage(zorEntityRef* entity, std::uint32_t message, vexMsgArg arg,
-                                            std::uint32_t aux);
+                                             std::uint32_t aux);
 // Non-zero on a hit: end becomes the hit point, normal the unit normal, surface is filled.
-ENGINE_API std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DXVECTOR3* end, D3DXVECTOR3* normal,
-                                                  zorSurfaceInfo* surface, std::uint32_t skip_id,
-                                                  std::uint32_t mask, std::int32_t entities);
+ENGINE_API std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DXVECTOR3* end,
+                                                  D3DXVECTOR3* normal, zorSurfaceInfo* surface,
+                                                  std::uint32_t skip_id, std::uint32_t mask,
+                                                  std::int32_t entities);
 // Fills at most capacity entries with entities whose box overlaps [min, max]; returns their number.
-ENGINE_API std::int32_t zorWorld_PickEntities(const D3DXVECTOR3* min, const D3DXVECTOR3* max, zorEntityRef** out,
-                                              std::int32_t capacity, PICK_FILTER filter, std::uint32_t options);
+ENGINE_API std::int32_t zorWorld_PickEntities(const D3DXVECTOR3* min, const D3DXVECTOR3* max,
+                                              zorEntityRef** out, std::int32_t capacity, PICK_FILTER filter,
+                                              std::uint32_t options);
 ENGINE_API void zorWorld_GetEntityBox(zorEntityRef* entity, D3DXVECTOR3* min, D3DXVECTOR3* max);
-ENGINE_API std::int32_t zorWorld_Explode(std::int32_t material, const D3DXVECTOR3* point, const D3DXVECTOR3* normal,
-                                         const D3DXVECTOR3* velocity, const zorSurfaceInfo* surface,
-                                         std::uint32_t owner, std::int32_t damage, float impulse,
-                                         float rot_impulse, std::int32_t signature, std::uint8_t flags);
+ENGINE_API std::int32_t zorWorld_Explode(std::int32_t material, const D3DXVECTOR3* point,
+                                         const D3DXVECTOR3* normal, const D3DXVECTOR3* velocity,
+                                         const zorSurfaceInfo* surface, std::uint32_t owner,
+                                         std::int32_t damage, float impulse, float rot_impulse,
+                                         std::int32_t signature, std::uint8_t flags);
 // First output: the camera's world position; second: its view direction.
 ENGINE_API void zorWorld_GetClientCamera(void* position, void* direction);
 ENGINE_API void zorWorld_PrecacheMatWeapon(std::int32_t material);

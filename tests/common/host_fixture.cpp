@@ -1,10 +1,10 @@
 #include "host_fixture.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <cstdint>
 
 #include "../../host/host_api.h"
 
@@ -15,7 +15,9 @@ void HostTest::SetUp() {
   host::SetConsoleSink([this](std::string_view text) { console_.append(text); });
 }
 
-void HostTest::TearDown() { host::ResetAll(); }
+void HostTest::TearDown() {
+  host::ResetAll();
+}
 
 TempDir::TempDir() {
   std::filesystem::path made;

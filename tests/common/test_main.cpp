@@ -22,8 +22,8 @@ class LeakCheck : public ::testing::EmptyTestEventListener {
     const std::size_t after = host::LiveBlockCount();
     if (after <= before_ + g_allowed) return;
     g_leaked = true;
-    std::fprintf(stderr, "[  LEAKED  ] %s.%s left %zu tracked block(s):\n", info.test_suite_name(), info.name(),
-                 after - before_);
+    std::fprintf(stderr, "[  LEAKED  ] %s.%s left %zu tracked block(s):\n", info.test_suite_name(),
+                 info.name(), after - before_);
     for (const auto& block : host::LiveBlocks()) {
       std::fprintf(stderr, "             %p from %s:%d\n", block.block, block.file.c_str(), block.line);
     }
@@ -34,7 +34,9 @@ class LeakCheck : public ::testing::EmptyTestEventListener {
 };
 }  // namespace
 
-void AllowLeftoverBlocks(std::size_t count) { g_allowed = count; }
+void AllowLeftoverBlocks(std::size_t count) {
+  g_allowed = count;
+}
 }  // namespace wpl::testing
 
 int main(int argc, char** argv) {
