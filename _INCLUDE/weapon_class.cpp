@@ -26,7 +26,6 @@ vexWeaponClass::vexWeaponClass()
   AddParam(new (std::nothrow) vexParam("rot_impulse", &rot_impulse, -1));
   AddParam(new (std::nothrow) vexParam("slowdown_enabled", &slowdown_enabled, -1));
   AddParam(new (std::nothrow) vexParam("flame_weapon", &flame_weapon, -1));
-  effects_loaded = false;
 }
 
 vexWeaponClass::~vexWeaponClass() = default;

@@ -9,7 +9,6 @@ constexpr const char* kFlyEffectKind = "flyeffect";
 
 // ---- vexObjClass ---------------------------------------------------------------------------
 
-// data_size and obj_reserved2 keep the zero of the class object's block unless a derived class sets them.
 // data_size and obj_reserved2 get the 0 a zero-filled class object holds, so a class made
 // anywhere else starts the same.
 vexObjClass::vexObjClass() : obj_reserved(0), data_size(0), obj_reserved2(0) {}
