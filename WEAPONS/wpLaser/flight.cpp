@@ -19,6 +19,11 @@ D3DXVECTOR3 Add(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   return {a.x + b.x, a.y + b.y, a.z + b.z};
 }
 
+// Draws one random angle in [-a, a].
+float RandomAngle(float a) {
+  return -a + static_cast<float>(vexRandom_Rand()) * (a - (-a)) * kRandScale;
+}
+
 void RotateAbout(D3DXVECTOR3& v, const D3DXVECTOR3& axis, float angle) {
   D3DXMATRIX m;
   D3DXMatrixRotationAxis(&m, &axis, angle);
@@ -31,8 +36,7 @@ void RotateAbout(D3DXVECTOR3& v, const D3DXVECTOR3& axis, float angle) {
 
 void vexLaserClass::RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming) {
   const float a = deflect_rnd * kDegToRad;
-  const float angle1 = -a + static_cast<float>(vexRandom_Rand()) * (a - (-a)) * kRandScale;
-  RotateAbout(v, normal, angle1);
+  RotateAbout(v, normal, RandomAngle(a));
 
   D3DXVECTOR3 tilt{normal.y * incoming.z - normal.z * incoming.y,
                    normal.z * incoming.x - normal.x * incoming.z,
@@ -42,8 +46,7 @@ void vexLaserClass::RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, cons
   const float inv = 1.0f / len;
   tilt = {tilt.x * inv, tilt.y * inv, tilt.z * inv};
 
-  const float angle2 = -a + static_cast<float>(vexRandom_Rand()) * (a - (-a)) * kRandScale;
-  RotateAbout(v, tilt, angle2);
+  RotateAbout(v, tilt, RandomAngle(a));
 }
 
 bool vexLaserClass::MakeSplitBeam(const zorEntityRef* parent, const laser_data* data,

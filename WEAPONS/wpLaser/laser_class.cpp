@@ -1,4 +1,3 @@
-#include <cstring>
 #include <new>
 
 #include "../../engine/objreg.h"
@@ -89,8 +88,7 @@ void vexLaserClass::Release() {
 }
 
 std::int32_t vexLaserClass::Create() {
-  if (sort_on_create) SortParams();
-  return 0;
+  return vexWeaponClass::Create();
 }
 
 void vexLaserClass::ParamChanged(vexParam* param) {
