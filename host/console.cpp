@@ -31,17 +31,6 @@ std::vector<std::unique_ptr<VarRecord>>& Vars() {
   return *vars;
 }
 
-char Fold(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(const char* a, const char* b) {
-  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
-    if (Fold(*a) != Fold(*b)) return false;
-  }
-  return *a == *b;
-}
-
 // Copies at most size - 1 characters and always terminates.
 void CopyBounded(char* out, std::size_t size, const char* text) {
   std::snprintf(out, size, "%s", text != nullptr ? text : "");
@@ -69,7 +58,7 @@ void AssignText(vexVariable& var, const char* text) {
 VarRecord* Find(const char* name) {
   if (name == nullptr) return nullptr;
   for (auto& record : Vars()) {
-    if (SameName(record->var.name, name)) return record.get();
+    if (internal::SameName(record->var.name, name)) return record.get();
   }
   return nullptr;
 }
@@ -96,6 +85,14 @@ void SetVarInt(const char* name, std::int32_t value) {
 }
 
 namespace internal {
+bool SameName(const char* a, const char* b) {
+  const auto fold = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+  for (; *a != '\0' && *b != '\0'; ++a, ++b) {
+    if (fold(*a) != fold(*b)) return false;
+  }
+  return *a == *b;
+}
+
 void ResetConsole() {
   Sink() = nullptr;
   for (auto& record : Vars()) AssignText(record->var, record->default_text.c_str());

@@ -12,6 +12,9 @@ bool TakeAllocationFault();
 bool TakeEntityCreationFault();
 void ResetFaults();
 
+// Names of console variables and registered classes: A to Z match a to z.
+bool SameName(const char* a, const char* b);
+
 // Console variables back to their defaults and the sink to stdout.
 void ResetConsole();
 // Every shader record, its failure list and its call log dropped.

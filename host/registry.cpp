@@ -6,6 +6,7 @@
 #include "../_INCLUDE/zorObjClass.h"
 #include "../engine/objreg.h"
 #include "host_api.h"
+#include "internal.h"
 
 namespace host {
 namespace {
@@ -17,18 +18,6 @@ struct Entry {
 std::vector<Entry>& Entries() {
   static auto* entries = new std::vector<Entry>;
   return *entries;
-}
-
-char Fold(char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool SameName(const std::string& a, const char* b) {
-  std::size_t i = 0;
-  for (; i < a.size() && b[i] != '\0'; ++i) {
-    if (Fold(a[i]) != Fold(b[i])) return false;
-  }
-  return i == a.size() && b[i] == '\0';
 }
 
 // The class comes from a plug-in whose type information this library does not link, so the
@@ -44,14 +33,15 @@ bool Accepts(vexObjClass* cls, const char* kind) {
 void RegisterClass(const char* name, vexObjClass* cls) {
   if (name == nullptr || cls == nullptr) return;
   for (const Entry& entry : Entries()) {
-    if (entry.cls == cls && SameName(entry.name, name)) return;
+    if (entry.cls == cls && internal::SameName(entry.name.c_str(), name)) return;
   }
   Entries().push_back({name, cls});
 }
 
 void UnregisterClass(const char* name) {
   if (name == nullptr) return;
-  std::erase_if(Entries(), [name](const Entry& entry) { return SameName(entry.name, name); });
+  std::erase_if(Entries(),
+                [name](const Entry& entry) { return internal::SameName(entry.name.c_str(), name); });
 }
 
 void ClearRegistry() {
@@ -63,7 +53,8 @@ void ClearRegistry() {
 extern "C" vexObjClass* zorObj_GetClass(const char* name, const char* kind) {
   if (name == nullptr || kind == nullptr) return nullptr;
   for (const host::Entry& entry : host::Entries()) {
-    if (host::SameName(entry.name, name) && host::Accepts(entry.cls, kind)) return entry.cls;
+    if (host::internal::SameName(entry.name.c_str(), name) && host::Accepts(entry.cls, kind))
+      return entry.cls;
   }
   return nullptr;
 }
