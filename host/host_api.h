@@ -127,7 +127,7 @@ ENGINE_API std::size_t EntityCount();
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.
 ENGINE_API void FailNthEntityCreation(int nth);
-// The id the next created entity gets.
+// The id the next created entity gets; 0 once every id has been handed out.
 ENGINE_API std::uint32_t NextEntityId();
 // The next created entity gets id, as after a saved game; ids never go back, so a smaller
 // id than NextEntityId() is ignored.

@@ -177,7 +177,8 @@ std::uint32_t NextEntityId() {
 }
 
 void SetNextEntityId(std::uint32_t id) {
-  World().next_id = std::max(World().next_id, id);
+  std::uint32_t& next = World().next_id;
+  if (next != 0) next = std::max(next, id);  // 0: all ids are spent, and stay spent
 }
 
 std::uint32_t EntityId(const zorEntityRef* entity) {
@@ -207,6 +208,7 @@ zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::
   host::internal::WorldState& world = host::internal::World();
   if (size < 0 || world.live_count >= world.settings.entity_cap) return nullptr;
   if (host::internal::TakeEntityCreationFault()) return nullptr;
+  if (world.next_id == 0) return nullptr;  // every id has been handed out; none is reused
 
   auto* record = new (std::nothrow) EntityRecord{};
   if (record == nullptr) return nullptr;

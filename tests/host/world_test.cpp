@@ -102,6 +102,15 @@ TEST_F(WorldTest, IdsStartAtOneAndAreNeverReused) {
   ASSERT_NE(e, nullptr);
   EXPECT_EQ(e->id, 100u);
   EXPECT_EQ(host::NextEntityId(), 101u);
+
+  // The last id is handed out once; after it creation fails rather than wrap to reused ids.
+  host::SetNextEntityId(UINT32_MAX);
+  zorEntityRef* last = Make();
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->id, UINT32_MAX);
+  EXPECT_EQ(Make(), nullptr);
+  host::SetNextEntityId(5);
+  EXPECT_EQ(Make(), nullptr);
 }
 
 TEST_F(WorldTest, CreationFailsPastTheCapAndWhenInjected) {
