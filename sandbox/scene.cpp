@@ -253,7 +253,7 @@ Scene ParseScene(const std::string& text, const std::string& label) {
     if (camera.Has("fov")) {
       scene.camera.fov_degrees = camera.Number("fov");
       if (!(scene.camera.fov_degrees > 1.0f && scene.camera.fov_degrees < 179.0f)) {
-        camera.Fail("fov", "value out of range (1 to 179)");
+        camera.Fail("fov", "value out of range (more than 1 and less than 179)");
       }
     }
   }
