@@ -182,6 +182,13 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     }
     trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
     host::RegisterClass(FlyEffectTrail::kName, trail.get());
+    // Beams point at their class: the world goes first, then the class, then its fly effect.
+    const auto tear_down = [&plugin, &trail] {
+      host::ResetWorld();
+      plugin.Close();
+      host::UnregisterClass(FlyEffectTrail::kName);
+      trail.reset();
+    };
     plugin.Start();
 
     if (options.print_params || !options.save_module_path.empty()) {
@@ -200,10 +207,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
           out << "module file saved to " << options.save_module_path << "\n";
         }
       }
-      host::ResetWorld();
-      plugin.Close();
-      host::UnregisterClass(FlyEffectTrail::kName);
-      trail.reset();
+      tear_down();
       return status;
     }
 
@@ -281,20 +285,12 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     info.trail_paths = trail->Paths().size();
     info.trail_points = trail->PointCount();
 
-    // Beams point at their class: the world goes first, then the class, then its fly effect.
-    host::ResetWorld();
-    plugin.Close();
-    host::UnregisterClass(FlyEffectTrail::kName);
-    trail.reset();
+    tear_down();
   }
   if (status != kExitOk) return status;
 
   info.live_blocks = host::LiveBlockCount();
-  // Close the console's last line first, so the summary starts a line of its own on a terminal.
-  if (hooks.open_line) {
-    err << "\n";
-    hooks.open_line = false;
-  }
+  diag();  // the summary starts a line of its own after the console's last
   WriteSummary(out, info, stats, targets);
   return info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
