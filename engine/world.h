@@ -74,7 +74,7 @@ static_assert(offsetof(zorSurfaceInfo, entity) == 12 && sizeof(zorSurfaceInfo) =
 extern "C" {
 // A new entity with a zero-filled data block of size bytes, or null; allowed inside a handler.
 ENGINE_API zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::uint32_t options);
-// Destroys the entity; inside a dispatch to it the memory is freed after the dispatch.
+// Destroys the entity; its memory stays readable until the frame ends (the next one, outside a frame).
 ENGINE_API void zorWorld_DestroyEntity(zorEntityRef* entity);
 ENGINE_API void* zorWorld_GetEntityData(zorEntityRef* entity);
 ENGINE_API zorEntityRef* zorWorld_FindEntity(std::uint32_t id);

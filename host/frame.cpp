@@ -7,8 +7,7 @@
 
 namespace host {
 namespace {
-// Sends message to every entity alive when the pass starts, skipping those destroyed on the way;
-// the destroyed are freed when the pass is over.
+// Sends message to every entity alive when the pass starts, skipping those destroyed on the way.
 void RunPass(std::uint32_t message) {
   internal::WorldState& world = internal::World();
   world.pass.assign(world.live.begin(), world.live.end());
@@ -18,7 +17,6 @@ void RunPass(std::uint32_t message) {
   }
   world.in_frame_pass = false;
   world.pass.clear();
-  internal::FreeDoomedEntities();
 }
 }  // namespace
 
@@ -26,6 +24,8 @@ void RunFrame() {
   ClearDrawList();
   RunPass(MSG_UPDATE);
   RunPass(MSG_RENDER);
+  // Entities destroyed since the last frame ended, in it or between frames, are freed now.
+  internal::FreeDoomedEntities();
 }
 
 void ResetAll() {

@@ -136,7 +136,9 @@ ENGINE_API void SetNextEntityId(std::uint32_t id);
 ENGINE_API void SetCamera(const D3DXVECTOR3& position, const D3DXVECTOR3& direction = {0, 0, 1});
 
 // One frame: MSG_UPDATE to every entity alive at its start, then MSG_RENDER to every entity
-// then alive, the draw list holding that frame's calls. Timers are not changed.
+// then alive, the draw list holding that frame's calls. Timers are not changed. Entities
+// destroyed since the last frame ended stay readable (flagged, never picked, traced or sent a
+// message) until here, where they are freed.
 ENGINE_API void RunFrame();
 
 struct ExplosionRecord {

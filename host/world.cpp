@@ -77,7 +77,6 @@ std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg
   const std::int32_t answer = record->ref.proc(&record->ref, record->data, message, arg, aux);
   --world.dispatch_depth;
   world.dispatching_id = outer_id;
-  FreeDoomedEntities();
   return answer;
 }
 
@@ -236,9 +235,8 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   record->destroyed = true;
   world.by_id.erase(record->ref.id);
   --world.live_count;
-  world.doomed.push_back(record);
+  world.doomed.push_back(record);  // freed when the frame ends: the caller may still read it
   host::internal::Report(host::EventKind::EntityDestroyed, record->ref.id);
-  host::internal::FreeDoomedEntities();
 }
 
 void* zorWorld_GetEntityData(zorEntityRef* entity) {

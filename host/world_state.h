@@ -55,8 +55,10 @@ struct WorldState {
   std::size_t live_count = 0;        // entries of live not destroyed
   std::unordered_map<std::uint32_t, EntityRecord*> by_id;
   std::unordered_set<const EntityRecord*> known;  // live and awaiting their free
-  std::vector<EntityRecord*> doomed;              // destroyed, freed once no handler can run on them
-  std::vector<EntityRecord*> pass;                // the frame driver's snapshot, reused
+  // Destroyed, freed when a frame ends (or the world is reset): whoever picked, traced or was
+  // handed one may still read it until then.
+  std::vector<EntityRecord*> doomed;
+  std::vector<EntityRecord*> pass;  // the frame driver's snapshot, reused
   int dispatch_depth = 0;
   bool in_frame_pass = false;
   std::uint32_t dispatching_id = 0;
@@ -80,7 +82,7 @@ EntityRecord* Alive(const zorEntityRef* entity);
 
 // Runs the entity's handler (0 without one); no event is reported.
 std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg, std::uint32_t aux);
-// Frees destroyed entities unless a handler or a frame pass may still hold them.
+// Frees destroyed entities; the frame driver calls it when a frame ends, outside any handler.
 void FreeDoomedEntities();
 
 }  // namespace host::internal

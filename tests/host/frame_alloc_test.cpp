@@ -78,6 +78,7 @@ TEST_F(FrameAllocTest, WarmFramesAllocateNothing) {
   zorWorld_DestroyEntity(zorWorld_CreateEntity(0, 44, 0));
   g_counting = false;
   ASSERT_GT(g_allocations, 0) << "the engine library's allocations must be counted";
+  host::RunFrame();  // frees the destroyed one, which the frame's snapshot held too
   g_allocations = 0;
 
   g_counting = true;

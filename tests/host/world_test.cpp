@@ -147,6 +147,43 @@ TEST_F(WorldTest, DestroyInsideHandlersDuringAFrame) {
   EXPECT_EQ(Ids(host::Entities()), (std::vector<std::uint32_t>{survivor->id}));
 }
 
+// A pointer the plug-in took from a pick or a trace stays readable after the entity is
+// destroyed, outside a frame too, until a frame ends or the world is reset; nothing finds,
+// picks, traces or messages it meanwhile.
+TEST_F(WorldTest, DestroyedEntityStaysReadableUntilTheNextFrameEnds) {
+  for (const bool reset : {false, true}) {
+    SCOPED_TRACE(reset ? "freed by a reset" : "freed by a frame");
+    host::ResetWorld();
+    zorEntityRef* gone = Make({1, 2, 3});
+    ASSERT_NE(gone, nullptr);
+    host::SetEntityBox(gone, {-1, -1, -1}, {1, 1, 1});
+    Log();
+    zorWorld_DestroyEntity(gone);
+
+    EXPECT_EQ(host::EntityId(gone), 1u) << "still a known record";
+    EXPECT_NE(zorWorld_GetEntityData(gone), nullptr);
+    EXPECT_EQ(gone->position.z, 3.0f);
+    D3DXVECTOR3 lo{}, hi{};
+    zorWorld_GetEntityBox(gone, &lo, &hi);
+    EXPECT_EQ(hi.x, 2.0f);
+    EXPECT_EQ(zorWorld_FindEntity(1), nullptr);
+    zorEntityRef* picked[4] = {};
+    const D3DXVECTOR3 box_min{-10, -10, -10}, box_max{10, 10, 10};
+    EXPECT_EQ(zorWorld_PickEntities(&box_min, &box_max, picked, 4, PICK_ENTITIES, 0), 0);
+    D3DXVECTOR3 start{1, 2, -10}, end{1, 2, 10};
+    EXPECT_EQ(zorWorld_FindIntersection(&start, &end, nullptr, nullptr, 0, 0, 1), 0);
+    EXPECT_EQ(zorWorld_SendMessage(gone, MSG_DAMAGE, 0, 0), 0);
+    EXPECT_TRUE(log_.empty()) << "a destroyed entity hears nothing";
+
+    if (reset) {
+      host::ResetWorld();
+    } else {
+      host::RunFrame();
+    }
+    EXPECT_EQ(host::EntityId(gone), 0u) << "freed";
+  }
+}
+
 TEST_F(WorldTest, EntityCreatedInUpdateGetsItsFirstUpdateNextFrame) {
   bool spawned = false;
   Log([&](zorEntityRef*, void*, std::uint32_t message) {

@@ -290,5 +290,40 @@ TEST_F(Explode, DistanceRoundingDiffersOnlyInExplodesFalloff) {
   EXPECT_EQ(SplashHitOn(inside)->info.damage, expected(distance));
 }
 
+// A damage handler that destroys another entity of the same pick, outside any frame: the
+// destroyed one is still read safely by the splash step and gets no message.
+zorEntityRef* g_doomed = nullptr;
+std::int32_t DestroyDoomed(zorEntityRef* entity, void* data, std::uint32_t message, vexMsgArg arg,
+                           std::uint32_t aux) {
+  if (message == MSG_DAMAGE && g_doomed != nullptr) {
+    zorWorld_DestroyEntity(g_doomed);
+    g_doomed = nullptr;
+  }
+  return Receive(entity, data, message, arg, aux);
+}
+
+TEST_F(Explode, AVictimDestroyedByAnEarlierOneGetsNoMessage) {
+  for (const bool explode : {true, false}) {
+    SCOPED_TRACE(explode ? "Explode" : "SplashDamage");
+    host::ResetWorld();
+    Hits().clear();
+    zorEntityRef* first = VictimAround({0, 0, 0}, 1);
+    first->proc = DestroyDoomed;
+    zorEntityRef* second = VictimAround({0, 0, 5}, 1);
+    zorEntityRef* third = VictimAround({0, 0, 10}, 1);
+    g_doomed = second;
+    if (explode) {
+      Fire({0, 0, 0}, nullptr, 1.0f);
+    } else {
+      D3DXVECTOR3 point = {0, 0, 0};
+      weapon_->SplashDamage(point, kOwner, nullptr, 1.0f);
+    }
+    EXPECT_NE(SplashHitOn(first), nullptr);
+    EXPECT_EQ(SplashHitOn(second), nullptr);
+    EXPECT_NE(SplashHitOn(third), nullptr);
+    EXPECT_EQ(host::EntityCount(), 2u);
+  }
+}
+
 }  // namespace
 }  // namespace wpl::testing
