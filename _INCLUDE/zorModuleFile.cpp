@@ -35,6 +35,16 @@ bool WriteModuleText(std::FILE* out, const char* module_name, vexParam* const* p
   return ok && std::fflush(out) == 0 && std::ferror(out) == 0;
 }
 
+// Save's way when no temporary file can be made beside the target: the file truncated and
+// written, every write and the close checked.
+int SaveInPlace(const char* target, const char* module_name, vexParam* const* params, int count) {
+  std::FILE* out = std::fopen(target, kTextWriteMode);
+  if (out == nullptr) return 0;
+  const bool written = WriteModuleText(out, module_name, params, count);
+  const bool closed = std::fclose(out) == 0;
+  return written && closed ? 1 : 0;
+}
+
 }  // namespace
 
 void vexModuleClass::PrintComments(FILE*) {}
@@ -44,16 +54,23 @@ int vexModuleClass::Save(const char* path) {
   if (requested[0] == '\0') return 0;
   // Opening a read-only file for writing would fail: so does the save, rather than replace it.
   if (Platform_IsReadOnly(requested) != 0) return 0;
-  // A link is followed, so the file it names is replaced and the link stays.
+  // A link is followed, so the file it names is replaced (or made) and the link stays.
   char resolved[kResolvedPathSize];
   const char* target =
       Platform_ResolvePath(requested, resolved, sizeof(resolved)) != 0 ? resolved : requested;
+  // Nor is a file replaced that this user could not open for writing.
+  if (Platform_MayWrite(target) == 0) return 0;
   const std::string temp = std::string(target) + kTempSuffix;
   std::FILE* out = std::fopen(temp.c_str(), kTextWriteMode);
-  if (out == nullptr) return 0;
+  if (out == nullptr) {
+    // No file can be made beside it (a folder this user may not write): write the file itself.
+    return Platform_PathExists(target) != 0 ? SaveInPlace(target, module, params, num_params) : 0;
+  }
   const bool written = WriteModuleText(out, module, params, num_params);
   const bool closed = std::fclose(out) == 0;
-  if (!written || !closed || Platform_ReplaceFile(temp.c_str(), target) == 0) {
+  // The replaced file's mode goes to its successor.
+  if (!written || !closed || Platform_CopyMode(target, temp.c_str()) == 0 ||
+      Platform_ReplaceFile(temp.c_str(), target) == 0) {
     Platform_RemoveFile(temp.c_str());
     return 0;
   }

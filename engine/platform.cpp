@@ -2,6 +2,7 @@
 
 #include "platform.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -122,30 +123,46 @@ void Platform_GetLocalTime(PlatformTime* out) {
 #endif
 }
 
+// The copy is made under a temporary name beside dst and renamed over it only when complete,
+// so a source that cannot be read to its end changes nothing.
 int Platform_CopyFile(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr) return 0;
 #if defined(_WIN32)
-  return CopyFileA(src, dst, FALSE) ? 1 : 0;
+  const std::string temp = std::string(dst) + ".copy-tmp";
+  if (!CopyFileA(src, temp.c_str(), FALSE)) {
+    DeleteFileA(temp.c_str());
+    return 0;
+  }
+  if (!MoveFileExA(temp.c_str(), dst, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(temp.c_str());
+    return 0;
+  }
+  return 1;
 #else
   const int in = open(src, O_RDONLY | O_CLOEXEC);
   if (in < 0) return 0;
-  const int out = open(dst, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  struct stat info;
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(in);
+    return 0;
+  }
+  std::string temp = std::string(dst) + ".XXXXXX";
+  const int out = mkostemp(temp.data(), O_CLOEXEC);
   if (out < 0) {
     close(in);
     return 0;
   }
-  bool ok = true;
+  bool ok = fchmod(out, info.st_mode & 07777) == 0;
   char buffer[16384];
-  for (;;) {
+  while (ok) {
     const ssize_t got = read(in, buffer, sizeof(buffer));
     if (got == 0) break;
-    if (got < 0 || !WriteAll(out, buffer, static_cast<std::size_t>(got))) {
-      ok = false;
-      break;
-    }
+    ok = got > 0 && WriteAll(out, buffer, static_cast<std::size_t>(got));
   }
   close(in);
   if (close(out) != 0) ok = false;
+  if (ok) ok = std::rename(temp.c_str(), dst) == 0;
+  if (!ok) unlink(temp.c_str());
   return ok ? 1 : 0;
 #endif
 }
@@ -182,18 +199,60 @@ int Platform_IsReadOnly(const char* path) {
 #endif
 }
 
+int Platform_MayWrite(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 0;
+  return (attributes & FILE_ATTRIBUTE_READONLY) == 0 ? 1 : 0;
+#else
+  struct stat info;
+  if (stat(path, &info) != 0) return errno == ENOENT ? 1 : 0;
+  return access(path, W_OK) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_CopyMode(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return 0;
+#if defined(_WIN32)
+  return 1;  // a replaced file's attributes are the read-only bit, which Save already refuses
+#else
+  struct stat info;
+  if (stat(from, &info) != 0) return errno == ENOENT ? 1 : 0;
+  return chmod(to, info.st_mode & 07777) == 0 ? 1 : 0;
+#endif
+}
+
 int Platform_ResolvePath(const char* path, char* out, std::size_t size) {
   if (path == nullptr || out == nullptr || size == 0) return 0;
 #if defined(_WIN32)
   return 0;  // module files are not reached through links there
 #else
-  char* resolved = realpath(path, nullptr);
-  if (resolved == nullptr) return 0;
-  const std::size_t length = std::strlen(resolved);
-  const bool fits = length < size;
-  if (fits) std::memcpy(out, resolved, length + 1);
-  std::free(resolved);
-  return fits ? 1 : 0;
+  // Links are followed one by one, so a link to a file not made yet resolves to that file.
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (char* resolved = realpath(current.c_str(), nullptr)) {
+      current = resolved;
+      std::free(resolved);
+      break;
+    }
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (hops == 0) return 0;  // names nothing, and no link leads anywhere
+      break;
+    }
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return 0;
+    target.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = current.find_last_of('/');
+    current = target[0] == '/' || slash == std::string::npos ? target : current.substr(0, slash + 1) + target;
+    if (hops == kMaxLinks) return 0;  // a loop of links
+  }
+  if (current.size() >= size) return 0;
+  std::memcpy(out, current.c_str(), current.size() + 1);
+  return 1;
 #endif
 }
 

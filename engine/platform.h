@@ -24,15 +24,22 @@ ENGINE_API void Platform_GlobalFree(void* block);
 // Attribute query: non-zero when something exists at path.
 ENGINE_API int Platform_PathExists(const char* path);
 ENGINE_API void Platform_GetLocalTime(PlatformTime* out);
-// Copies src to dst, replacing dst; non-zero on success.
+// Copies src to dst, replacing dst, with src's mode; non-zero on success. On failure dst is
+// as it was.
 ENGINE_API int Platform_CopyFile(const char* src, const char* dst);
 // Replaces dst with src in one step; non-zero on success.
 ENGINE_API int Platform_ReplaceFile(const char* src, const char* dst);
 ENGINE_API int Platform_RemoveFile(const char* path);
 // Non-zero when a file exists at path and is marked read-only.
 ENGINE_API int Platform_IsReadOnly(const char* path);
-// Writes the path of the file that path finally names, following symbolic links, into out
-// (size bytes); zero, with out untouched, when it names nothing yet or the result does not fit.
+// Non-zero when this user may open the file at path for writing, or nothing is there yet.
+ENGINE_API int Platform_MayWrite(const char* path);
+// Gives the file to the mode (permission bits) of the file from; non-zero on success or when
+// from does not exist.
+ENGINE_API int Platform_CopyMode(const char* from, const char* to);
+// Writes the path of the file that path finally names, following symbolic links (also to a file
+// not made yet), into out (size bytes); zero, with out untouched, when path names nothing and is
+// no link, or the result does not fit.
 ENGINE_API int Platform_ResolvePath(const char* path, char* out, std::size_t size);
 
 // Non-zero when the standard stream (0 input, 1 output, 2 error) is an interactive terminal.

@@ -13,6 +13,9 @@
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <csignal>
 #endif
 
@@ -112,6 +115,83 @@ TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
   EXPECT_EQ(module_->Save(dir_.File("link.txt").c_str()), 1);
   EXPECT_TRUE(fs::is_symlink(dir_.File("link.txt")));
   EXPECT_EQ(ReadFileBytes(dir_.File("shared/laser.txt")), kLaserFile);
+}
+
+// Runs Save in a child process that is another user than the file's owner (nobody), as the
+// super-user may write anything; -1 when this process cannot become another user.
+int SaveAsAnotherUser(vexModuleClass& module, const std::string& path) {
+  if (geteuid() != 0) return -1;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    constexpr uid_t kNobody = 65534;
+    if (setgid(kNobody) != 0 || setuid(kNobody) != 0) _exit(99);
+    _exit(module.Save(path.c_str()));
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(ModuleFile, SaveRefusesAFileThisUserMayNotWrite) {
+  AddLaserParams();
+  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
+  WriteFileBytes(dir_.File("laser.txt"), previous);
+  fs::permissions(dir_.Path(), fs::perms::all);  // anyone may make files beside it
+  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::owner_write |
+                                              fs::perms::group_read | fs::perms::others_read);
+  const int result = SaveAsAnotherUser(*module_, dir_.File("laser.txt"));
+  if (result < 0) GTEST_SKIP() << "needs the super-user, to save as another user";
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+}
+
+TEST_F(ModuleFile, SaveKeepsTheReplacedFilesMode) {
+  AddLaserParams();
+  const fs::perms modes[] = {fs::perms::owner_read | fs::perms::owner_write,
+                             fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read,
+                             fs::perms::all};
+  for (const fs::perms mode : modes) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    WriteFileBytes(dir_.File("laser.txt"), "old");
+    fs::permissions(dir_.File("laser.txt"), mode);
+    EXPECT_EQ(module_->Save(nullptr), 1);
+    EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), kLaserFile);
+    EXPECT_EQ(fs::status(dir_.File("laser.txt")).permissions() & fs::perms::all, mode);
+  }
+}
+
+// A folder where no temporary file can be made, with a file that may be written: the file is
+// written in place.
+TEST_F(ModuleFile, SaveInAFolderItMayNotWriteWritesTheFileInPlace) {
+  AddLaserParams();
+  fs::create_directory(dir_.File("locked"));
+  const std::string path = dir_.File("locked/laser.txt");
+  WriteFileBytes(path, std::string(1000, '#'));
+  fs::permissions(path,
+                  fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec & ~fs::perms::others_exec);
+  fs::permissions(dir_.File("locked"), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+  int result = SaveAsAnotherUser(*module_, path);
+  if (result < 0) {
+    fs::permissions(dir_.File("locked"), fs::perms::owner_write, fs::perm_options::remove);
+    result = module_->Save(path.c_str());
+    fs::permissions(dir_.File("locked"), fs::perms::owner_write, fs::perm_options::add);
+  }
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(ReadFileBytes(path), kLaserFile);
+  EXPECT_EQ(FilesIn(dir_.File("locked")), std::vector<std::string>{"laser.txt"});
+}
+
+TEST_F(ModuleFile, SaveThroughADanglingLinkMakesTheFileItNames) {
+  AddLaserParams();
+  fs::create_directory(dir_.File("shared"));
+  fs::create_symlink("shared/new.txt", dir_.File("link.txt"));  // relative to the link's folder
+  EXPECT_EQ(module_->Save(dir_.File("link.txt").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(ReadFileBytes(dir_.File("shared/new.txt")), kLaserFile);
+  EXPECT_EQ(FilesIn(dir_.File("shared")), std::vector<std::string>{"new.txt"});
 }
 
 // Writes beyond a small file-size limit fail with EFBIG (SIGXFSZ ignored) while the save runs.

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "../../engine/platform.h"
 #include "../../host/host_api.h"
 #include "../common/host_fixture.h"
@@ -23,6 +28,34 @@ TEST_F(PlatformTest, CopyReplacesALongerTarget) {
   EXPECT_EQ(Platform_CopyFile(dir.File("missing").c_str(), dir.File("dst").c_str()), 0);
   EXPECT_EQ(ReadFileBytes(dir.File("dst")), "short") << "a failed copy leaves the target alone";
 }
+
+// The copy goes to a temporary name first: a source that cannot be read to its end leaves an
+// existing target as it was, and no temporary behind.
+TEST_F(PlatformTest, FailedCopyLeavesAnExistingTargetWhole) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  WriteFileBytes(dir.File("dst"), "the backup made before");
+  EXPECT_EQ(Platform_CopyFile(dir.File("folder").c_str(), dir.File("dst").c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("dst")), "the backup made before");
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"dst", "folder"}));
+}
+
+#if !defined(_WIN32)
+TEST_F(PlatformTest, CopyKeepsTheSourcesMode) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src"), "private");
+  namespace fs = std::filesystem;
+  fs::permissions(dir.File("src"), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(Platform_CopyFile(dir.File("src").c_str(), dir.File("dst").c_str()), 0);
+  EXPECT_EQ(ReadFileBytes(dir.File("dst")), "private");
+  EXPECT_EQ(fs::status(dir.File("dst")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+}
+#endif
 
 TEST_F(PlatformTest, ExistsReplaceAndRemove) {
   TempDir dir;
