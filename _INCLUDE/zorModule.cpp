@@ -28,6 +28,7 @@ vexModuleClass::vexModuleClass()
       params(nullptr),
       num_params(0),
       sort_on_create(true),
+      params_lost(false),
       ref_count(0) {}
 
 vexModuleClass::~vexModuleClass() {
@@ -50,13 +51,22 @@ void vexModuleClass::operator delete(void* block) noexcept {
 }
 
 void vexModuleClass::AddParam(vexParam* param) {
-  // A null record (failed allocation) or a failed growth adds nothing.
-  if (param == nullptr) return;
+  // A null record (failed allocation) or a failed growth adds nothing, and the module is
+  // marked as lacking a parameter. The record is the module's from here on: one it cannot
+  // store is deleted.
+  if (param == nullptr) {
+    params_lost = true;
+    return;
+  }
   if (num_params % kParamGrowth == 0) {
     const std::size_t capacity = static_cast<std::size_t>(num_params) + kParamGrowth;
     auto** grown = static_cast<vexParam**>(
         TrackedAlloc(capacity * sizeof(vexParam*), kParamArraySource, kParamArrayLine));
-    if (grown == nullptr) return;
+    if (grown == nullptr) {
+      delete param;
+      params_lost = true;
+      return;
+    }
     if (num_params > 0) std::memcpy(grown, params, static_cast<std::size_t>(num_params) * sizeof(vexParam*));
     TrackedFree(params);
     params = grown;

@@ -86,6 +86,9 @@ class WPL_EXPORT vexModuleClass {
   static void operator delete(void* block, const char* source, int line) noexcept;
   static void operator delete(void* block) noexcept;
 
+  // False once a parameter could not be registered (its record or the array's growth failed).
+  bool HasAllParams() const { return !params_lost; }
+
   std::uint32_t id;
   char name[64];
   char module[64];
@@ -94,5 +97,6 @@ class WPL_EXPORT vexModuleClass {
   vexParam** params;
   std::int32_t num_params;
   bool sort_on_create;
+  bool params_lost;  // in sort_on_create's padding: the layout the engine reads is unchanged
   std::int32_t ref_count;
 };

@@ -26,7 +26,13 @@ extern "C" int __stdcall DllMain(void* /*instance*/, unsigned long reason, void*
 }
 #endif
 
-// Each call makes a new class object in a tracked block; null when that cannot be allocated.
+// Each call makes a new class object in a tracked block; null when that cannot be allocated
+// or could not register every parameter (the engine's way of seeing an allocation failure).
 WPL_C_EXPORT vexObjClass* CreateObjClass() {
-  return new ("WEAPONS/wpLaser/wpLaser", 350) vexLaserClass;
+  vexLaserClass* cls = new ("WEAPONS/wpLaser/wpLaser", 350) vexLaserClass;
+  if (cls != nullptr && !cls->HasAllParams()) {
+    delete cls;
+    return nullptr;
+  }
+  return cls;
 }

@@ -73,25 +73,30 @@ TEST_F(ModuleParams, ArrayGrowsByTenAtFirstEleventhAndTwentyFirstRecord) {
   }
 }
 
-TEST_F(ModuleParams, FailedGrowthAddsNothing) {
+// The module owns a record from AddParam on: one it cannot store is deleted, and the module
+// knows it lacks a parameter.
+TEST_F(ModuleParams, FailedGrowthDeletesTheRecordAndMarksTheModule) {
   for (const int before : {0, 10}) {
+    SCOPED_TRACE(before);
     const auto module = MakeTracked<vexModuleClass>();
     AddInts(*module, before);
+    EXPECT_TRUE(module->HasAllParams());
     vexParam** const array = module->params;
-    std::int32_t value = 0;
-    auto* refused = new vexParam("refused", &value, -1);
+    std::vector<std::string> deleted;
     host::ClearFailedAllocs();
     host::FailNthAllocation(1);
-    module->AddParam(refused);
+    module->AddParam(new NotingParam("refused", &deleted));
     EXPECT_EQ(module->num_params, before);
     EXPECT_EQ(module->params, array);
+    EXPECT_EQ(deleted, std::vector<std::string>{"refused"});
+    EXPECT_FALSE(module->HasAllParams());
     ASSERT_EQ(host::FailedAllocs().size(), 1u);
     EXPECT_EQ(host::FailedAllocs()[0].bytes, (before + 10) * sizeof(vexParam*));
     EXPECT_EQ(host::FailedAllocs()[0].file, kArraySite);
     EXPECT_EQ(host::FailedAllocs()[0].line, kArrayLine);
-    module->AddParam(refused);  // the next attempt grows the array as usual
+    AddInts(*module, 1);  // the next attempt grows the array as usual
     EXPECT_EQ(module->num_params, before + 1);
-    EXPECT_EQ(module->GetParam(before), refused);
+    EXPECT_FALSE(module->HasAllParams()) << "one parameter is still missing";
   }
 }
 
@@ -100,6 +105,7 @@ TEST_F(ModuleParams, NullRecordIsNotAdded) {
   module->AddParam(nullptr);
   EXPECT_EQ(module->num_params, 0);
   EXPECT_EQ(module->params, nullptr);
+  EXPECT_FALSE(module->HasAllParams()) << "a record that could not be made is missing";
   AddInts(*module, 1);
   module->AddParam(nullptr);
   EXPECT_EQ(module->num_params, 1);

@@ -127,5 +127,35 @@ TEST_F(PluginTest, FactoryMakesANewClassEachCallAndNullWhenAllocationFails) {
   EXPECT_EQ(PluginBlocks(), 0u);
 }
 
+// Every tracked allocation the factory makes, failed in turn: it gives a whole class (every
+// parameter registered) or null, and leaves no block behind either way.
+TEST_F(PluginTest, FactoryGivesACompleteClassOrNullWhateverAllocationFails) {
+  vexObjClass* clean = plugin->Factory()();
+  ASSERT_NE(clean, nullptr);
+  const int all_params = clean->num_params;
+  delete clean;
+  int nulls = 0;
+  for (int nth = 1;; ++nth) {
+    SCOPED_TRACE(nth);
+    ASSERT_LT(nth, 100) << "the factory never stopped allocating";
+    host::ClearFailedAllocs();
+    host::FailNthAllocation(nth);
+    vexObjClass* cls = plugin->Factory()();
+    const bool failed = !host::FailedAllocs().empty();
+    host::FailNthAllocation(0);
+    if (cls == nullptr) {
+      EXPECT_TRUE(failed);
+      ++nulls;
+    } else {
+      EXPECT_EQ(cls->num_params, all_params);
+      EXPECT_NE(cls->GetParam("damage"), nullptr);
+      delete cls;
+    }
+    EXPECT_EQ(PluginBlocks(), 0u);
+    if (!failed) break;  // a clean run: every allocation has had its turn
+  }
+  EXPECT_GE(nulls, 4) << "the class object and three growths of the parameter array";
+}
+
 }  // namespace
 }  // namespace wpl::testing
