@@ -12,7 +12,7 @@ namespace {
 
 constexpr float kDegToRad = 0.017453292f;
 constexpr float kRandScale = 1.0f / 32767.0f;
-constexpr float kMinTiltAxis = 0.0001f;
+constexpr double kMinTiltAxis = 0.0001;  // not a single-precision constant: compared in double
 constexpr float kSplitIntensity = 0.8f;
 
 D3DXVECTOR3 Add(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
@@ -42,7 +42,7 @@ void vexLaserClass::RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, cons
                    normal.z * incoming.x - normal.x * incoming.z,
                    normal.x * incoming.y - normal.y * incoming.x};
   const float len = std::sqrt(tilt.x * tilt.x + tilt.y * tilt.y + tilt.z * tilt.z);
-  if (len < kMinTiltAxis) return;  // head-on: no tilt axis, and no second number drawn
+  if (static_cast<double>(len) < kMinTiltAxis) return;  // head-on: no tilt axis, and no second number drawn
   const float inv = 1.0f / len;
   tilt = {tilt.x * inv, tilt.y * inv, tilt.z * inv};
 

@@ -281,6 +281,30 @@ TEST_F(FlightTest, HeadOnHitDrawsOneNumberPerDeviationAndGoesBack) {
   for (zorEntityRef* child : split) ExpectVec(Data(child)->velocity, {0.0f, -10.0f, 0.0f}, 1e-4f);
 }
 
+// The tilt axis normal x incoming is too short below 0.0001 in double: float(0.0001) is just
+// below it, so a beam that grazes by exactly that much is head-on and draws one number.
+TEST_F(FlightTest, TiltAxisAtTheThresholdIsComparedInDouble) {
+  const float at = 0.0001f;
+  ASSERT_LT(static_cast<double>(at), 0.0001);
+  struct Case {
+    float sideways;  // the tilt axis's length, with the floor's normal up and a unit fall
+    std::uint64_t draws;
+  };
+  const Case cases[] = {{at, 1}, {std::nextafter(at, 1.0f), 2}, {std::nextafter(at, 0.0f), 1}};
+  laser_->deflects = 3;
+  laser_->deflect_rnd = 10.0f;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << std::hexfloat << c.sideways);
+    host::ResetWorld();
+    host::AddPlane(kUp, 0.0f, 0);
+    zorEntityRef* beam = MakeBeam({0.0f, 0.5f, 0.0f}, {c.sideways, -1.0f, 0.0f});
+    host::SeedRandom(3);
+    Update(beam);
+    ASSERT_TRUE(Alive(beam));
+    EXPECT_EQ(host::RandomDraws(), c.draws);
+  }
+}
+
 // The deviation turns about the normal first, then tilts about normal x incoming, each angle
 // spread evenly over [-deflect_rnd, +deflect_rnd] degrees by one random number.
 TEST_F(FlightTest, DeviationFollowsTheDrawnNumbers) {
