@@ -14,6 +14,18 @@ void CreateShader(const char* name, void** handle) {
   zorShader_CreateShader(name, 0, DEFAULT_NONE, handle, 0);
 }
 
+// A handle may still hold a shader made by ParamChanged while unreferenced: replace it.
+void MakeShaders(vexLaserClass& laser) {
+  if (laser.shader[0] != '\0') {
+    DestroyShader(&laser.shader_handle);
+    CreateShader(laser.shader, &laser.shader_handle);
+  }
+  if (laser.dot_shader[0] != '\0') {
+    DestroyShader(&laser.dot_shader_handle);
+    CreateShader(laser.dot_shader, &laser.dot_shader_handle);
+  }
+}
+
 }  // namespace
 
 vexLaserClass::vexLaserClass()
@@ -63,7 +75,7 @@ void vexLaserClass::AddRef() {
   vexObjClass::AddRef();  // first-use message, then the count
   if (ref_count > 1) return;
 
-  CreateShaders();
+  MakeShaders(*this);
   if (fly_effect[0] != '\0') {
     // A count that went below zero can bind again while a reference is still held.
     if (holds_fly_effect_ref) fly_effect_class->Release();
@@ -71,6 +83,7 @@ void vexLaserClass::AddRef() {
     holds_fly_effect_ref = fly_effect_class != nullptr;
     if (holds_fly_effect_ref) fly_effect_class->AddRef();
   }
+  shaders_created = 1;  // once the fly effect is bound too
 }
 
 void vexLaserClass::Release() {
@@ -107,15 +120,7 @@ void vexLaserClass::ParamChanged(vexParam* param) {
   if (name[0] != '\0') CreateShader(name, handle);
 }
 
-// A handle may still hold a shader made by ParamChanged while unreferenced: replace it.
 void vexLaserClass::CreateShaders() {
-  if (shader[0] != '\0') {
-    DestroyShader(&shader_handle);
-    CreateShader(shader, &shader_handle);
-  }
-  if (dot_shader[0] != '\0') {
-    DestroyShader(&dot_shader_handle);
-    CreateShader(dot_shader, &dot_shader_handle);
-  }
+  MakeShaders(*this);
   shaders_created = 1;
 }

@@ -103,9 +103,11 @@ TEST_F(LaserTest, FirstReferenceCreatesShadersAndBindsTheFlyEffectLastReleasesTh
   SetText("shader", "beam");
   SetText("dot_shader", "dot");
   SetText("fly_effect", "sparks");
+  sparks->watched = &laser->shaders_created;
 
   laser->AddRef();
   EXPECT_EQ(Console(), "\n  Creating object: ''\n  Creating object: 'sparks'");
+  EXPECT_EQ(sparks->watched_at_add_ref, std::vector<std::int32_t>{0}) << "marked once all is bound";
   ASSERT_EQ(host::ShaderCalls().size(), 2u);
   EXPECT_EQ(host::ShaderCalls()[0].kind, ShaderCallKind::Create);
   EXPECT_EQ(host::ShaderCalls()[0].name, "beam");

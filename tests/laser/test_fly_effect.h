@@ -3,6 +3,7 @@
 // host::RegisterClass. Allocate it with `new (source, line)`: it is a tracked block.
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "../../_INCLUDE/zorObjClass.h"
@@ -15,6 +16,7 @@ class TestFlyEffect : public vexFlyEffectClass {
   void AddRef() override {
     vexFlyEffectClass::AddRef();
     add_ref_after_shader_calls.push_back(host::ShaderCalls().size());
+    if (watched != nullptr) watched_at_add_ref.push_back(*watched);
   }
   void Release() override {
     vexFlyEffectClass::Release();
@@ -29,6 +31,9 @@ class TestFlyEffect : public vexFlyEffectClass {
   std::vector<std::size_t> add_ref_after_shader_calls;
   std::vector<std::size_t> release_after_shader_calls;
   std::vector<zorEntityRef*> effects;
+  // A value of the referencing class, read at each AddRef.
+  const std::int32_t* watched = nullptr;
+  std::vector<std::int32_t> watched_at_add_ref;
 };
 
 }  // namespace wpl::testing
