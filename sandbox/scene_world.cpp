@@ -1,6 +1,7 @@
 #include "scene_world.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "../engine/messages.h"
@@ -23,11 +24,19 @@ std::int32_t TargetProc(zorEntityRef*, void* data, std::uint32_t message, vexMsg
   DamageInfo info;
   std::memcpy(&info, reinterpret_cast<const void*>(arg), sizeof info);
   TargetState& state = *static_cast<TargetBlock*>(data)->state;
-  // Health is kept wide of overflow: a storm of huge hits saturates instead of wrapping.
-  state.damage_taken += info.damage;
+  // Every counter saturates instead of wrapping: a storm of huge hits, or a saved game's counts
+  // near the ends of their range, must not overflow.
+  const std::int64_t damage = info.damage;
+  if (damage > 0 && state.damage_taken > INT64_MAX - damage) {
+    state.damage_taken = INT64_MAX;
+  } else if (damage < 0 && state.damage_taken < INT64_MIN - damage) {
+    state.damage_taken = INT64_MIN;
+  } else {
+    state.damage_taken += damage;
+  }
   state.health = static_cast<std::int32_t>(
-      std::clamp<std::int64_t>(static_cast<std::int64_t>(state.health) - info.damage, INT32_MIN, INT32_MAX));
-  ++state.hits;
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(state.health) - damage, INT32_MIN, INT32_MAX));
+  if (state.hits < INT32_MAX) ++state.hits;
   return 0;
 }
 
