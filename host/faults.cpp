@@ -1,5 +1,7 @@
 // Fault injection: counters that make the nth allocation or entity creation fail.
 
+#include <cstdint>
+
 #include "host_api.h"
 #include "internal.h"
 
@@ -7,9 +9,12 @@ namespace host {
 namespace {
 int g_alloc_countdown = 0;
 int g_entity_countdown = 0;
+std::uint64_t g_alloc_attempts = 0;
+std::uint64_t g_entity_attempts = 0;
 
-// Counts one attempt down; true on the attempt the counter was armed for.
-bool TakeFault(int& countdown) {
+// Counts one attempt, and one down; true on the attempt the counter was armed for.
+bool TakeFault(int& countdown, std::uint64_t& attempts) {
+  ++attempts;
   if (countdown <= 0) return false;
   return --countdown == 0;
 }
@@ -21,17 +26,25 @@ void FailNthAllocation(int nth) {
 void FailNthEntityCreation(int nth) {
   g_entity_countdown = nth > 0 ? nth : 0;
 }
+std::uint64_t AllocationAttempts() {
+  return g_alloc_attempts;
+}
+std::uint64_t EntityCreationAttempts() {
+  return g_entity_attempts;
+}
 
 namespace internal {
 bool TakeAllocationFault() {
-  return TakeFault(g_alloc_countdown);
+  return TakeFault(g_alloc_countdown, g_alloc_attempts);
 }
 bool TakeEntityCreationFault() {
-  return TakeFault(g_entity_countdown);
+  return TakeFault(g_entity_countdown, g_entity_attempts);
 }
 void ResetFaults() {
   g_alloc_countdown = 0;
   g_entity_countdown = 0;
+  g_alloc_attempts = 0;
+  g_entity_attempts = 0;
 }
 }  // namespace internal
 

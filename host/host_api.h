@@ -58,6 +58,8 @@ ENGINE_API std::vector<FailedAllocInfo> FailedAllocs();
 ENGINE_API void ClearFailedAllocs();
 // Makes the nth global-memory allocation from now fail (1: the next one); 0 disarms.
 ENGINE_API void FailNthAllocation(int nth);
+// Global-memory allocations tried since the engine was reset (ResetAll), failed ones included.
+ENGINE_API std::uint64_t AllocationAttempts();
 
 // ---- platform ------------------------------------------------------------------------------
 // Fixes what Platform_GetLocalTime answers; null returns to the real clock.
@@ -127,6 +129,9 @@ ENGINE_API std::size_t EntityCount();
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.
 ENGINE_API void FailNthEntityCreation(int nth);
+// Entity creations tried since the engine was reset (ResetAll), past the cap check; failed ones
+// included.
+ENGINE_API std::uint64_t EntityCreationAttempts();
 // The id the next created entity gets; 0 once every id has been handed out.
 ENGINE_API std::uint32_t NextEntityId();
 // The next created entity gets id, as after a saved game; ids never go back, so a smaller

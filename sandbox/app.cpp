@@ -90,6 +90,31 @@ bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
   return true;
 }
 
+// The testing faults of the options: armed once the engine is reset; at the end, the run's
+// counts of tracked allocations and entity creations (a sweep's range) and the blocks alive.
+class TestFaults {
+ public:
+  TestFaults(const Options& options, std::ostream& err) : options_(options), err_(err) {}
+  ~TestFaults() {
+    if (!Armed()) return;
+    err_ << "laser-sandbox: test faults: " << host::AllocationAttempts() << " tracked allocations, "
+         << host::EntityCreationAttempts() << " entity creations, " << host::LiveBlockCount()
+         << " tracked blocks alive\n";
+  }
+  TestFaults(const TestFaults&) = delete;
+  TestFaults& operator=(const TestFaults&) = delete;
+
+  void Arm() const {
+    if (options_.fail_allocation) host::FailNthAllocation(*options_.fail_allocation);
+    if (options_.fail_entity) host::FailNthEntityCreation(*options_.fail_entity);
+  }
+
+ private:
+  bool Armed() const { return options_.fail_allocation || options_.fail_entity; }
+  const Options& options_;
+  std::ostream& err_;
+};
+
 }  // namespace
 
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
@@ -119,7 +144,9 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     }
   }
 
+  const TestFaults faults(options, err);  // reports after the console's last line is closed
   host::ResetAll();
+  faults.Arm();
   // The engine's console and event listener must not outlive this call's streams and objects.
   // Console texts begin with their line break, so the last one is closed here.
   struct EngineHooks {
@@ -216,9 +243,10 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     BeamKind kind;
     if (!options.load_game_path.empty()) {
       std::string error;
+      // The plug-in or the engine failed here, not the file.
       if (!ProbeBeamKind(weapon, kind, error)) {
-        diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
-        status = kExitUsage;
+        diag() << "laser-sandbox: " << options.load_game_path << ": cannot be loaded: " << error << "\n";
+        status = kExitFailure;
       }
     }
 
@@ -240,14 +268,35 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       int first = 0;
       if (!options.load_game_path.empty()) {
         std::string error;
-        if (!RestoreSavedGame(game, kind, scene.frames, scene.entity_cap, session, trail.get(), error)) {
+        bool engine_failed = false;
+        if (!session.World().Complete()) {
+          error = "the world could not make every entity of the scene";
+          engine_failed = true;
+        } else if (RestoreSavedGame(game, kind, scene.frames, scene.entity_cap, session, trail.get(), error,
+                                    &engine_failed)) {
+          error.clear();
+        }
+        if (engine_failed) {
+          diag() << "laser-sandbox: " << options.load_game_path << ": cannot be loaded: " << error << "\n";
+          status = kExitFailure;
+        } else if (!error.empty()) {
           diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
           status = kExitUsage;
         }
         first = static_cast<int>(game.frame);
         info.loaded_game = options.load_game_path;
       }
-      if (log.IsOpen()) session.SetEventLog(&log);
+      if (log.IsOpen()) {
+        session.SetEventLog(&log);
+        const std::vector<TargetState>& built = session.World().Targets();
+        for (std::size_t i = 0; i < built.size(); ++i) {
+          if (built[i].id == 0) log.WriteNotCreated(first, "target", i, built[i].name);
+        }
+        const std::vector<std::uint32_t>& shooters = session.World().ShooterIds();
+        for (std::size_t i = 0; i < shooters.size(); ++i) {
+          if (shooters[i] == 0) log.WriteNotCreated(first, "shooter", i, scene.shooters[i].name);
+        }
+      }
 
       const auto before_frame = [&](int frame) {
         if (options.save_game_path.empty() || frame != options.save_at) return true;
@@ -281,6 +330,9 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       }
       stats = session.Stats();
       targets = session.World().Targets();
+      for (std::size_t i = 0; i < scene.shooters.size(); ++i) {
+        if (session.World().ShooterIds()[i] == 0) info.missing_shooters.push_back(scene.shooters[i].name);
+      }
     }
     info.trail_paths = trail->Paths().size();
     info.trail_points = trail->PointCount();

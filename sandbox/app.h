@@ -24,6 +24,10 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<int> frames;
   bool progress = false;
+  // For testing: the nth tracked allocation, or entity creation, of the run fails (0: none).
+  // Either one set prints the run's counts of both to err at the end.
+  std::optional<int> fail_allocation;
+  std::optional<int> fail_entity;
 };
 
 // Exit codes of the program.

@@ -149,7 +149,16 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
       if (event.draw != nullptr) j["draw"] = Draw(*event.draw);
       break;
   }
-  const std::string line = j.dump() + "\n";
+  WriteLine(j.dump() + "\n");
+}
+
+void EventLog::WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name) {
+  if (file_ == nullptr) return;
+  const Json j = {{"frame", frame}, {"event", "not_created"}, {what, index}, {"name", name}};
+  WriteLine(j.dump() + "\n");
+}
+
+void EventLog::WriteLine(const std::string& line) {
   if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The event log: one JSON object per line for every engine event, each with its frame.
 
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -22,11 +23,16 @@ class EventLog {
   bool Close();
 
   void Write(int frame, const host::WorldEvent& event);
+  // A scene's target or shooter (what, and its index in the scene) that the world made no
+  // entity for.
+  void WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name);
 
  private:
   std::FILE* file_ = nullptr;
   bool with_draws_ = false;
   bool failed_ = false;
+
+  void WriteLine(const std::string& line);
 };
 
 }  // namespace sandbox

@@ -38,6 +38,15 @@ int main(int argc, char** argv) {
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
+  app.add_option(
+         "--test-fail-alloc", options.fail_allocation,
+         "For testing: the Nth tracked allocation of the run fails (0: none); prints the run's counts")
+      ->check(CLI::NonNegativeNumber)
+      ->group("Testing");
+  app.add_option("--test-fail-entity", options.fail_entity,
+                 "For testing: the Nth entity creation of the run fails (0: none); prints the run's counts")
+      ->check(CLI::NonNegativeNumber)
+      ->group("Testing");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

@@ -363,7 +363,8 @@ zorEntityRef* CreateWithId(std::uint32_t id) {
 }  // namespace
 
 bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_frames, std::size_t entity_cap,
-                      Session& session, FlyEffectTrail* trail, std::string& error) {
+                      Session& session, FlyEffectTrail* trail, std::string& error, bool* engine_failed) {
+  if (engine_failed != nullptr) *engine_failed = false;
   if (!Validate(game, kind, scene_frames, entity_cap, session, error)) return false;
 
   session.SetMuted(true);
@@ -373,6 +374,7 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
     zorEntityRef* entity = CreateWithId(b.id);
     if (entity == nullptr) {
       error = "the world could not re-create beam " + std::to_string(b.id);
+      if (engine_failed != nullptr) *engine_failed = true;
       ok = false;
       break;
     }

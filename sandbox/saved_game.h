@@ -67,8 +67,11 @@ bool ProbeBeamKind(vexWeaponClass& weapon, BeamKind& kind, std::string& error);
 
 // Checks the game against the built scene, then re-creates every beam (new entity with its saved
 // id, header words, proc, class, the shooter's timer channel, position from row 3 of the saved
-// frame, MSG_LOAD) and restores targets and the random state. Nothing changes on false.
+// frame, MSG_LOAD) and restores targets and the random state. Nothing changes on false; then
+// engine_failed, if given, says whether the world failed to make a beam rather than the file
+// being refused.
 bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_frames, std::size_t entity_cap,
-                      Session& session, FlyEffectTrail* trail, std::string& error);
+                      Session& session, FlyEffectTrail* trail, std::string& error,
+                      bool* engine_failed = nullptr);
 
 }  // namespace sandbox

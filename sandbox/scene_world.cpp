@@ -95,6 +95,12 @@ void SceneWorld::Build(const Scene& scene) {
   }
 }
 
+bool SceneWorld::Complete() const {
+  const auto made = [](std::uint32_t id) { return id != 0; };
+  return std::all_of(shooter_ids_.begin(), shooter_ids_.end(), made) &&
+         std::all_of(targets_.begin(), targets_.end(), [&made](const TargetState& t) { return made(t.id); });
+}
+
 std::int32_t SceneWorld::ChannelOf(std::uint32_t owner_id) const {
   for (std::size_t i = 0; i < shooter_ids_.size(); ++i) {
     if (owner_id != 0 && shooter_ids_[i] == owner_id) return shooter_channels_[i];

@@ -33,6 +33,8 @@ class SceneWorld {
   // True for the scene's own entities (targets and shooters), false for beams.
   bool IsSceneEntity(std::uint32_t id) const { return id != 0 && id <= last_scene_id_; }
   std::uint32_t LastSceneId() const { return last_scene_id_; }
+  // True when every target and shooter of the scene has its entity.
+  bool Complete() const;
 
  private:
   std::vector<TargetState> targets_;

@@ -52,8 +52,17 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
     } else {
       name << t.name;
     }
-    out << "    " << std::left << std::setw(20) << name.str() << std::right << t.damage_taken << " in "
-        << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health " << t.health << "\n";
+    out << "    " << std::left << std::setw(20) << name.str() << std::right;
+    if (t.id == 0) {
+      out << "not in the world: its entity could not be created\n";
+      continue;
+    }
+    out << t.damage_taken << " in " << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health " << t.health
+        << "\n";
+  }
+  for (const std::string& name : info.missing_shooters) {
+    Row(out, "shooter");
+    out << name << " not in the world: its entity could not be created (its shots have no owner)\n";
   }
   Row(out, "trail");
   out << info.trail_paths << " paths, " << info.trail_points << " points\n";

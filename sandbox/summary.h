@@ -24,6 +24,7 @@ struct SummaryInfo {
   std::size_t trail_points = 0;
   std::size_t entity_cap = 0;
   std::size_t live_blocks = 0;
+  std::vector<std::string> missing_shooters;  // shooters the world made no entity for
 };
 
 void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,

@@ -93,6 +93,36 @@ TEST_F(SandboxEndToEnd, ProgramWithoutArgumentsRunsTheBuiltInScene) {
   EXPECT_FALSE(ReadFileBytes(dir_.File("sandbox.png")).empty());
 }
 
+// The room's entities are made crate, mirror, gunner: each one failed in turn is named in the
+// summary and the event log, and the run goes on without it.
+TEST_F(SandboxEndToEnd, SceneEntityTheWorldCouldNotMakeIsReported) {
+  struct Case {
+    int nth;
+    const char* summary;
+    const char* event;
+  };
+  const Case cases[] = {
+      {1, "crate               not in the world: its entity could not be created",
+       R"({"event":"not_created","frame":0,"name":"crate","target":0})"},
+      {2, "mirror              not in the world: its entity could not be created",
+       R"({"event":"not_created","frame":0,"name":"mirror","target":1})"},
+      {3, "shooter               gunner not in the world: its entity could not be created",
+       R"({"event":"not_created","frame":0,"name":"gunner","shooter":0})"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.nth);
+    sandbox::Options options = BaseOptions();
+    options.events_path = dir_.File("events.jsonl");
+    options.fail_entity = c.nth;
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+    EXPECT_EQ(SummaryFigure(run.out, "frames run"), 150);
+    const std::string events = ReadFileBytes(options.events_path);
+    EXPECT_EQ(events.substr(0, events.find('\n')), c.event);
+  }
+}
+
 TEST_F(SandboxEndToEnd, PrintParamsAndSaveModule) {
   sandbox::Options options = BaseOptions();
   options.print_params = true;
