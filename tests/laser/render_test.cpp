@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../../WEAPONS/wpLaser/fast_math.h"
 #include "../../_INCLUDE/zorModule.h"
 #include "../../engine/shader.h"
 #include "../../host/host_api.h"
@@ -141,6 +142,42 @@ TEST_F(RenderTest, ViewAngleFadesBeamAndDots) {
   }
 }
 
+// The table's normalisation can make f a little more than 1 end-on: 1 - f is then negative,
+// which a fractional pow_beam turns into NaN (the beam packs to 0x00000000) and a whole one into
+// a tiny fade (the faded parts go to 0); the dots pack as for f = 1.
+TEST_F(RenderTest, EndOnWithFAboveOne) {
+  D3DXVECTOR3 d = Data(beam_)->velocity;
+  FastNormalize(d);
+  D3DXVECTOR3 camera{};
+  bool found = false;
+  for (float back = 1.0f; back < 4096.0f && !found; back += 0.25f) {
+    D3DXVECTOR3 sight{back, 0.0f, 0.0f};
+    FastNormalize(sight);
+    found = std::fabs(sight.x * d.x + sight.y * d.y + sight.z * d.z) > 1.0f;
+    camera = {kAt.x - back, kAt.y, kAt.z};
+  }
+  ASSERT_TRUE(found) << "no end-on view with f above 1";
+  struct Case {
+    float pow_beam;
+    std::int32_t alpha_beam;
+    std::uint32_t beam_color;
+  };
+  const Case cases[] = {
+      {0.1f, 0, 0x00000000u}, {2.5f, 1, 0x00000000u}, {2.0f, 0, 0xC0000000u}, {3.0f, 1, 0x00FF8040u}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "pow_beam " << c.pow_beam << ", alpha_beam " << c.alpha_beam);
+    laser_->pow_beam = c.pow_beam;
+    laser_->alpha_beam = c.alpha_beam;
+    for (const std::int32_t alpha_dot : {0, 1}) {
+      laser_->alpha_dot = alpha_dot;
+      const std::vector<host::DrawCall> calls = Draw(camera);
+      ASSERT_EQ(calls.size(), 4u);
+      EXPECT_EQ(calls[0].color, c.beam_color);
+      for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i].color, kColor) << alpha_dot;
+    }
+  }
+}
+
 TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
   laser_->color = 0xFFFF0000u;
   // Seen at 60 degrees, f is 0.5 up to the table's precision; this exponent makes both fades
@@ -194,6 +231,17 @@ TEST_F(RenderTest, DotsSpreadFromTheStartOverTheSegment) {
       EXPECT_EQ(dot.sprite_flags, 0);
       EXPECT_EQ(dot.sprite_scale, 1.0f);
     }
+  }
+}
+
+// dot_size 0, the default, still draws every dot, at size 0.
+TEST_F(RenderTest, DotSizeZeroStillDrawsEveryDot) {
+  laser_->dot_size = 0.0f;
+  const std::vector<host::DrawCall> calls = Draw(kSideOn);
+  ASSERT_EQ(calls.size(), 1u + 3u);
+  for (std::size_t i = 1; i < calls.size(); ++i) {
+    EXPECT_EQ(calls[i].kind, host::DrawKind::Sprite);
+    EXPECT_EQ(calls[i].width, 0.0f);
   }
 }
 
