@@ -1,0 +1,21 @@
+#pragma once
+// Shared by the fuzz targets: a property that must hold, and the laser class as the engine
+// makes it, with its parameter texts.
+
+#include <string>
+#include <vector>
+
+class vexLaserClass;
+
+namespace fuzz {
+
+// Stops the run with the message when a property does not hold, so libFuzzer keeps the input.
+void Require(bool holds, const char* property);
+
+// A laser class in a tracked block, as CreateObjClass makes it; deleted by DeleteLaser.
+vexLaserClass* NewLaser();
+void DeleteLaser(vexLaserClass* laser);
+// Every parameter's value as text, in index order.
+std::vector<std::string> ParamTexts(vexLaserClass& laser);
+
+}  // namespace fuzz

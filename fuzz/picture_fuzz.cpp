@@ -1,0 +1,80 @@
+// The picture, from any draw list, paths and explosions over the built-in scene's geometry:
+// every value a float can hold, NaN and infinities too, from a camera anywhere. The picture is
+// always written.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "builtin.h"
+#include "fuzz_support.h"
+#include "picture.h"
+#include "run.h"
+#include "scene.h"
+
+namespace {
+
+// Hands out the input's bytes as values; zeros once they run out.
+class Bytes {
+ public:
+  Bytes(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  bool Empty() const { return at_ >= size_; }
+  template <typename T>
+  T Take() {
+    T value{};
+    const std::size_t n = std::min(sizeof(T), size_ - std::min(at_, size_));
+    if (n > 0) std::memcpy(&value, data_ + at_, n);
+    at_ += sizeof(T);
+    return value;
+  }
+  D3DXVECTOR3 Vec() { return {Take<float>(), Take<float>(), Take<float>()}; }
+
+ private:
+  const std::uint8_t* data_;
+  std::size_t size_;
+  std::size_t at_ = 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static const sandbox::Scene* scene =
+      new sandbox::Scene(sandbox::ParseScene(sandbox::kBuiltinScene, "built-in"));
+  Bytes in(data, size);
+  sandbox::Scene view = *scene;
+  // The room's wireframe costs most of a case; one case in four draws it.
+  if (in.Take<std::uint8_t>() % 4 != 0) {
+    view.geometry.clear();
+    view.targets.clear();
+  }
+  view.camera.position = in.Vec();
+  view.camera.direction = in.Vec();
+  const std::uint32_t path_color = in.Take<std::uint32_t>();
+  sandbox::RunPicture picture;
+  picture.frame = in.Take<std::uint8_t>();
+  while (!in.Empty()) {
+    switch (in.Take<std::uint8_t>() % 3) {
+      case 0: {
+        host::DrawCall call{};
+        call.kind = in.Take<std::uint8_t>() % 2 == 0 ? host::DrawKind::Beam : host::DrawKind::Sprite;
+        call.start = in.Vec();
+        call.end = in.Vec();
+        call.width = in.Take<float>();
+        call.color = in.Take<std::uint32_t>();
+        picture.draws.push_back(call);
+        break;
+      }
+      case 1:
+        picture.paths[in.Take<std::uint8_t>()].push_back(in.Vec());
+        break;
+      default:
+        picture.explosions.push_back({in.Vec(), in.Take<std::int32_t>()});
+        break;
+    }
+  }
+  std::string error;
+  fuzz::Require(sandbox::WritePicture("/dev/null", view, picture, path_color, error),
+                "the picture is written");
+  return 0;
+}
