@@ -208,7 +208,7 @@ int Platform_MayWrite(const char* path) {
 #else
   struct stat info;
   if (stat(path, &info) != 0) return errno == ENOENT ? 1 : 0;
-  return access(path, W_OK) == 0 ? 1 : 0;
+  return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 1 : 0;  // as the effective user
 #endif
 }
 
