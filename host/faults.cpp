@@ -11,6 +11,7 @@ int g_alloc_countdown = 0;
 int g_entity_countdown = 0;
 std::uint64_t g_alloc_attempts = 0;
 std::uint64_t g_entity_attempts = 0;
+bool g_nameless_trace_entities = false;
 
 // Counts one attempt, and one down; true on the attempt the counter was armed for.
 bool TakeFault(int& countdown, std::uint64_t& attempts) {
@@ -26,6 +27,9 @@ void FailNthAllocation(int nth) {
 void FailNthEntityCreation(int nth) {
   g_entity_countdown = nth > 0 ? nth : 0;
 }
+void SetNamelessTraceEntities(bool on) {
+  g_nameless_trace_entities = on;
+}
 std::uint64_t AllocationAttempts() {
   return g_alloc_attempts;
 }
@@ -34,6 +38,9 @@ std::uint64_t EntityCreationAttempts() {
 }
 
 namespace internal {
+bool NamelessTraceEntities() {
+  return g_nameless_trace_entities;
+}
 bool TakeAllocationFault() {
   return TakeFault(g_alloc_countdown, g_alloc_attempts);
 }
@@ -45,6 +52,7 @@ void ResetFaults() {
   g_entity_countdown = 0;
   g_alloc_attempts = 0;
   g_entity_attempts = 0;
+  g_nameless_trace_entities = false;
 }
 }  // namespace internal
 

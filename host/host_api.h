@@ -129,6 +129,8 @@ ENGINE_API std::size_t EntityCount();
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.
 ENGINE_API void FailNthEntityCreation(int nth);
+// While on, a trace that hits an entity reports kind 4 with a null entity, as the engine may.
+ENGINE_API void SetNamelessTraceEntities(bool on);
 // Entity creations tried since the engine was reset (ResetAll), past the cap check; failed ones
 // included.
 ENGINE_API std::uint64_t EntityCreationAttempts();

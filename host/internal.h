@@ -10,6 +10,7 @@ namespace host::internal {
 // Fault injection: true when the allocation or entity creation now being made must fail.
 bool TakeAllocationFault();
 bool TakeEntityCreationFault();
+bool NamelessTraceEntities();
 void ResetFaults();
 
 // Names of console variables and registered classes: A to Z match a to z.

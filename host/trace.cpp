@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "../engine/world.h"
+#include "internal.h"
 #include "world_state.h"
 
 namespace host::internal {
@@ -217,6 +218,7 @@ extern "C" std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DX
   TracePlanes(segment, best);
   TraceQuads(segment, best);
   if (entities != 0) TraceEntities(segment, skip_id, best);
+  if (best.kind == SURFACE_KIND_ENTITY && NamelessTraceEntities()) best.entity = nullptr;
   if (best.t > 1.0) return 0;
 
   *end = {static_cast<float>(segment.start.x + best.t * segment.delta.x),

@@ -108,6 +108,7 @@ TEST_F(FlightTest, SurfacesAndEntitiesDecideBetweenReflectionAndExplosion) {
     std::uint32_t entity_flags;
     std::int32_t deflections;
     bool reflects;
+    bool nameless = false;  // the trace reports the entity hit as null
   };
   const Case cases[] = {
       {"plain floor", false, 0, 0, 1, true},
@@ -117,6 +118,7 @@ TEST_F(FlightTest, SurfacesAndEntitiesDecideBetweenReflectionAndExplosion) {
       {"entity that reflects", true, 0, ENTITY_REFLECTS, 1, true},
       {"plain entity", true, 0, 0, 1, false},
       {"entity with every other flag", true, 0, ~ENTITY_REFLECTS, 1, false},
+      {"entity hit that names no entity", true, 0, 0, 1, true, true},
   };
   laser_->damage = 10;
   for (const Case& c : cases) {
@@ -142,7 +144,9 @@ TEST_F(FlightTest, SurfacesAndEntitiesDecideBetweenReflectionAndExplosion) {
     }
     Data(beam)->deflections_left = c.deflections;
     Data(beam)->damage_scale = 0.25f;
+    host::SetNamelessTraceEntities(c.nameless);
     Update(beam);
+    host::SetNamelessTraceEntities(false);
     if (c.reflects) {
       ASSERT_TRUE(Alive(beam));
       EXPECT_EQ(Data(beam)->deflections_left, c.deflections - 1);
