@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "../WEAPONS/wpLaser/wpLaser.h"
+#include "../_INCLUDE/weapon_class.h"
 #include "../engine/messages.h"
 #include "event_log.h"
 #include "fly_effect_trail.h"
+#include "laser_beams.h"
 
 namespace sandbox {
 namespace {
@@ -23,10 +24,6 @@ struct ShotFrameOrder {
   bool operator()(std::size_t shot, int frame) const { return shots[shot].frame < frame; }
   bool operator()(int frame, std::size_t shot) const { return frame < shots[shot].frame; }
 };
-
-const laser_data* BeamData(zorEntityRef* entity) {
-  return static_cast<const laser_data*>(zorWorld_GetEntityData(entity));
-}
 }  // namespace
 
 Session::Session(const Scene& scene, vexWeaponClass& weapon) : scene_(scene), weapon_(weapon) {
@@ -81,7 +78,7 @@ void Session::AdoptBeam(zorEntityRef* beam) {
   ++stats_.live_beams;
   stats_.peak_live_beams = std::max(stats_.peak_live_beams, stats_.live_beams);
   stats_.peak_entities = std::max(stats_.peak_entities, host::EntityCount());
-  deflections_[host::EntityId(beam)] = BeamData(beam)->deflections_left;
+  deflections_[host::EntityId(beam)] = DeflectionsLeft(beam);
 }
 
 void Session::FireShots(int frame) {
@@ -98,8 +95,7 @@ void Session::FireShots(int frame) {
       continue;
     }
     ++stats_.shots;
-    // Fired beams are beams of this class, so their data block is the laser's.
-    deflections_[host::EntityId(beam)] = BeamData(beam)->deflections_left;
+    deflections_[host::EntityId(beam)] = DeflectionsLeft(beam);
   }
 }
 
@@ -108,7 +104,7 @@ void Session::AfterFrame(int frame) {
   for (zorEntityRef* entity : host::Entities()) {
     const std::uint32_t id = host::EntityId(entity);
     if (world_.IsSceneEntity(id)) continue;
-    const std::int32_t left = BeamData(entity)->deflections_left;
+    const std::int32_t left = DeflectionsLeft(entity);
     const auto before = deflections_.find(id);
     if (before != deflections_.end()) {
       stats_.reflections += static_cast<std::uint32_t>(before->second) - static_cast<std::uint32_t>(left);

@@ -9,10 +9,11 @@
 #include <fstream>
 #include <iterator>
 
-#include "../WEAPONS/wpLaser/wpLaser.h"
+#include "../_INCLUDE/weapon_class.h"
 #include "../engine/messages.h"
 #include "../host/host_api.h"
 #include "fly_effect_trail.h"
+#include "laser_beams.h"
 #include "run.h"
 
 namespace sandbox {
@@ -26,9 +27,6 @@ constexpr std::size_t kBeamHeaderSize = 4 * 7 + 4;
 constexpr std::size_t kChecksumSize = 8;
 // A beam's record is small; anything this large is a damaged count.
 constexpr std::uint32_t kMaxRecordSize = 4096;
-// Row 3 of the saved frame, where the record keeps the beam's position.
-constexpr std::size_t kRow3 = 4 + 3 * 16;
-constexpr std::size_t kOwnerOffset = 88;
 
 class Writer {
  public:
@@ -72,14 +70,6 @@ class Reader {
 
 bool Finite(const D3DXVECTOR3& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-D3DXVECTOR3 Row3(const std::vector<unsigned char>& record) {
-  D3DXVECTOR3 p;
-  std::memcpy(&p.x, record.data() + kRow3, 4);
-  std::memcpy(&p.y, record.data() + kRow3 + 4, 4);
-  std::memcpy(&p.z, record.data() + kRow3 + 8, 4);
-  return p;
 }
 
 }  // namespace
@@ -267,7 +257,7 @@ bool ProbeBeamKind(vexWeaponClass& weapon, BeamKind& kind, std::string& error) {
   zorEntityRef* beam = weapon.Fire(frame, 0, 1.0f);
   if (beam != nullptr) {
     kind.proc = beam->proc;
-    kind.laser_class = static_cast<laser_data*>(zorWorld_GetEntityData(beam))->laser_class;
+    kind.laser_class = BeamClass(beam);
     kind.save_size = zorWorld_SendMessage(beam, MSG_SAVE_SIZE, 0, 0);
   }
   host::SetVarInt("g_FlyEffects", fly_effects_value);
@@ -277,7 +267,7 @@ bool ProbeBeamKind(vexWeaponClass& weapon, BeamKind& kind, std::string& error) {
     error = "the weapon fired no probe beam, so its beams cannot be re-created";
     return false;
   }
-  if (kind.save_size < static_cast<std::int32_t>(kOwnerOffset + 4)) {
+  if (kind.save_size < static_cast<std::int32_t>(RecordBytesRead())) {
     error = "the weapon's beams answer MSG_SAVE_SIZE with " + std::to_string(kind.save_size) +
             ", too small for a beam record";
     return false;
@@ -341,7 +331,7 @@ bool Validate(const SavedGame& game, const BeamKind& kind, int scene_frames, std
               std::to_string(kind.save_size);
       return false;
     }
-    if (!Finite(Row3(b.record))) {
+    if (!Finite(RecordPosition(b.record))) {
       error = which + "position is not a finite point";
       return false;
     }
@@ -352,8 +342,7 @@ bool Validate(const SavedGame& game, const BeamKind& kind, int scene_frames, std
 // A new beam-sized entity with exactly this id, as the world that saved the game numbered it.
 zorEntityRef* CreateWithId(std::uint32_t id) {
   host::SetNextEntityId(id);
-  zorEntityRef* entity =
-      zorWorld_CreateEntity(BEAM_ENTITY_KIND, static_cast<std::int32_t>(sizeof(laser_data)), 0);
+  zorEntityRef* entity = CreateBeamEntity();
   if (entity == nullptr) return nullptr;
   if (host::EntityId(entity) == id) return entity;
   zorWorld_DestroyEntity(entity);
@@ -379,12 +368,8 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
     entity->flags = b.flags;
     entity->flags2 = b.flags2;
     entity->proc = kind.proc;
-    entity->position = Row3(b.record);
-    auto* data = static_cast<laser_data*>(zorWorld_GetEntityData(entity));
-    data->laser_class = static_cast<vexLaserClass*>(kind.laser_class);
-    std::uint32_t owner = 0;
-    std::memcpy(&owner, b.record.data() + kOwnerOffset, sizeof owner);
-    data->timer_channel = session.World().ChannelOf(owner);
+    entity->position = RecordPosition(b.record);
+    AttachBeam(entity, kind.laser_class, session.World().ChannelOf(RecordOwner(b.record)));
     std::vector<unsigned char> record = b.record;
     unsigned char* cursor = record.data();
     zorWorld_SendMessage(entity, MSG_LOAD, reinterpret_cast<vexMsgArg>(&cursor), 0);
