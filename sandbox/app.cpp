@@ -8,12 +8,13 @@
 #include "../host/host_api.h"
 #include "builtin.h"
 #include "event_log.h"
+#include "file_bytes.h"
 #include "fly_effect_trail.h"
 #include "module_reader.h"
 #include "picture.h"
 #include "plugin_loader.h"
 #include "run.h"
-#include "saved_game.h"
+#include "save_load.h"
 #include "summary.h"
 
 namespace sandbox {
