@@ -13,8 +13,8 @@
 #include "inputs.h"
 #include "loaded_weapon.h"
 #include "picture.h"
-#include "run.h"
 #include "save_load.h"
+#include "session.h"
 #include "summary.h"
 
 namespace sandbox {
@@ -143,7 +143,7 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   if (status == kExitOk && !options.events_path.empty()) report.info.events = options.events_path;
   if (status == kExitOk && !options.png_path.empty()) status = WritePng(run, session, weapon.Class(), report);
   report.stats = session.Stats();
-  report.targets = session.World().Targets();
+  report.targets = session.Entities().Targets();
   return status;
 }
 

@@ -69,13 +69,13 @@ class Projector {
     return true;
   }
 
-  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float world_width,
+  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float scene_width,
             const Rgba& c) const {
     D3DXVECTOR3 a = ToCamera(p0);
     D3DXVECTOR3 b = ToCamera(p1);
     if (!Clip(a, b)) return;
     const float depth = (a.z + b.z) * 0.5f;
-    const float width = world_width > 0.0f ? world_width * focal_ / depth : 1.0f;
+    const float width = scene_width > 0.0f ? scene_width * focal_ / depth : 1.0f;
     canvas.Segment(ScreenX(a), ScreenY(a), ScreenX(b), ScreenY(b), std::min(width, 64.0f), c);
   }
 

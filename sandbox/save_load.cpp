@@ -7,7 +7,7 @@
 #include "../host/host_api.h"
 #include "fly_effect_trail.h"
 #include "laser_beams.h"
-#include "run.h"
+#include "session.h"
 
 namespace sandbox {
 namespace {
@@ -18,7 +18,7 @@ bool Finite(const D3DXVECTOR3& v) {
 
 // The scene's targets, in order and by entity id.
 bool CheckTargets(const SavedGame& game, const Session& session, std::string& error) {
-  const auto& targets = session.World().Targets();
+  const auto& targets = session.Entities().Targets();
   if (game.targets.size() != targets.size()) {
     error = "the saved game has " + std::to_string(game.targets.size()) + " targets, the scene " +
             std::to_string(targets.size());
@@ -49,7 +49,7 @@ bool CheckEntityIds(const SavedGame& game, std::size_t entity_cap, const Session
     return shot.frame < static_cast<int>(game.frame);
   });
   const std::uint64_t most_ids =
-      std::min<std::uint64_t>(session.World().LastSceneId() + 1 + static_cast<std::uint64_t>(fired) +
+      std::min<std::uint64_t>(session.Entities().LastSceneId() + 1 + static_cast<std::uint64_t>(fired) +
                                   (std::uint64_t{game.frame} + 1) * 4 * entity_cap,
                               UINT32_MAX - 1);
   if (game.next_entity_id > most_ids) {
@@ -62,7 +62,7 @@ bool CheckEntityIds(const SavedGame& game, std::size_t entity_cap, const Session
 
 // Beam ids in order after the scene's, records of the class's size holding a finite position.
 bool CheckBeams(const SavedGame& game, const BeamKind& kind, const Session& session, std::string& error) {
-  std::uint32_t last_id = session.World().LastSceneId();
+  std::uint32_t last_id = session.Entities().LastSceneId();
   for (std::size_t i = 0; i < game.beams.size(); ++i) {
     const SavedBeam& b = game.beams[i];
     const std::string which = "beam " + std::to_string(i) + ": ";
@@ -114,13 +114,13 @@ SavedGame CaptureSavedGame(Session& session, const FlyEffectTrail* trail, int fr
   game.random_state = host::GetRandomState();
   game.scene_fingerprint = scene_fingerprint;
   game.next_entity_id = session.NextEntityId();
-  for (const TargetState& t : session.World().Targets()) {
+  for (const TargetState& t : session.Entities().Targets()) {
     game.targets.push_back({t.id, t.health, t.damage_taken, t.hits});
   }
   session.SetMuted(true);
   for (zorEntityRef* entity : host::Entities()) {
     const std::uint32_t id = host::EntityId(entity);
-    if (session.World().IsSceneEntity(id)) continue;
+    if (session.Entities().IsSceneEntity(id)) continue;
     SavedBeam beam;
     beam.id = id;
     beam.flags = entity->flags;
@@ -158,7 +158,7 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
     entity->flags2 = b.flags2;
     entity->proc = kind.proc;
     entity->position = RecordPosition(b.record);
-    AttachBeam(entity, kind.laser_class, session.World().ChannelOf(RecordOwner(b.record)));
+    AttachBeam(entity, kind.laser_class, session.Entities().ChannelOf(RecordOwner(b.record)));
     std::vector<unsigned char> record = b.record;
     unsigned char* cursor = record.data();
     zorWorld_SendMessage(entity, MSG_LOAD, reinterpret_cast<vexMsgArg>(&cursor), 0);
@@ -175,7 +175,7 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
     session.AdoptBeam(made[i]);
     if (trail != nullptr && game.beams[i].fly_effect != 0) trail->CreateFlyEffect(made[i]);
   }
-  auto& targets = session.World().Targets();
+  auto& targets = session.Entities().Targets();
   for (std::size_t i = 0; i < targets.size(); ++i) {
     targets[i].health = game.targets[i].health;
     targets[i].damage_taken = game.targets[i].damage_taken;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
-#include "scene_world.h"
+#include "scene_entities.h"
+#include "session.h"
 
 namespace sandbox {
 

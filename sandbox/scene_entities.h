@@ -18,7 +18,7 @@ struct TargetState {
   std::int32_t hits = 0;
 };
 
-class SceneWorld {
+class SceneEntities {
  public:
   // Resets the world with the scene's entity cap and builds everything; the object must stay
   // where it is while the world lives (target entities point into it).

@@ -1,4 +1,4 @@
-#include "scene_world.h"
+#include "scene_entities.h"
 
 #include <algorithm>
 #include <cstring>
@@ -38,7 +38,7 @@ std::int32_t ShooterProc(zorEntityRef*, void* data, std::uint32_t message, vexMs
 
 }  // namespace
 
-void SceneWorld::Build(const Scene& scene) {
+void SceneEntities::Build(const Scene& scene) {
   host::WorldSettings settings;
   settings.entity_cap = scene.entity_cap;
   host::ResetWorld(settings);
@@ -86,7 +86,7 @@ void SceneWorld::Build(const Scene& scene) {
   }
 }
 
-std::int32_t SceneWorld::ChannelOf(std::uint32_t owner_id) const {
+std::int32_t SceneEntities::ChannelOf(std::uint32_t owner_id) const {
   for (std::size_t i = 0; i < shooter_ids_.size(); ++i) {
     if (owner_id != 0 && shooter_ids_[i] == owner_id) return shooter_channels_[i];
   }

@@ -10,7 +10,7 @@
 
 #include "../host/host_api.h"
 #include "scene.h"
-#include "scene_world.h"
+#include "scene_entities.h"
 
 class vexWeaponClass;
 
@@ -53,7 +53,7 @@ class Session {
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
 
-  // Builds the scene's world and starts listening to the engine's events.
+  // Puts the scene into the engine's world and starts listening to the engine's events.
   void Build();
   void SetEventLog(EventLog* log) { log_ = log; }
   void SetTrail(FlyEffectTrail* trail) { trail_ = trail; }
@@ -73,8 +73,9 @@ class Session {
   std::uint32_t NextEntityId() const { return host::NextEntityId(); }
 
   const Scene& GetScene() const { return scene_; }
-  SceneWorld& World() { return world_; }
-  const SceneWorld& World() const { return world_; }
+  // The scene's own entities: targets and shooters.
+  SceneEntities& Entities() { return entities_; }
+  const SceneEntities& Entities() const { return entities_; }
   const RunStats& Stats() const { return stats_; }
   const RunPicture& Picture() const { return picture_; }
 
@@ -85,7 +86,7 @@ class Session {
 
   const Scene& scene_;
   vexWeaponClass& weapon_;
-  SceneWorld world_;
+  SceneEntities entities_;
   EventLog* log_ = nullptr;
   FlyEffectTrail* trail_ = nullptr;
   int picture_frame_ = -1;

@@ -1,4 +1,4 @@
-#include "run.h"
+#include "session.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,7 +42,7 @@ Session::~Session() {
 void Session::Build() {
   host::SetEventListener([this](const host::WorldEvent& event) { OnEvent(event); });
   muted_ = true;  // the scene's own entities are no events of the run
-  world_.Build(scene_);
+  entities_.Build(scene_);
   muted_ = false;
 }
 
@@ -51,14 +51,14 @@ void Session::OnEvent(const host::WorldEvent& event) {
   if (log_ != nullptr) log_->Write(frame_, event);
   switch (event.kind) {
     case host::EventKind::EntityCreated:
-      if (world_.IsSceneEntity(event.entity_id)) break;
+      if (entities_.IsSceneEntity(event.entity_id)) break;
       if (in_frame_) ++stats_.split_beams;  // only beams make entities while a frame runs
       ++stats_.live_beams;
       stats_.peak_live_beams = std::max(stats_.peak_live_beams, stats_.live_beams);
       stats_.peak_entities = std::max(stats_.peak_entities, host::EntityCount());
       break;
     case host::EventKind::EntityDestroyed:
-      if (!world_.IsSceneEntity(event.entity_id) && stats_.live_beams > 0) --stats_.live_beams;
+      if (!entities_.IsSceneEntity(event.entity_id) && stats_.live_beams > 0) --stats_.live_beams;
       break;
     case host::EventKind::Explosion:
       ++stats_.explosions;
@@ -87,7 +87,7 @@ void Session::FireShots(int frame) {
   for (auto it = due.first; it != due.second; ++it) {
     const Shot& shot = scene_.shots[*it];
     const std::uint32_t owner =
-        shot.shooter >= 0 ? world_.ShooterIds()[static_cast<std::size_t>(shot.shooter)] : 0;
+        shot.shooter >= 0 ? entities_.ShooterIds()[static_cast<std::size_t>(shot.shooter)] : 0;
     std::array<float, 16> muzzle = shot.muzzle;  // Fire takes a mutable frame
     zorEntityRef* beam = weapon_.Fire(muzzle.data(), owner, shot.damage_scale);
     if (beam == nullptr) {
@@ -103,7 +103,7 @@ void Session::AfterFrame(int frame) {
   std::unordered_map<std::uint32_t, std::int32_t> seen;
   for (zorEntityRef* entity : host::Entities()) {
     const std::uint32_t id = host::EntityId(entity);
-    if (world_.IsSceneEntity(id)) continue;
+    if (entities_.IsSceneEntity(id)) continue;
     const std::int32_t left = DeflectionsLeft(entity);
     const auto before = deflections_.find(id);
     if (before != deflections_.end()) {
