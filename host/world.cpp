@@ -6,6 +6,7 @@
 #include <cmath>
 #include <new>
 
+#include "../engine/vec3.h"
 #include "host_api.h"
 #include "internal.h"
 #include "world_state.h"
@@ -32,21 +33,9 @@ void FreeRecord(EntityRecord* record) {
 }
 
 D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+  const float length = vec3::Length(v);
   if (!(length > 0.0f) || !std::isfinite(length)) return {0, 0, 0};
   return {v.x / length, v.y / length, v.z / length};
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-bool IsZero(const D3DXVECTOR3& v) {
-  return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
 }
 }  // namespace
 
@@ -143,16 +132,15 @@ void AddBox(const D3DXVECTOR3& min, const D3DXVECTOR3& max, std::uint8_t surface
 
 void AddQuad(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, const D3DXVECTOR3& p3,
              std::uint8_t surface_flags, std::uint32_t material) {
-  D3DXVECTOR3 normal = internal::Normalised(internal::Cross(internal::Sub(p1, p0), internal::Sub(p2, p0)));
-  if (internal::IsZero(normal)) {
-    normal = internal::Normalised(internal::Cross(internal::Sub(p2, p0), internal::Sub(p3, p0)));
-  }
-  if (internal::IsZero(normal)) return;  // no area, nothing to hit
+  using vec3::Cross, vec3::Sub;
+  D3DXVECTOR3 normal = internal::Normalised(Cross(Sub(p1, p0), Sub(p2, p0)));
+  if (vec3::IsZero(normal)) normal = internal::Normalised(Cross(Sub(p2, p0), Sub(p3, p0)));
+  if (vec3::IsZero(normal)) return;  // no area, nothing to hit
   World().quads.push_back({{p0, p1, p2, p3}, normal, surface_flags, material});
 }
 
 void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t surface_flags, std::uint32_t material) {
-  const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
+  const float length = vec3::Length(normal);
   if (!(length > 0.0f) || !std::isfinite(length)) return;
   World().planes.push_back({internal::Normalised(normal), offset / length, surface_flags, material});
 }

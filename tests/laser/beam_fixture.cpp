@@ -1,7 +1,6 @@
 #include "beam_fixture.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "../../engine/messages.h"
 #include "../../host/host_api.h"
@@ -67,14 +66,6 @@ std::vector<zorEntityRef*> BeamTest::SplitBeams() {
     if (entity->flags == BEAM_FLAGS_SPLIT) split.push_back(entity);
   }
   return split;
-}
-
-float Length(const D3DXVECTOR3& v) {
-  return std::sqrt(Dot(v, v));
-}
-
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
 }
 
 }  // namespace wpl::testing

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../../WEAPONS/wpLaser/wpLaser.h"
-#include "../../engine/vecmath.h"
+#include "../../engine/vec3.h"
 #include "../../engine/world.h"
 #include "../common/host_fixture.h"
 
@@ -34,7 +34,7 @@ class BeamTest : public HostTest {
   vexLaserClass* laser_ = nullptr;
 };
 
-float Length(const D3DXVECTOR3& v);
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b);
+using vec3::Dot;
+using vec3::Length;
 
 }  // namespace wpl::testing

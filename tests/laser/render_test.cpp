@@ -7,6 +7,7 @@
 
 #include "../../_INCLUDE/zorModule.h"
 #include "../../engine/shader.h"
+#include "../../engine/vec3.h"
 #include "../../host/host_api.h"
 #include "beam_fixture.h"
 
@@ -53,10 +54,6 @@ std::size_t CountKind(const std::vector<host::DrawCall>& calls, host::DrawKind k
   std::size_t n = 0;
   for (const host::DrawCall& call : calls) n += call.kind == kind ? 1 : 0;
   return n;
-}
-
-bool Finite(const D3DXVECTOR3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
 
 TEST_F(RenderTest, DrawsFromThePrestepAgeAndMakesTheShadersThen) {
@@ -235,8 +232,8 @@ TEST_F(RenderTest, RestingBeamAndCameraAtTheBeamStayFinite) {
     const std::vector<host::DrawCall> calls = Draw(c.camera);
     ASSERT_EQ(calls.size(), 4u);
     for (const host::DrawCall& call : calls) {
-      EXPECT_TRUE(Finite(call.start));
-      EXPECT_TRUE(Finite(call.end) || call.kind == host::DrawKind::Sprite);
+      EXPECT_TRUE(vec3::IsFinite(call.start));
+      EXPECT_TRUE(vec3::IsFinite(call.end) || call.kind == host::DrawKind::Sprite);
     }
     // f = 0: the beam keeps its colour, the dots fade out.
     EXPECT_EQ(calls[0].color, kColor);
