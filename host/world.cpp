@@ -1,12 +1,10 @@
-// World: entities and their messages, geometry registration and the world's reset.
+// World: entities, their messages and boxes, and the world's reset.
 
 #include "../engine/world.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
-#include "../engine/vec3.h"
 #include "host_api.h"
 #include "internal.h"
 #include "world_state.h"
@@ -14,11 +12,6 @@
 namespace host {
 namespace internal {
 namespace {
-EventListener& Listener() {
-  static auto* listener = new EventListener;
-  return *listener;
-}
-
 void Report(EventKind kind, std::uint32_t entity_id) {
   WorldEvent event{};
   event.kind = kind;
@@ -30,12 +23,6 @@ void FreeRecord(EntityRecord* record) {
   World().known.erase(record);
   delete[] record->data;
   delete record;
-}
-
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-  const float length = vec3::Length(v);
-  if (!(length > 0.0f) || !std::isfinite(length)) return {0, 0, 0};
-  return {v.x / length, v.y / length, v.z / length};
 }
 }  // namespace
 
@@ -84,16 +71,9 @@ std::uint32_t DispatchingEntityId() {
   return World().dispatching_id;
 }
 
-void Emit(const WorldEvent& event) {
-  if (Listener()) Listener()(event);
-}
 }  // namespace internal
 
 using internal::World;
-
-void SetEventListener(EventListener listener) {
-  internal::Listener() = std::move(listener);
-}
 
 void ResetWorld(const WorldSettings& settings) {
   internal::WorldState& world = World();
@@ -101,48 +81,9 @@ void ResetWorld(const WorldSettings& settings) {
     if (!record->destroyed) internal::FreeRecord(record);  // the destroyed are in doomed
   }
   for (internal::EntityRecord* record : world.doomed) internal::FreeRecord(record);
-  world.live.clear();
-  world.live_count = 0;
-  world.boxed.clear();
-  world.doomed.clear();
-  world.pass.clear();
-  world.by_id.clear();
-  world.known.clear();
-  world.next_id = 1;
-  world.dispatch_depth = 0;
-  world.in_frame_pass = false;
-  world.dispatching_id = 0;
-  world.boxes.clear();
-  world.planes.clear();
-  world.quads.clear();
-  world.explosions.clear();
-  world.precached.clear();
-  world.camera_position = {0, 0, 0};
-  world.camera_direction = {0, 0, 1};
+  world = internal::WorldState{};  // a fresh state: no field can be left over
   world.settings = settings;
   ClearDrawList();
-}
-
-void AddBox(const D3DXVECTOR3& min, const D3DXVECTOR3& max, std::uint8_t surface_flags,
-            std::uint32_t material) {
-  const D3DXVECTOR3 low{std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
-  const D3DXVECTOR3 high{std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
-  World().boxes.push_back({low, high, surface_flags, material});
-}
-
-void AddQuad(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, const D3DXVECTOR3& p3,
-             std::uint8_t surface_flags, std::uint32_t material) {
-  using vec3::Cross, vec3::Sub;
-  D3DXVECTOR3 normal = internal::Normalised(Cross(Sub(p1, p0), Sub(p2, p0)));
-  if (vec3::IsZero(normal)) normal = internal::Normalised(Cross(Sub(p2, p0), Sub(p3, p0)));
-  if (vec3::IsZero(normal)) return;  // no area, nothing to hit
-  World().quads.push_back({{p0, p1, p2, p3}, normal, surface_flags, material});
-}
-
-void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t surface_flags, std::uint32_t material) {
-  const float length = vec3::Length(normal);
-  if (!(length > 0.0f) || !std::isfinite(length)) return;
-  World().planes.push_back({internal::Normalised(normal), offset / length, surface_flags, material});
 }
 
 void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
