@@ -115,9 +115,9 @@ TEST_F(RenderTest, ViewAngleFadesBeamAndDots) {
   };
   const Case cases[] = {
       {"side-on, alpha fades", kSideOn, true, 1, 1, kColor, 0x00FF8040u},
-      {"side-on, colour fades", kSideOn, true, 0, 0, kColor, 0xC0000000u},
+      {"side-on, color fades", kSideOn, true, 0, 0, kColor, 0xC0000000u},
       {"end-on, alpha fades", kEndOn, true, 1, 1, 0x00FF8040u, kColor},
-      {"end-on, colour fades", kEndOn, true, 0, 0, 0xC0000000u, kColor},
+      {"end-on, color fades", kEndOn, true, 0, 0, 0xC0000000u, kColor},
       {"end-on, mixed switches", kEndOn, true, 0, 1, 0xC0000000u, kColor},
       {"end-on without a dot shader", kEndOn, false, 0, 0, kColor, 0},
   };
@@ -235,7 +235,7 @@ TEST_F(RenderTest, RestingBeamAndCameraAtTheBeamStayFinite) {
       EXPECT_TRUE(vec3::IsFinite(call.start));
       EXPECT_TRUE(vec3::IsFinite(call.end) || call.kind == host::DrawKind::Sprite);
     }
-    // f = 0: the beam keeps its colour, the dots fade out.
+    // f = 0: the beam keeps its color, the dots fade out.
     EXPECT_EQ(calls[0].color, kColor);
     EXPECT_EQ(calls[1].color, 0xC0000000u);
     if (c.velocity.x == 0.0f) {
