@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "../../engine/messages.h"
-#include "laser_test_support.h"
+#include "laser_fixture.h"
 
 namespace wpl::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "laser_test_support.h"
+#include "laser_fixture.h"
 
 #include <cstring>
 
