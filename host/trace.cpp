@@ -3,12 +3,14 @@
 
 #include <cmath>
 
+#include "../engine/vec3.h"
 #include "../engine/world.h"
 #include "world_state.h"
 
 namespace host::internal {
 namespace {
 
+// The tracer's own vector: double, unlike D3DXVECTOR3, for the reason above.
 struct Vec {
   double x, y, z;
 };
@@ -16,18 +18,10 @@ struct Vec {
 Vec ToVec(const D3DXVECTOR3& v) {
   return {v.x, v.y, v.z};
 }
-Vec operator-(const Vec& a, const Vec& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double Dot(const Vec& a, const Vec& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Cross(const Vec& a, const Vec& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec Negated(const Vec& v) {
-  return {-v.x, -v.y, -v.z};
-}
+using vec3::Cross;
+using vec3::Dot;
+using vec3::Negated;
+using vec3::Sub;
 
 // Hits closer to the start than this (in world units) are the surface the segment leaves.
 constexpr double kMinHitDistance = 1e-4;
@@ -156,7 +150,7 @@ bool InsideQuad(const GeometryQuad& quad, const Vec& normal, const Vec& point) {
   for (int i = 0; i < 4; ++i) {
     const Vec a = ToVec(quad.corner[i]);
     const Vec b = ToVec(quad.corner[(i + 1) % 4]);
-    if (Dot(Cross(b - a, point - a), normal) < -1e-9) return false;
+    if (Dot(Cross(Sub(b, a), Sub(point, a)), normal) < -1e-9) return false;
   }
   return true;
 }
@@ -164,7 +158,7 @@ bool InsideQuad(const GeometryQuad& quad, const Vec& normal, const Vec& point) {
 void TraceQuads(const Segment& segment, Hit& best) {
   for (const GeometryQuad& quad : World().quads) {
     const Vec normal = ToVec(quad.normal);
-    const double from = Dot(normal, segment.start - ToVec(quad.corner[0]));
+    const double from = Dot(normal, Sub(segment.start, ToVec(quad.corner[0])));
     const double to = from + Dot(normal, segment.delta);
     if (std::fabs(from) <= kMinHitDistance) {
       // On the quad and moving through it: hit at once, the normal against the motion.
@@ -175,8 +169,7 @@ void TraceQuads(const Segment& segment, Hit& best) {
     }
     if ((from > 0.0 && to > 0.0) || (from < 0.0 && to < 0.0)) continue;
     const double t = from / (from - to);
-    const Vec point{segment.start.x + t * segment.delta.x, segment.start.y + t * segment.delta.y,
-                    segment.start.z + t * segment.delta.z};
+    const Vec point = vec3::Add(segment.start, vec3::Scale(segment.delta, t));
     if (!InsideQuad(quad, normal, point)) continue;
     Offer(best, segment, t, from > 0.0 ? normal : Negated(normal), 1, quad.surface_flags, quad.material,
           nullptr);
@@ -187,10 +180,8 @@ void TraceEntities(const Segment& segment, std::uint32_t skip_id, Hit& best) {
   for (EntityRecord* record : World().boxed) {
     if (record->destroyed || record->ref.id == skip_id) continue;
     const Vec position = ToVec(record->ref.position);
-    const Vec low{position.x + record->box_min.x, position.y + record->box_min.y,
-                  position.z + record->box_min.z};
-    const Vec high{position.x + record->box_max.x, position.y + record->box_max.y,
-                   position.z + record->box_max.z};
+    const Vec low = vec3::Add(position, ToVec(record->box_min));
+    const Vec high = vec3::Add(position, ToVec(record->box_max));
     double t = 0.0;
     Vec normal{};
     if (BoxEntry(segment, low, high, t, normal)) {
@@ -208,8 +199,8 @@ extern "C" std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DX
                                                   std::int32_t entities) {
   using namespace host::internal;
   if (start == nullptr || end == nullptr) return 0;
-  Segment segment{ToVec(*start), ToVec(*end) - ToVec(*start), 0.0};
-  segment.length = std::sqrt(Dot(segment.delta, segment.delta));
+  Segment segment{ToVec(*start), Sub(ToVec(*end), ToVec(*start)), 0.0};
+  segment.length = vec3::Length(segment.delta);
   if (!(segment.length > 0.0) || !std::isfinite(segment.length)) return 0;
 
   Hit best;

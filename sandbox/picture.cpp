@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "../engine/vec3.h"
 #include "raster.h"
 
 namespace sandbox {
@@ -25,21 +26,14 @@ const Rgba kMirrorFill{0.4f, 0.8f, 0.9f, 0.5f};
 const Rgba kShooter{1.0f, 1.0f, 1.0f, 1.0f};
 const Rgba kBlast{1.0f, 0.55f, 0.1f, 0.55f};
 
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using vec3::Cross;
+using vec3::Dot;
+using vec3::Lerp;
+using vec3::Sub;
+
 D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-  const float n = std::sqrt(Dot(v, v));
+  const float n = vec3::Length(v);
   return n > 0.0f ? D3DXVECTOR3{v.x / n, v.y / n, v.z / n} : D3DXVECTOR3{0, 0, 1};
-}
-D3DXVECTOR3 Lerp(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
 // A pinhole camera looking along the scene camera's direction (left-handed, y up).

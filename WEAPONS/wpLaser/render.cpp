@@ -4,7 +4,7 @@
 
 #include "../../engine/shader.h"
 #include "../../engine/world.h"
-#include "colour.h"
+#include "color.h"
 #include "fast_math.h"
 #include "wpLaser.h"
 

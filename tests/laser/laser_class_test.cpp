@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "laser_test_support.h"
+#include "laser_fixture.h"
 
 namespace wpl::testing {
 namespace {

@@ -1,5 +1,5 @@
 #pragma once
-// Colour values: packed 32-bit ARGB (alpha in the top byte) and its four-float form.
+// Color values: packed 32-bit ARGB (alpha in the top byte) and its four-float form.
 
 #include <cstdint>
 

@@ -6,7 +6,7 @@
 
 #include "../../_INCLUDE/weapon_class.h"
 #include "../common/host_fixture.h"
-#include "../framework/tracked_object.h"
+#include "tracked_object.h"
 
 namespace wpl::testing {
 namespace {

@@ -77,19 +77,19 @@ const ValueCase kValueCases[] = {
        return std::make_unique<vexParam>("k", &f.floats[0], -1);
      },
      "-0.50000"},
-    {"colour",
+    {"color",
      [](Fields& f) {
        f.color = 0x80FF4020u;
        return std::make_unique<vexParam>("k", &f.color, -1);
      },
      "128 255 64 32"},
-    {"colour small bytes",
+    {"color small bytes",
      [](Fields& f) {
        f.color = 0x00000A0Bu;
        return std::make_unique<vexParam>("k", &f.color, -1);
      },
      "0 0 10 11"},
-    {"colour all set",
+    {"color all set",
      [](Fields& f) {
        f.color = 0xFFFFFFFFu;
        return std::make_unique<vexParam>("k", &f.color, -1);

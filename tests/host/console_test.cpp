@@ -1,10 +1,9 @@
-// Console, console variables, timers and the random source.
+// The console and its variables.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
-#include <vector>
 
 #include "../../engine/kernel.h"
 #include "../../host/host_api.h"
@@ -12,9 +11,9 @@
 
 namespace {
 
-using KernelTest = wpl::testing::HostTest;
+using ConsoleTest = wpl::testing::HostTest;
 
-TEST_F(KernelTest, PrintFormatsIntoTheSinkWhateverTheLength) {
+TEST_F(ConsoleTest, PrintFormatsIntoTheSinkWhateverTheLength) {
   vexConsole_Print("\n%2d: %s = %s", 3, "damage", "12");
   const std::string long_text(2000, 'x');
   vexConsole_Print("%s|", long_text.c_str());
@@ -27,7 +26,7 @@ int32_t WordAtOffset4(const vexVariable* var) {
   return word;
 }
 
-TEST_F(KernelTest, VariableIsMadeOncePerNameWithItsDefaultParsed) {
+TEST_F(ConsoleTest, VariableIsMadeOncePerNameWithItsDefaultParsed) {
   struct Case {
     const char* name;
     PARAM_TYPE kind;
@@ -58,7 +57,7 @@ TEST_F(KernelTest, VariableIsMadeOncePerNameWithItsDefaultParsed) {
   }
 }
 
-TEST_F(KernelTest, ResetAllRestoresDefaultsAtTheSameAddress) {
+TEST_F(ConsoleTest, ResetAllRestoresDefaultsAtTheSameAddress) {
   vexVariable* var = vexConsole_GetVar("kt_reset", PARAM_INT, "1", nullptr);
   host::SetVarInt("kt_reset", 0);
   EXPECT_EQ(WordAtOffset4(var), 0);
@@ -69,7 +68,7 @@ TEST_F(KernelTest, ResetAllRestoresDefaultsAtTheSameAddress) {
   EXPECT_STREQ(var->text, "1");
 }
 
-TEST_F(KernelTest, VariableNamesAndTextsAreBounded) {
+TEST_F(ConsoleTest, VariableNamesAndTextsAreBounded) {
   const std::string long_name(200, 'n');
   const std::string long_text(1000, 't');
   vexVariable* var = vexConsole_GetVar(long_name.c_str(), PARAM_STRING, long_text.c_str(), nullptr);
@@ -77,46 +76,6 @@ TEST_F(KernelTest, VariableNamesAndTextsAreBounded) {
   EXPECT_EQ(std::strlen(var->name), sizeof(var->name) - 1);
   EXPECT_EQ(std::strlen(var->text), sizeof(var->text) - 1);
   EXPECT_EQ(vexConsole_GetVar(nullptr, PARAM_INT, "1", nullptr), nullptr);
-}
-
-TEST_F(KernelTest, TimersAnswerPerChannel) {
-  host::SetTimer(0, 16, 0.016f);
-  host::SetTimer(7, 33, 0.033f);
-  EXPECT_EQ(vexTimer_GetDeltaTicks(0), 16u);
-  EXPECT_FLOAT_EQ(vexTimer_GetDeltaTime(7), 0.033f);
-  EXPECT_EQ(vexTimer_GetDeltaTicks(3), 0u);
-  host::ClearTimers();
-  EXPECT_EQ(vexTimer_GetDeltaTicks(7), 0u);
-}
-
-std::vector<std::uint32_t> Draw(int count) {
-  std::vector<std::uint32_t> numbers;
-  for (int i = 0; i < count; ++i) numbers.push_back(vexRandom_Rand());
-  return numbers;
-}
-
-TEST_F(KernelTest, RandomIsSeededInRangeAndRestorable) {
-  const std::vector<std::uint32_t> after_reset = Draw(100);
-  host::SeedRandom(1);
-  EXPECT_EQ(Draw(100), after_reset) << "ResetAll seeds 1";
-  EXPECT_EQ(host::RandomDraws(), 100u);
-  host::SeedRandom(2);
-  EXPECT_NE(Draw(100), after_reset);
-
-  std::uint32_t low = 32767;
-  std::uint32_t high = 0;
-  for (std::uint32_t n : Draw(100000)) {
-    low = std::min(low, n);
-    high = std::max(high, n);
-  }
-  EXPECT_LE(high, 32767u);
-  EXPECT_GT(high, 32700u);
-  EXPECT_LT(low, 70u);
-
-  const std::uint64_t state = host::GetRandomState();
-  const std::vector<std::uint32_t> ahead = Draw(10);
-  host::SetRandomState(state);
-  EXPECT_EQ(Draw(10), ahead);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 #include "../../engine/messages.h"
 #include "../../engine/world.h"
 #include "../common/host_fixture.h"
-#include "../framework/tracked_object.h"
+#include "tracked_object.h"
 
 namespace wpl::testing {
 namespace {

@@ -1,4 +1,4 @@
-#include "../../WEAPONS/wpLaser/colour.h"
+#include "../../WEAPONS/wpLaser/color.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +53,10 @@ TEST(ColorFromPacked, MultipliesEachByteByTheFloatOf1Over255) {
 }
 
 // ColorFromPacked reads each component from its own byte and ColorToPacked writes each byte
-// from its own component, so the round trip over all 2^32 colours is the product of four
+// from its own component, so the round trip over all 2^32 colors is the product of four
 // per-channel round trips. Every byte is tried in every channel, against every value of a
 // neighbouring channel to show the channels do not disturb each other.
-TEST(ColorRoundTrip, GivesBackEveryPackedColour) {
+TEST(ColorRoundTrip, GivesBackEveryPackedColor) {
   const int shifts[] = {0, 8, 16, 24};
   for (int channel = 0; channel < 4; ++channel) {
     const int other = shifts[(channel + 1) % 4];
