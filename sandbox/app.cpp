@@ -33,7 +33,7 @@ bool IsAbsolute(const std::string& path) {
 
 // The sandbox's fly-effect class lives in a tracked block like every class the registry holds.
 struct TrailDeleter {
-  void operator()(FlyEffectTrail* trail) const { delete trail; }
+  void operator()(FlyEffectTrail* trail) const { DestroyObject(trail); }
 };
 using TrailPtr = std::unique_ptr<FlyEffectTrail, TrailDeleter>;
 

@@ -45,7 +45,7 @@ class ModuleFile : public HostTest {
   }
 
   TempDir dir_;
-  std::unique_ptr<vexModuleClass> module_;
+  ObjectPtr<vexModuleClass> module_;
   char name_[64] = "laser";
   std::int32_t damage_ = -3;
   float speed_ = 0.25f;

@@ -22,7 +22,8 @@ class NotingParam : public vexParam {
  public:
   NotingParam(const char* key, std::vector<std::string>* deleted)
       : vexParam(key, &value_, -1), deleted_(deleted) {}
-  ~NotingParam() override { deleted_->push_back(name); }
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
+  ~NotingParam() { deleted_->push_back(name); }
 
  private:
   std::int32_t value_ = 0;
@@ -204,7 +205,7 @@ TEST_F(ModuleParams, ReferenceCountNeverDestroys) {
 
 TEST_F(ModuleParams, ModuleObjectsAreTrackedBlocks) {
   {
-    const std::unique_ptr<vexModuleClass> module(new ("tests/site", 12) vexModuleClass);
+    const ObjectPtr<vexModuleClass> module(new ("tests/site", 12) vexModuleClass);
     EXPECT_EQ(BlocksFrom("tests/site", 12), std::vector<const void*>{module.get()});
   }
   EXPECT_TRUE(BlocksFrom("tests/site", 12).empty());

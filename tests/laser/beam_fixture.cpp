@@ -16,7 +16,7 @@ void BeamTest::SetUp() {
 }
 
 void BeamTest::TearDown() {
-  delete laser_;
+  DestroyObject(laser_);
   HostTest::TearDown();
 }
 
