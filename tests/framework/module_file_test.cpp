@@ -165,10 +165,10 @@ class ModuleBackup : public ModuleFile {
   }
   static void SetTime(int hour, int minute, int second) {
     const PlatformTime time = {2003, 11, 6, hour, minute, second};
-    host::SetFixedLocalTime(&time);
+    Platform_SetFixedLocalTime(&time);
   }
   void TearDown() override {
-    host::SetFixedLocalTime(nullptr);
+    Platform_SetFixedLocalTime(nullptr);
     ModuleFile::TearDown();
   }
 };
