@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "../../engine/tracked_block.h"
 #include "../common/host_fixture.h"
 #include "tracked_object.h"
 
@@ -116,6 +117,22 @@ TEST_F(ModuleParams, DeletingModuleDeletesRecordsInIndexOrder) {
   module.reset();
   EXPECT_EQ(deleted, (std::vector<std::string>{"b", "c", "a"}));
   EXPECT_TRUE(BlocksFrom(kArraySite, kArrayLine).empty());
+}
+
+// Slot 0 runs the destructor chain, frees the object only with bit 0 and answers its address.
+TEST_F(ModuleParams, DestructorSlotFreesTheObjectOnlyWithBitZero) {
+  for (const unsigned flags : {0u, DELETE_FREE}) {
+    SCOPED_TRACE(flags);
+    std::vector<std::string> deleted;
+    vexModuleClass* module = new ("tests/site", 14) vexModuleClass;
+    ASSERT_NE(module, nullptr);
+    module->AddParam(new NotingParam("a", &deleted));
+    EXPECT_EQ(module->ScalarDeletingDestructor(flags), module);
+    EXPECT_EQ(deleted, std::vector<std::string>{"a"});
+    EXPECT_TRUE(BlocksFrom(kArraySite, kArrayLine).empty());
+    EXPECT_EQ(BlocksFrom("tests/site", 14).size(), flags == 0 ? 1u : 0u);
+    if (flags == 0) TrackedFree(module);
+  }
 }
 
 TEST_F(ModuleParams, SortsByFoldedUnsignedKeys) {
