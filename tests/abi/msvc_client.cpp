@@ -251,6 +251,23 @@ void CheckFire(vexWeaponClass* weapon) {
   *reinterpret_cast<float*>(reinterpret_cast<char*>(weapon) + kVelocity) = 0.0f;
 }
 
+// The hooks that do nothing here: each call must return with the stack and the class intact.
+void CheckQuietSlots(vexWeaponClass* cls) {
+  cls->SetModule(const_cast<char*>("renamed"));
+  Check(Same(cls->GetModule(), "renamed"), "SetModule, GetModule");
+  cls->SetModule(const_cast<char*>("laser_module"));
+  cls->PrintComments(nullptr);
+  cls->ParamChanged(cls->GetParam(const_cast<char*>("thickness")));
+  cls->PrintInfo();
+  cls->LoadData(nullptr);
+  cls->SaveData(nullptr);
+  cls->LoadEffects();
+  cls->LoadEffects();
+  Check(cls->GetRefCount() == 0 && Same(cls->GetName(), "laser") && Same(cls->GetModule(), "laser_module") &&
+            cls->GetMat() == 0,
+        "PrintComments, ParamChanged, PrintInfo, LoadData, SaveData, LoadEffects return cleanly");
+}
+
 void CheckClass(vexObjClass* cls, vexObjClass* other) {
   cls->Setup(const_cast<char*>("laser"), const_cast<char*>("abi_laser.txt"),
              const_cast<char*>("laser_module"), nullptr);
@@ -277,7 +294,7 @@ void CheckClass(vexObjClass* cls, vexObjClass* other) {
   CheckInstance(cls);
   auto* weapon = static_cast<vexWeaponClass*>(cls);
   CheckFire(weapon);
-  Check(weapon->GetMat() == 0, "GetMat");
+  CheckQuietSlots(weapon);
   Check(cls->Create() == 0 &&
             Same(reinterpret_cast<const char*>(cls->GetParam(0)) + layout::kParamName, "alpha_beam"),
         "Create sorts the parameters by key");
