@@ -51,7 +51,9 @@ int CompareKeys(const char* a, const char* b);
 // Bounded copy into a buffer of size bytes, always terminated.
 void CopyText(char* dst, std::size_t size, const char* src);
 
-// Root of every configurable class loaded from a plug-in.
+// Root of every configurable class loaded from a plug-in. The engine calls the virtual
+// operations by slot, in this order; none returns a struct by value, which g++ and the engine's
+// compiler pass back differently.
 class WPL_EXPORT vexModuleClass {
  public:
   vexModuleClass();
