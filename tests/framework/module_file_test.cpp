@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "../../engine/platform.h"
 #include "../common/host_fixture.h"
 #include "tracked_object.h"
 
