@@ -329,6 +329,12 @@ extern "C" void __cdecl ClientMain() {
     g_memleak_free = reinterpret_cast<MemLeakFreeFn>(GetProcAddress(engine, "vexMemLeak_Free"));
     g_entity_data = reinterpret_cast<EntityDataFn>(GetProcAddress(engine, "zorWorld_GetEntityData"));
     g_destroy_entity = reinterpret_cast<DestroyEntityFn>(GetProcAddress(engine, "zorWorld_DestroyEntity"));
+    // A variable is made once: asked again with another default, it still holds the plug-in's.
+    using GetVarFn = void* (*)(const char* name, int kind, const char* default_text, void* on_change);
+    auto get_var = reinterpret_cast<GetVarFn>(GetProcAddress(engine, "vexConsole_GetVar"));
+    void* fly_effects = get_var != nullptr ? get_var("g_FlyEffects", 2, "0", nullptr) : nullptr;
+    Check(fly_effects != nullptr && At<int>(fly_effects, 4) == 1,
+          "the process-attach hook registered g_FlyEffects with default 1");
     vexObjClass* cls = factory();
     vexObjClass* other = factory();
     Check(cls != nullptr && other != nullptr && cls != other, "each CreateObjClass call makes a new class");
