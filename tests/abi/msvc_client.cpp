@@ -2,6 +2,7 @@
 // and calls a laser class through its table slot by slot, reading fields at their offsets.
 // Prints "N passed, M failed" and exits non-zero on any failure.
 
+#include "console_capture.h"
 #include "engine_abi.h"
 #include "system_calls.h"
 
@@ -42,45 +43,6 @@ DestroyEntityFn g_destroy_entity;
 // True when the leak tracker still held block (it forgets it now).
 bool Tracked(void* block) {
   return g_memleak_free(block) != 0;
-}
-
-// ---- console capture: the engine library prints to the process's standard output ---------
-char g_captured[16384];
-int g_saved_stdout = -1;
-constexpr const char* kConsoleFile = "abi_console.txt";
-
-int ReadFile(const char* path, char* out, int size) {
-  const int fd = _open(path, kOpenRead | kOpenBinary);
-  if (fd < 0) return -1;
-  int used = 0;
-  for (int got; used < size - 1 && (got = _read(fd, out + used, size - 1 - used)) > 0;) used += got;
-  _close(fd);
-  out[used] = '\0';
-  return used;
-}
-
-void BeginCapture() {
-  fflush(nullptr);
-  const int fd =
-      _open(kConsoleFile, kOpenWrite | kOpenCreate | kOpenTruncate | kOpenBinary, kPermitReadWrite);
-  g_saved_stdout = _dup(1);
-  _dup2(fd, 1);
-  _close(fd);
-}
-
-// The text printed since BeginCapture, line ends as written by a text-mode stream removed to "\n".
-const char* EndCapture() {
-  fflush(nullptr);
-  _dup2(g_saved_stdout, 1);
-  _close(g_saved_stdout);
-  const int size = ReadFile(kConsoleFile, g_captured, sizeof(g_captured));
-  int kept = 0;
-  for (int i = 0; i < size; ++i) {
-    if (g_captured[i] != '\r') g_captured[kept++] = g_captured[i];
-  }
-  g_captured[kept > 0 ? kept : 0] = '\0';
-  DeleteFileA(kConsoleFile);
-  return g_captured;
 }
 
 // ---- the laser class's parameters in declaration order ------------------------------------
