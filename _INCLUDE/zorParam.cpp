@@ -53,6 +53,10 @@ vexParam::vexParam(const char* key, void* value, vexParamFormatFn format)
   CopyText(name, sizeof(name), key);
 }
 
+void* vexParam::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexParam::~vexParam() = default;  // the bound field belongs to the module
 
 void vexParam::GetValueText(char* text) const {

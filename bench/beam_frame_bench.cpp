@@ -36,7 +36,7 @@ void BM_BeamFrame(benchmark::State& state) {
 
   host::ResetWorld();
   laser->Release();
-  delete laser;
+  DestroyObject(laser);
   host::ResetAll();
 }
 

@@ -35,7 +35,7 @@ class LoadedWeapon {
  private:
   // The fly-effect class lives in a tracked block like every class the registry holds.
   struct TrailDeleter {
-    void operator()(FlyEffectTrail* trail) const { delete trail; }
+    void operator()(FlyEffectTrail* trail) const { DestroyObject(trail); }
   };
 
   Plugin plugin_;

@@ -13,6 +13,7 @@ namespace {
 
 class MuzzleWeapon : public vexWeaponClass {
  public:
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
   using vexWeaponClass::GetMuzzlePoint;
 };
 

@@ -104,7 +104,7 @@ class Explode : public HostTest {
     return nullptr;
   }
 
-  std::unique_ptr<vexWeaponClass> weapon_;
+  ObjectPtr<vexWeaponClass> weapon_;
 };
 
 TEST_F(Explode, SplashFallsOffWithDistanceToTheBox) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "../../engine/platform.h"
 #include "../common/host_fixture.h"
 #include "tracked_object.h"
 
@@ -45,7 +46,7 @@ class ModuleFile : public HostTest {
   }
 
   TempDir dir_;
-  std::unique_ptr<vexModuleClass> module_;
+  ObjectPtr<vexModuleClass> module_;
   char name_[64] = "laser";
   std::int32_t damage_ = -3;
   float speed_ = 0.25f;
@@ -165,10 +166,10 @@ class ModuleBackup : public ModuleFile {
   }
   static void SetTime(int hour, int minute, int second) {
     const PlatformTime time = {2003, 11, 6, hour, minute, second};
-    host::SetFixedLocalTime(&time);
+    Platform_SetFixedLocalTime(&time);
   }
   void TearDown() override {
-    host::SetFixedLocalTime(nullptr);
+    Platform_SetFixedLocalTime(nullptr);
     ModuleFile::TearDown();
   }
 };

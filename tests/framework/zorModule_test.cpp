@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "../../engine/tracked_block.h"
 #include "../common/host_fixture.h"
 #include "tracked_object.h"
 
@@ -22,7 +23,8 @@ class NotingParam : public vexParam {
  public:
   NotingParam(const char* key, std::vector<std::string>* deleted)
       : vexParam(key, &value_, -1), deleted_(deleted) {}
-  ~NotingParam() override { deleted_->push_back(name); }
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
+  ~NotingParam() { deleted_->push_back(name); }
 
  private:
   std::int32_t value_ = 0;
@@ -117,6 +119,22 @@ TEST_F(ModuleParams, DeletingModuleDeletesRecordsInIndexOrder) {
   EXPECT_TRUE(BlocksFrom(kArraySite, kArrayLine).empty());
 }
 
+// Slot 0 runs the destructor chain, frees the object only with bit 0 and answers its address.
+TEST_F(ModuleParams, DestructorSlotFreesTheObjectOnlyWithBitZero) {
+  for (const unsigned flags : {0u, DELETE_FREE}) {
+    SCOPED_TRACE(flags);
+    std::vector<std::string> deleted;
+    vexModuleClass* module = new ("tests/site", 14) vexModuleClass;
+    ASSERT_NE(module, nullptr);
+    module->AddParam(new NotingParam("a", &deleted));
+    EXPECT_EQ(module->ScalarDeletingDestructor(flags), module);
+    EXPECT_EQ(deleted, std::vector<std::string>{"a"});
+    EXPECT_TRUE(BlocksFrom(kArraySite, kArrayLine).empty());
+    EXPECT_EQ(BlocksFrom("tests/site", 14).size(), flags == 0 ? 1u : 0u);
+    if (flags == 0) TrackedFree(module);
+  }
+}
+
 TEST_F(ModuleParams, SortsByFoldedUnsignedKeys) {
   const auto module = MakeTracked<vexModuleClass>();
   std::int32_t value = 0;
@@ -204,7 +222,7 @@ TEST_F(ModuleParams, ReferenceCountNeverDestroys) {
 
 TEST_F(ModuleParams, ModuleObjectsAreTrackedBlocks) {
   {
-    const std::unique_ptr<vexModuleClass> module(new ("tests/site", 12) vexModuleClass);
+    const ObjectPtr<vexModuleClass> module(new ("tests/site", 12) vexModuleClass);
     EXPECT_EQ(BlocksFrom("tests/site", 12), std::vector<const void*>{module.get()});
   }
   EXPECT_TRUE(BlocksFrom("tests/site", 12).empty());

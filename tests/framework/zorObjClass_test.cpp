@@ -23,14 +23,14 @@ class ObjClass : public HostTest {
     cls_ = MakeTracked<vexObjClass>();
     cls_->Setup("blaster", "blaster.txt", "wpBlaster", nullptr);
   }
-  std::unique_ptr<vexObjClass> cls_;
+  ObjectPtr<vexObjClass> cls_;
 };
 
 TEST_F(ObjClass, FirstUseMessageOnEachRiseFromZero) {
-  std::unique_ptr<vexObj> first(cls_->CreateObj());
+  ObjectPtr<vexObj> first(cls_->CreateObj());
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(Console(), kCreating);
-  std::unique_ptr<vexObj> second(cls_->CreateObj());
+  ObjectPtr<vexObj> second(cls_->CreateObj());
   EXPECT_EQ(Console(), kCreating);  // no message while in use
   EXPECT_EQ(cls_->GetRefCount(), 2);
   EXPECT_EQ(BlocksFrom(kInstanceSite, kInstanceLine).size(), 2u);
@@ -67,14 +67,14 @@ TEST_F(ObjClass, InstanceReferenceGoesThroughTheVirtualAddRef) {
     int adds = 0;
   };
   const auto cls = MakeTracked<Counting>();
-  const std::unique_ptr<vexObj> instance(cls->CreateObj());
+  const ObjectPtr<vexObj> instance(cls->CreateObj());
   EXPECT_EQ(cls->adds, 1);
   EXPECT_EQ(instance->GetClass(), cls.get());
 }
 
 TEST_F(ObjClass, CopiedInstancesKeepTheCountBalanced) {
   const auto other = MakeTracked<vexObjClass>();
-  const std::unique_ptr<vexObj> instance(cls_->CreateObj());
+  const ObjectPtr<vexObj> instance(cls_->CreateObj());
   {
     vexObj copy(*instance);
     EXPECT_EQ(cls_->GetRefCount(), 2);
@@ -91,7 +91,7 @@ TEST_F(ObjClass, CopiedInstancesKeepTheCountBalanced) {
 
 TEST_F(ObjClass, InstanceFollowsItsClass) {
   cls_->data_size = 12;
-  const std::unique_ptr<vexObj> instance(cls_->CreateObj());
+  const ObjectPtr<vexObj> instance(cls_->CreateObj());
   EXPECT_STREQ(instance->GetName(), "blaster");
   cls_->Setup("renamed", "", "", nullptr);
   EXPECT_STREQ(instance->GetName(), "renamed");

@@ -13,6 +13,8 @@
 
 namespace {
 
+using ParamPtr = std::unique_ptr<vexParam, ObjectDeleter>;
+
 struct Fields {
   char text[64] = {};
   std::int32_t ints[5] = {};
@@ -35,7 +37,7 @@ std::string TextOf(const vexParam& param) {
 
 struct ValueCase {
   const char* label;
-  std::unique_ptr<vexParam> (*make)(Fields& f);
+  ParamPtr (*make)(Fields& f);
   const char* text;
 };
 
@@ -43,63 +45,63 @@ const ValueCase kValueCases[] = {
     {"string",
      [](Fields& f) {
        std::strcpy(f.text, "laser");
-       return std::make_unique<vexParam>("k", f.text, -1);
+       return ParamPtr(new vexParam("k", f.text, -1));
      },
      "laser"},
-    {"empty string", [](Fields& f) { return std::make_unique<vexParam>("k", f.text, -1); }, ""},
+    {"empty string", [](Fields& f) { return ParamPtr(new vexParam("k", f.text, -1)); }, ""},
     {"int",
      [](Fields& f) {
        f.ints[0] = 42;
-       return std::make_unique<vexParam>("k", &f.ints[0], -1);
+       return ParamPtr(new vexParam("k", &f.ints[0], -1));
      },
      "42"},
     {"negative int",
      [](Fields& f) {
        f.ints[0] = -1;
-       return std::make_unique<vexParam>("k", &f.ints[0], -1);
+       return ParamPtr(new vexParam("k", &f.ints[0], -1));
      },
      "-1"},
     {"int min",
      [](Fields& f) {
        f.ints[0] = INT_MIN;
-       return std::make_unique<vexParam>("k", &f.ints[0], -1);
+       return ParamPtr(new vexParam("k", &f.ints[0], -1));
      },
      "-2147483648"},
     {"float",
      [](Fields& f) {
        f.floats[0] = 100.0f;
-       return std::make_unique<vexParam>("k", &f.floats[0], -1);
+       return ParamPtr(new vexParam("k", &f.floats[0], -1));
      },
      "100.00000"},
     {"negative float",
      [](Fields& f) {
        f.floats[0] = -0.5f;
-       return std::make_unique<vexParam>("k", &f.floats[0], -1);
+       return ParamPtr(new vexParam("k", &f.floats[0], -1));
      },
      "-0.50000"},
     {"color",
      [](Fields& f) {
        f.color = 0x80FF4020u;
-       return std::make_unique<vexParam>("k", &f.color, -1);
+       return ParamPtr(new vexParam("k", &f.color, -1));
      },
      "128 255 64 32"},
     {"color small bytes",
      [](Fields& f) {
        f.color = 0x00000A0Bu;
-       return std::make_unique<vexParam>("k", &f.color, -1);
+       return ParamPtr(new vexParam("k", &f.color, -1));
      },
      "0 0 10 11"},
     {"color all set",
      [](Fields& f) {
        f.color = 0xFFFFFFFFu;
-       return std::make_unique<vexParam>("k", &f.color, -1);
+       return ParamPtr(new vexParam("k", &f.color, -1));
      },
      "255 255 255 255"},
     {"float2",
      [](Fields& f) {
        f.floats[0] = 1.0f;
        f.floats[1] = 0.5f;
-       return std::make_unique<vexParam>("k", PARAM_FLOAT2, f.floats, -1);
+       return ParamPtr(new vexParam("k", PARAM_FLOAT2, f.floats, -1));
      },
      "1.00 0.50"},
     {"float3",
@@ -107,27 +109,27 @@ const ValueCase kValueCases[] = {
        f.floats[0] = 1.0f;
        f.floats[1] = 0.5f;
        f.floats[2] = -2.25f;
-       return std::make_unique<vexParam>("k", PARAM_FLOAT3, f.floats, -1);
+       return ParamPtr(new vexParam("k", PARAM_FLOAT3, f.floats, -1));
      },
      "1.00 0.50 -2.25"},
     {"float4",
      [](Fields& f) {
        const float values[4] = {0.5f, -0.25f, 2.0f, -3.0f};
        std::memcpy(f.floats, values, sizeof(values));
-       return std::make_unique<vexParam>("k", PARAM_FLOAT4, f.floats, -1);
+       return ParamPtr(new vexParam("k", PARAM_FLOAT4, f.floats, -1));
      },
      "0.50 -0.25 2.00 -3.00"},
     {"float5",
      [](Fields& f) {
        for (int i = 0; i < 5; ++i) f.floats[i] = static_cast<float>(i);
-       return std::make_unique<vexParam>("k", PARAM_FLOAT5, f.floats, -1);
+       return ParamPtr(new vexParam("k", PARAM_FLOAT5, f.floats, -1));
      },
      "0.00 1.00 2.00 3.00 4.00"},
     {"int2",
      [](Fields& f) {
        f.ints[0] = 1;
        f.ints[1] = -2;
-       return std::make_unique<vexParam>("k", PARAM_INT2, f.ints, -1);
+       return ParamPtr(new vexParam("k", PARAM_INT2, f.ints, -1));
      },
      "1 -2"},
     {"int3",
@@ -135,36 +137,34 @@ const ValueCase kValueCases[] = {
        f.ints[0] = 1;
        f.ints[1] = -2;
        f.ints[2] = 3;
-       return std::make_unique<vexParam>("k", PARAM_INT3, f.ints, -1);
+       return ParamPtr(new vexParam("k", PARAM_INT3, f.ints, -1));
      },
      "1 -2 3"},
     {"int4",
      [](Fields& f) {
        for (int i = 0; i < 4; ++i) f.ints[i] = -i;
-       return std::make_unique<vexParam>("k", PARAM_INT4, f.ints, -1);
+       return ParamPtr(new vexParam("k", PARAM_INT4, f.ints, -1));
      },
      "0 -1 -2 -3"},
     {"int5",
      [](Fields& f) {
        for (int i = 0; i < 5; ++i) f.ints[i] = INT_MIN;
-       return std::make_unique<vexParam>("k", PARAM_INT5, f.ints, -1);
+       return ParamPtr(new vexParam("k", PARAM_INT5, f.ints, -1));
      },
      "-2147483648 -2147483648 -2147483648 -2147483648 -2147483648"},
-    {"kind 13", [](Fields& f) { return std::make_unique<vexParam>("k", PARAM_UNDEFINED13, f.ints, -1); }, ""},
-    {"kind 0",
-     [](Fields& f) { return std::make_unique<vexParam>("k", static_cast<PARAM_TYPE>(0), f.ints, -1); }, ""},
+    {"kind 13", [](Fields& f) { return ParamPtr(new vexParam("k", PARAM_UNDEFINED13, f.ints, -1)); }, ""},
+    {"kind 0", [](Fields& f) { return ParamPtr(new vexParam("k", static_cast<PARAM_TYPE>(0), f.ints, -1)); },
+     ""},
     {"kind 15",
-     [](Fields& f) { return std::make_unique<vexParam>("k", static_cast<PARAM_TYPE>(15), f.ints, -1); }, ""},
+     [](Fields& f) { return ParamPtr(new vexParam("k", static_cast<PARAM_TYPE>(15), f.ints, -1)); }, ""},
     {"custom",
      [](Fields& f) {
        f.ints[0] = 7;
-       return std::make_unique<vexParam>("k", f.ints, FormatCustom);
+       return ParamPtr(new vexParam("k", f.ints, FormatCustom));
      },
      "custom 7 mode 2"},
     {"custom without callback",
-     [](Fields& f) {
-       return std::make_unique<vexParam>("k", f.ints, static_cast<vexParamFormatFn>(nullptr));
-     },
+     [](Fields& f) { return ParamPtr(new vexParam("k", f.ints, static_cast<vexParamFormatFn>(nullptr))); },
      ""},
 };
 
@@ -237,7 +237,7 @@ TEST(ParamText, KeyIsCopiedBounded) {
 
 TEST(ParamText, DeletingRecordLeavesFieldAlone) {
   char text[16] = "keep";
-  delete new vexParam("k", text, -1);
+  DestroyObject(new vexParam("k", text, -1));
   EXPECT_STREQ(text, "keep");
 }
 

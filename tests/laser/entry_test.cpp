@@ -103,10 +103,10 @@ TEST_F(PluginTest, EngineLifecycleCallsServicesInOrderAndLeavesNoBlock) {
   EXPECT_EQ(host::LiveShaderCount(), 0u);
 
   host::ResetWorld();  // beams hold plain pointers to their class: they go first
-  delete cls;
+  DestroyObject(cls);
   EXPECT_EQ(PluginBlocks(), 0u);
   host::ClearRegistry();
-  delete sparks;
+  DestroyObject(sparks);
 }
 
 TEST_F(PluginTest, FactoryMakesANewClassEachCallAndNullWhenAllocationFails) {
@@ -114,8 +114,8 @@ TEST_F(PluginTest, FactoryMakesANewClassEachCallAndNullWhenAllocationFails) {
   vexObjClass* second = plugin->Factory()();
   ASSERT_NE(first, nullptr);
   EXPECT_NE(first, second);
-  delete first;
-  delete second;
+  DestroyObject(first);
+  DestroyObject(second);
 
   host::ClearFailedAllocs();
   host::FailNthAllocation(1);

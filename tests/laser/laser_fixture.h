@@ -16,14 +16,8 @@
 
 namespace wpl::testing {
 
-struct TrackedDelete {
-  template <typename T>
-  void operator()(T* object) const {
-    delete object;
-  }
-};
 template <typename T>
-using Tracked = std::unique_ptr<T, TrackedDelete>;
+using Tracked = std::unique_ptr<T, ObjectDeleter>;
 
 class LaserTest : public HostTest {
  protected:

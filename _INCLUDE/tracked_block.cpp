@@ -1,7 +1,7 @@
-#include "tracked_block.h"
+#include "../engine/tracked_block.h"
 
-#include "memleak.h"
-#include "platform.h"
+#include "../engine/memleak.h"
+#include "../engine/platform.h"
 
 void* TrackedAlloc(std::size_t bytes, const char* file, std::int32_t line) {
   if (bytes == 0) return nullptr;
@@ -10,7 +10,16 @@ void* TrackedAlloc(std::size_t bytes, const char* file, std::int32_t line) {
     vexMemLeak_AllocFailed(static_cast<std::uint32_t>(bytes), file, line);
     return nullptr;
   }
+#if defined(WPL_TRACKER_FAULTS)
+  // Test builds: a tracker that refuses the block stands for a failed allocation.
+  if (vexMemLeak_Alloc(block, file, line) == 0) {
+    Platform_GlobalFree(block);
+    vexMemLeak_AllocFailed(static_cast<std::uint32_t>(bytes), file, line);
+    return nullptr;
+  }
+#else
   vexMemLeak_Alloc(block, file, line);
+#endif
   return block;
 }
 
