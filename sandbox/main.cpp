@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
       "laser-sandbox: loads the laser plug-in the way the engine does, fires it into a scene and shows what "
       "happened.\nWith no arguments it runs the built-in scene and module and writes sandbox.png.",
       "laser-sandbox"};
+  app.allow_windows_style_options(false);  // on Windows too, "/x" is a path, not an option
   app.add_option("scene", options.scene_path, "Scene file (JSON); default: the built-in scene")
       ->check(CLI::ExistingFile);
   app.add_option("-m,--module", options.module_path,

@@ -43,7 +43,9 @@ class Projector {
     const D3DXVECTOR3 up = std::fabs(forward_.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{0, 0, 1};
     right_ = Unit(Cross(up, forward_));
     up_ = Cross(forward_, right_);
-    focal_ = (kViewWidth * 0.5f) / std::tan(camera.fov_degrees * kPi / 360.0f);
+    // tan in double: the C libraries' single-precision tan differ in the last bit.
+    const double half_fov = camera.fov_degrees * kPi / 360.0f;
+    focal_ = (kViewWidth * 0.5f) / static_cast<float>(std::tan(half_fov));
   }
 
   // Camera-space point: x right, y up, z depth.

@@ -62,13 +62,14 @@ constexpr const char* kLaserFile =
 TEST_F(ModuleFile, SaveWritesTheModuleFile) {
   AddLaserParams();
   EXPECT_EQ(module_->Save(nullptr), 1);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), kLaserFile);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});  // no temporary left
 }
 
 TEST_F(ModuleFile, SaveWithoutParametersWritesTwoLines) {
   EXPECT_EQ(module_->Save(dir_.File("other.txt").c_str()), 1);
-  EXPECT_EQ(ReadFileBytes(dir_.File("other.txt")), "// *** Module autosave ***\nmodule = wpLaser");
+  EXPECT_EQ(ReadFileBytes(dir_.File("other.txt")),
+            TextModeBytes("// *** Module autosave ***\nmodule = wpLaser"));
   EXPECT_EQ(std::string(module_->file), dir_.File("laser.txt"));  // saving elsewhere keeps file
   EXPECT_FALSE(fs::exists(dir_.File("laser.txt")));
 }
@@ -77,7 +78,7 @@ TEST_F(ModuleFile, SaveReplacesTheWholeOldFile) {
   AddLaserParams();
   WriteFileBytes(dir_.File("laser.txt"), std::string(1000, '#'));
   EXPECT_EQ(module_->Save(nullptr), 1);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), kLaserFile);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
 }
 
 TEST_F(ModuleFile, SaveThatCannotOpenReturnsZero) {
@@ -94,27 +95,34 @@ TEST_F(ModuleFile, SaveThatCannotReplaceKeepsTheTarget) {
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
 }
 
-#if !defined(_WIN32)
 TEST_F(ModuleFile, SaveKeepsAReadOnlyFile) {
   AddLaserParams();
   const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
   WriteFileBytes(dir_.File("laser.txt"), previous);
-  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::group_read);
+  fs::permissions(dir_.File("laser.txt"),
+                  fs::perms::owner_read | fs::perms::group_read);  // read-only on Windows
   EXPECT_EQ(module_->Save(nullptr), 0);
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_write,
+                  fs::perm_options::add);  // Windows deletes no read-only file
 }
 
 TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and module files are not reached through them";
+#else
   AddLaserParams();
   fs::create_directory(dir_.File("shared"));
   WriteFileBytes(dir_.File("shared/laser.txt"), "old");
   fs::create_symlink(dir_.File("shared/laser.txt"), dir_.File("link.txt"));
   EXPECT_EQ(module_->Save(dir_.File("link.txt").c_str()), 1);
   EXPECT_TRUE(fs::is_symlink(dir_.File("link.txt")));
-  EXPECT_EQ(ReadFileBytes(dir_.File("shared/laser.txt")), kLaserFile);
+  EXPECT_EQ(ReadFileBytes(dir_.File("shared/laser.txt")), TextModeBytes(kLaserFile));
+#endif
 }
 
+#if !defined(_WIN32)
 // Writes beyond a small file-size limit fail with EFBIG (SIGXFSZ ignored) while the save runs.
 class FileSizeLimit {
  public:
@@ -134,8 +142,12 @@ class FileSizeLimit {
   rlimit saved_{};
   void (*previous_handler_)(int) = nullptr;
 };
+#endif
 
 TEST_F(ModuleFile, SaveThatFailsWhileWritingKeepsThePreviousFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no file-size limit to make a write fail";
+#else
   AddLaserParams();
   const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
   WriteFileBytes(dir_.File("laser.txt"), previous);
@@ -147,8 +159,8 @@ TEST_F(ModuleFile, SaveThatFailsWhileWritingKeepsThePreviousFile) {
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-}
 #endif
+}
 
 TEST_F(ModuleFile, PrintCommentsWritesNothing) {
   std::FILE* out = std::tmpfile();
