@@ -3,7 +3,8 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev g++-mingw-w64-i686-posix clang lld wine)
+  nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev g++-mingw-w64-i686-posix clang lld wine
+  chromium)
 packages32=(libpng-dev:i386 zlib1g-dev:i386 wine32:i386)
 
 missing=()

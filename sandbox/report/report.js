@@ -561,7 +561,7 @@
     if (stride > 1) {
       const notice = $('thinned');
       notice.hidden = false;
-      notice.textContent = `Long run: this report keeps every ${stride}th frame (${timeline.length} of ` +
+      notice.textContent = `Long run: this report keeps one frame in ${stride} (${timeline.length} of ` +
         `${Math.max(...runs.map((r) => r.framesSeen))} frames) and the last one; the beams, explosions and ` +
         'health of the other frames are not in it. The summary counts every frame.';
     }
