@@ -554,7 +554,8 @@
 
   function buildHeader() {
     document.title = `laser-sandbox report: ${runs.map((r) => r.label).join(' vs ')}`;
-    $('scene-label').textContent = runs.map((r) => r.label).join(' compared with ');
+    const sceneRow = runs[0] ? runs[0].raw.summary.find((row) => row[1] === 'scene') : null;
+    $('scene-label').textContent = `${sceneRow ? sceneRow[2] : 'scene'}, ${runs.map((r) => r.label).join(' compared with ')}`;
     $('frames-run').textContent = runs.map((r) => r.framesSeen).join(' / ');
     const span = runs.map((r) => (r.framesSeen ? `${r.firstFrame} to ${r.firstFrame + r.framesSeen - 1}` : 'none'));
     $('frames-info').append(` (${span.join(' / ')})`);
