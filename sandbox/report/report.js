@@ -271,11 +271,11 @@
   const blastRadius = (e) => 3 + 1.5 * Math.log2(1 + Math.max(0, e.damage));
 
   function drawExplosions(g, view, run, k, hits) {
-    g.fillStyle = 'rgba(255,140,40,0.25)';
+    g.fillStyle = 'rgba(255,140,40,0.35)';
     for (let m = 0; m < k; ++m) {
       for (const e of run.explosions[m]) {
         const [x, y] = view.px(e.point);
-        g.fillRect(x - 1, y - 1, 2, 2);
+        g.fillRect(x - 1.5, y - 1.5, 3, 3);
         hits.push({ x, y, r: 2, e });
       }
     }
@@ -333,7 +333,8 @@
     const name = run.names.get(id);
     if (name !== undefined) return `${name || 'target'} (#${id})`;
     const parent = run.parents.get(id);
-    return parent ? `#${id} (split from #${parent})` : `#${id}`;
+    if (parent === undefined) return `#${id}`;
+    return parent ? `#${id} (split from #${parent})` : `#${id} (a shot)`;
   }
 
   function hover(entry, run, ev) {
