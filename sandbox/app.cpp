@@ -138,7 +138,7 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   if (log.IsOpen()) session.SetEventLog(&log);
   std::optional<ReportRecorder> recorder;
   if (!options.html_path.empty()) {
-    recorder.emplace(session.Entities());
+    recorder.emplace(session.Entities(), scene.frames - 1);
     session.SetRecorder(&*recorder);
     report.page.params = ReportParams(weapon.Class());
     report.page.warnings = weapon.Warnings();

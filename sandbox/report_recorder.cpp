@@ -60,8 +60,12 @@ void ReportRecording::Thin(int new_stride) {
   });
 }
 
-ReportRecorder::ReportRecorder(const SceneEntities& entities, std::size_t budget)
-    : entities_(entities), budget_(budget) {}
+ReportRecorder::ReportRecorder(const SceneEntities& entities, int last_frame, std::size_t budget)
+    : entities_(entities), last_frame_(last_frame), budget_(budget) {}
+
+bool ReportRecorder::Keeps(int frame, int stride) const {
+  return frame >= last_frame_ || (frame - recording_.first_frame) % stride == 0;
+}
 
 void ReportRecorder::OnEvent(const host::WorldEvent& event) {
   switch (event.kind) {
@@ -96,9 +100,15 @@ void ReportRecorder::EndFrame(int frame) {
     recording_.shooter_ids = entities_.ShooterIds();
   }
   ++recording_.frames_seen;
+  if (!Keeps(frame, recording_.stride)) {
+    made_.clear();
+    explosions_.clear();
+    return;
+  }
 
   RecordedFrame record{frame, "{\"f\":"};
   std::string& out = record.json;
+  if (!recording_.frames.empty()) out.reserve(recording_.frames.back().json.size() * 2);
   AppendInt(out, frame);
   out += ",\"h\":[";
   for (const TargetState& t : entities_.Targets()) Number(out, t.health);
@@ -125,32 +135,24 @@ void ReportRecorder::EndFrame(int frame) {
   out += "]}";
   made_.clear();
   explosions_.clear();
+  bytes_ += out.size();
+  recording_.frames.push_back(std::move(record));
 
-  if (pending_) {
-    const bool keep = (pending_->frame - recording_.first_frame) % recording_.stride == 0;
-    RecordedFrame previous = std::move(*pending_);
-    pending_.reset();
-    if (keep) {
-      recording_.frames.push_back(std::move(previous));
-    } else {
-      bytes_ -= previous.json.size();
-    }
-  }
-  bytes_ += record.json.size();
-  pending_ = std::move(record);
-  // Thinning never drops the first frame, so one frame past the budget ends it.
-  while (bytes_ > budget_ && recording_.frames.size() > 1) {
+  // Past the budget every other kept frame goes, the first and the last never: a frame over the
+  // budget on its own ends the thinning.
+  const auto thinnable = [this] {
+    const std::size_t fixed = recording_.frames.back().frame >= last_frame_ ? 2 : 1;
+    return recording_.frames.size() > fixed;
+  };
+  while (bytes_ > budget_ && thinnable()) {
     const int stride = recording_.stride *= 2;
-    const int first = recording_.first_frame;
     std::erase_if(recording_.frames,
-                  [stride, first](const RecordedFrame& f) { return (f.frame - first) % stride != 0; });
-    bytes_ = recording_.Bytes() + pending_->json.size();
+                  [this, stride](const RecordedFrame& f) { return !Keeps(f.frame, stride); });
+    bytes_ = recording_.Bytes();
   }
 }
 
 ReportRecording ReportRecorder::Finish() {
-  if (pending_) recording_.frames.push_back(std::move(*pending_));
-  pending_.reset();
   ReportRecording done = std::move(recording_);
   recording_ = ReportRecording{};
   bytes_ = 0;

@@ -2,11 +2,10 @@
 // The report's record of a run, made as the frames run: for each frame the live beams'
 // positions, the beams as the plug-in drew them, the beams made (with the beam that split),
 // the explosions and the targets' health, each frame kept as one compact JSON object.
-// Past a byte budget it keeps every Nth frame (N doubling each time) and always the last.
+// Past a byte budget it keeps every Nth frame (N doubling each time), the first and the last.
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,8 +41,9 @@ class ReportRecorder {
  public:
   static constexpr std::size_t kDefaultBudget = std::size_t{16} << 20;
 
-  // entities give the targets' health; they must outlive the recorder's frames.
-  explicit ReportRecorder(const SceneEntities& entities, std::size_t budget = kDefaultBudget);
+  // entities give the targets' health and must outlive the recorder's frames; last_frame is the
+  // run's last, always kept. Frames that thinning would drop are not recorded at all.
+  ReportRecorder(const SceneEntities& entities, int last_frame, std::size_t budget = kDefaultBudget);
 
   void OnEvent(const host::WorldEvent& event);
   // Closes frame: what the world holds and drew now, with the events since the last call.
@@ -52,13 +52,15 @@ class ReportRecorder {
   ReportRecording Finish();
 
  private:
+  bool Keeps(int frame, int stride) const;
+
   const SceneEntities& entities_;
+  int last_frame_;
   std::size_t budget_;
   ReportRecording recording_;
-  std::size_t bytes_ = 0;                 // of the frames kept, the pending one included
-  std::optional<RecordedFrame> pending_;  // the last frame ended; kept or dropped when the next ends
-  std::string made_;                      // beams made this frame: id, parent
-  std::string explosions_;                // explosions this frame
+  std::size_t bytes_ = 0;   // of the frames kept
+  std::string made_;        // beams made this frame: id, parent
+  std::string explosions_;  // explosions this frame
 };
 
 }  // namespace sandbox
