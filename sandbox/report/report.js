@@ -185,20 +185,29 @@
     }
   }
 
+  function targetRect(view, t) {
+    const [x0, y0] = view.px(t.position.map((c, a) => c + t.min[a]));
+    const [x1, y1] = view.px(t.position.map((c, a) => c + t.max[a]));
+    return { left: Math.min(x0, x1), top: Math.min(y0, y1), width: Math.abs(x1 - x0), height: Math.abs(y1 - y0) };
+  }
+
+  // Target boxes under the beams; their names, health and the shooters over them.
   function drawTargets(g, view, run, k) {
+    scene.targets.forEach((t, i) => {
+      const r = targetRect(view, t);
+      g.fillStyle = t.reflective ? 'rgba(102,204,230,0.5)' : 'rgba(230,153,51,0.5)';
+      if (!(healthAt(run, k, i) > 0)) g.fillStyle = 'rgba(90,90,90,0.5)';
+      g.fillRect(r.left, r.top, r.width, r.height);
+    });
+  }
+
+  function drawLabels(g, view, run, k) {
     g.font = '11px system-ui, sans-serif';
     scene.targets.forEach((t, i) => {
-      const [x0, y0] = view.px(t.position.map((c, a) => c + t.min[a]));
-      const [x1, y1] = view.px(t.position.map((c, a) => c + t.max[a]));
+      const r = targetRect(view, t);
       const health = healthAt(run, k, i);
-      const alive = health > 0;
-      g.fillStyle = t.reflective ? 'rgba(102,204,230,0.5)' : 'rgba(230,153,51,0.5)';
-      if (!alive) g.fillStyle = 'rgba(90,90,90,0.5)';
-      const left = Math.min(x0, x1);
-      const top = Math.min(y0, y1);
-      g.fillRect(left, top, Math.abs(x1 - x0), Math.abs(y1 - y0));
-      g.fillStyle = alive ? '#f0f0f0' : '#909090';
-      g.fillText(`${t.name} ${health}${alive ? '' : ' (destroyed)'}`, left, top - 3);
+      g.fillStyle = health > 0 ? '#f0f0f0' : '#909090';
+      g.fillText(`${t.name} ${health}${health > 0 ? '' : ' (destroyed)'}`, r.left, r.top - 3);
     });
     g.strokeStyle = '#ffffff';
     g.lineWidth = 1.5;
@@ -380,6 +389,7 @@
         drawTargets(g, entry.view, panel.run, k);
         drawExplosions(g, entry.view, panel.run, k, entry.hits);
         drawBeams(g, entry.view, panel.run, k);
+        drawLabels(g, entry.view, panel.run, k);
       }
     }
   }
