@@ -109,6 +109,15 @@ TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
   EXPECT_NE(run.out.find("  report                " + options.html_path), std::string::npos) << run.out;
 }
 
+TEST_F(ReportTest, AReportThatCannotBeWrittenFailsTheRun) {
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("no-such-folder/report.html");
+  const SandboxResult run = RunInProcess(options);
+  EXPECT_EQ(run.code, sandbox::kExitFailure);
+  EXPECT_NE(run.err.find(options.html_path + ": cannot write the file"), std::string::npos) << run.err;
+  EXPECT_EQ(run.out.find("laser-sandbox summary"), std::string::npos) << "a failed run printed its summary";
+}
+
 TEST_F(ReportTest, LoadedGameTimelineStartsAtTheLoadedFrameAndGoesOnAsTheWholeRun) {
   sandbox::Options whole = BaseOptions();
   whole.save_game_path = dir_.File("at60.sav");
