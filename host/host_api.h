@@ -120,6 +120,9 @@ ENGINE_API void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t s
 ENGINE_API void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max);
 ENGINE_API std::uint32_t EntityId(const zorEntityRef* entity);
 ENGINE_API std::size_t EntityCount();
+// Id of the entity whose message is being handled (the beam that explodes or splits), 0 outside
+// a dispatch.
+ENGINE_API std::uint32_t DispatchingEntity();
 // Live entities in creation order.
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.

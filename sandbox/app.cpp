@@ -4,6 +4,8 @@
 #include "app.h"
 
 #include <functional>
+#include <optional>
+#include <sstream>
 
 #include "../_INCLUDE/weapon_class.h"
 #include "../host/host_api.h"
@@ -13,6 +15,7 @@
 #include "inputs.h"
 #include "loaded_weapon.h"
 #include "picture.h"
+#include "report_writer.h"
 #include "save_load.h"
 #include "session.h"
 #include "summary.h"
@@ -33,6 +36,7 @@ struct Report {
   SummaryInfo info;
   RunStats stats;
   std::vector<TargetState> targets;
+  ReportRun page;  // what --html shows of the run
 };
 
 std::uint32_t ColorParam(vexObjClass& cls) {
@@ -132,10 +136,19 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   if (loading && !LoadGame(run, kind, session, weapon.Trail(), report)) status = kExitUsage;
   const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
   if (log.IsOpen()) session.SetEventLog(&log);
+  std::optional<ReportRecorder> recorder;
+  if (!options.html_path.empty()) {
+    recorder.emplace(session.Entities(), scene.frames - 1);
+    session.SetRecorder(&*recorder);
+    report.page.params = ReportParams(weapon.Class());
+    report.page.warnings = weapon.Warnings();
+  }
   if (status == kExitOk && !session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail(), report))) {
     status = kExitFailure;
   }
   session.SetEventLog(nullptr);
+  session.SetRecorder(nullptr);
+  if (recorder) report.page.recording = recorder->Finish();
   if (!log.Close()) {
     run.console.Diag() << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
     status = kExitFailure;
@@ -147,14 +160,30 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   return status;
 }
 
+// The --html page, with the summary as printed.
+int WritePage(const RunContext& run, Report& report, const std::string& summary) {
+  report.page.label = run.in.module_label;
+  report.page.summary = summary;
+  std::vector<ReportRun> runs;
+  runs.push_back(std::move(report.page));
+  std::string error;
+  if (WriteReportPage(run.options.html_path, run.in.scene, runs, error)) return kExitOk;
+  run.console.Diag() << "laser-sandbox: " << error << "\n";
+  return kExitFailure;
+}
+
 // The summary, after the teardown: a run that leaves tracked blocks behind fails.
 int WriteReport(const RunContext& run, Report& report) {
   report.info.scene = run.in.scene_label;
   report.info.module = run.in.module_label;
   report.info.entity_cap = run.in.scene.entity_cap;
+  report.info.report = run.options.html_path;
   report.info.live_blocks = host::LiveBlockCount();
   run.console.Diag();  // the summary starts a line of its own after the console's last
-  WriteSummary(run.out, report.info, report.stats, report.targets);
+  std::ostringstream summary;
+  WriteSummary(summary, report.info, report.stats, report.targets);
+  if (!run.options.html_path.empty() && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
+  run.out << summary.str();
   return report.info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
 

@@ -37,6 +37,7 @@ int LoadedWeapon::Load(const std::string& plugin_path, const std::string& module
                                     ? ReadModuleText(Class(), kBuiltinModule, "built-in laser.txt")
                                     : ReadModuleFile(Class(), module_path);
   for (const std::string& warning : read.warnings) console.Diag() << warning << "\n";
+  warnings_ = read.warnings;
   for (const std::string& error : read.errors) console.Diag() << error << "\n";
   if (!read.Ok()) {
     console.Diag() << "laser-sandbox: the module file has errors; nothing was changed\n";

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "fly_effect_trail.h"
 #include "plugin_loader.h"
@@ -31,6 +32,8 @@ class LoadedWeapon {
   vexObjClass& Class() const { return *plugin_.Class(); }
   vexWeaponClass& Weapon() const { return *plugin_.Weapon(); }
   FlyEffectTrail& Trail() const { return *trail_; }
+  // What the module file reader warned of.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
 
  private:
   // The fly-effect class lives in a tracked block like every class the registry holds.
@@ -40,6 +43,7 @@ class LoadedWeapon {
 
   Plugin plugin_;
   std::unique_ptr<FlyEffectTrail, TrailDeleter> trail_;  // set once registered
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace sandbox

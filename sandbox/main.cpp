@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 10'000'000));
   app.add_option("--events", options.events_path, "Event log: one JSON object per line");
   app.add_flag("--events-draw", options.events_draw, "Put every draw call in the event log too");
+  app.add_option("--html", options.html_path,
+                 "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables");
   auto* save = app.add_option("--save-game", options.save_game_path, "Saved game to write");
   auto* at = app.add_option("--at", options.save_at, "Frame to save at (before its shots)")
                  ->check(CLI::Range(0, 10'000'000));

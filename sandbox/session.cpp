@@ -8,6 +8,7 @@
 #include "event_log.h"
 #include "fly_effect_trail.h"
 #include "laser_beams.h"
+#include "report_recorder.h"
 
 namespace sandbox {
 namespace {
@@ -49,6 +50,7 @@ void Session::Build() {
 void Session::OnEvent(const host::WorldEvent& event) {
   if (muted_) return;
   if (log_ != nullptr) log_->Write(frame_, event);
+  if (recorder_ != nullptr) recorder_->OnEvent(event);
   switch (event.kind) {
     case host::EventKind::EntityCreated:
       if (entities_.IsSceneEntity(event.entity_id)) break;
@@ -123,6 +125,7 @@ void Session::AfterFrame(int frame) {
     picture_.frame = frame;
     picture_.draws = draws;
   }
+  if (recorder_ != nullptr) recorder_->EndFrame(frame);
 }
 
 bool Session::Run(int first, int last, const std::function<bool(int)>& before_frame) {

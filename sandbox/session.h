@@ -18,6 +18,7 @@ namespace sandbox {
 
 class EventLog;
 class FlyEffectTrail;
+class ReportRecorder;
 
 struct RunStats {
   int first_frame = 0;
@@ -56,6 +57,8 @@ class Session {
   // Puts the scene into the engine's world and starts listening to the engine's events.
   void Build();
   void SetEventLog(EventLog* log) { log_ = log; }
+  // Hands every frame and its events to the report's recorder; null for none.
+  void SetRecorder(ReportRecorder* recorder) { recorder_ = recorder; }
   void SetTrail(FlyEffectTrail* trail) { trail_ = trail; }
   // Frame whose draw list the picture shows; -1: the last frame that drew anything.
   void SetPictureFrame(int frame) { picture_frame_ = frame; }
@@ -88,6 +91,7 @@ class Session {
   vexWeaponClass& weapon_;
   SceneEntities entities_;
   EventLog* log_ = nullptr;
+  ReportRecorder* recorder_ = nullptr;
   FlyEffectTrail* trail_ = nullptr;
   int picture_frame_ = -1;
   bool progress_ = false;

@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
 #   sandbox  build and run laser-sandbox (the release tree)
-#   test     that, and the test suite on this machine (debug, asan)
+#   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
 #   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev)
-test=(googletest libgtest-dev libgmock-dev)
+test=(googletest libgtest-dev libgmock-dev chromium)
 ci=(g++-multilib g++-mingw-w64-i686-posix clang lld wine wine32:i386)
 
 case "${1:-test}" in
