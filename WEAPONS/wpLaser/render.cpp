@@ -45,7 +45,9 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
                       d.z * 0.5f * length * intensity};
   D3DXVECTOR3 sight{p.x - camera.x, p.y - camera.y, p.z - camera.z};
   FastNormalize(sight);
-  const float f = std::fabs(sight.x * d.x + sight.y * d.y + sight.z * d.z);
+  // The view factor and its powers stay in double; only the fades passed on become floats.
+  const double f = std::fabs(static_cast<double>(sight.x) * d.x + static_cast<double>(sight.y) * d.y +
+                             static_cast<double>(sight.z) * d.z);
 
   D3DXVECTOR3 start{p.x - h.x, p.y - h.y, p.z - h.z};
   D3DXVECTOR3 end{p.x + h.x, p.y + h.y, p.z + h.z};
@@ -53,8 +55,10 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   std::uint32_t beam_color = color;
   std::uint32_t dot_color = color;
   if (dot_shader_handle != nullptr) {
-    beam_color = Fade(color, std::pow(1.0f - f, pow_beam), alpha_beam != 0);
-    dot_color = Fade(color, std::pow(f, pow_dot), alpha_dot != 0);
+    const double beam_fade = std::pow(1.0 - f, static_cast<double>(pow_beam));
+    const double dot_fade = std::pow(f, static_cast<double>(pow_dot));
+    beam_color = Fade(color, static_cast<float>(beam_fade), alpha_beam != 0);
+    dot_color = Fade(color, static_cast<float>(dot_fade), alpha_dot != 0);
   }
 
   zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);
