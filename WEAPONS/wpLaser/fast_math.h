@@ -1,7 +1,9 @@
 #pragma once
 // Reciprocal square root from a 1024-entry mantissa table (ten mantissa bits, about 0.1 %),
-// built once while the library loads; no square root, division or branch per call.
+// built once while the library loads; no square root, division or branch per call. The calls
+// are inline: the beam's drawing makes two normalisations a beam, and a call costs as much.
 
+#include <bit>
 #include <cstdint>
 
 #include "../../engine/vecmath.h"
@@ -9,6 +11,25 @@
 extern std::uint32_t RSqrtTable[1024];
 
 void BuildRSqrtTable();
-float FastRSqrt(float x);
-float FastInvLength(const D3DXVECTOR3& v);
-void FastNormalize(D3DXVECTOR3& v);
+
+inline float FastRSqrt(float x) {
+  const std::uint32_t a = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t index = (a >> 14) & 0x3FFu;
+  const std::uint32_t exponent = ((0xBE000000u - (a & 0x7F800000u)) >> 1) & 0x7F800000u;
+  return std::bit_cast<float>(exponent | RSqrtTable[index]);
+}
+
+inline float FastInvLength(const D3DXVECTOR3& v) {
+  // One rounding of the whole sum, as the engine computes it.
+  const double zz = static_cast<double>(v.z) * v.z;
+  const double yy = static_cast<double>(v.y) * v.y;
+  const double xx = static_cast<double>(v.x) * v.x;
+  return FastRSqrt(static_cast<float>(zz + yy + xx));
+}
+
+inline void FastNormalize(D3DXVECTOR3& v) {
+  const float f = FastInvLength(v);
+  v.x *= f;
+  v.y *= f;
+  v.z *= f;
+}
