@@ -4,6 +4,7 @@
 #include <cmath>
 
 std::uint32_t RSqrtTable[1024];
+std::uint32_t RSqrtFoldedTable[1024];
 
 namespace {
 
@@ -26,5 +27,6 @@ void BuildRSqrtTable() {
     const float y = static_cast<float>(1.0 / std::sqrt(static_cast<double>(x)));
     // At x = 1 the masked mantissa would be 0 and halve the result for powers of four.
     RSqrtTable[i] = (y == 1.0f) ? kMantissaTop10 : (std::bit_cast<std::uint32_t>(y) & kMantissaTop10);
+    RSqrtFoldedTable[i] = RSqrtTable[i] | ((190u - (i >> 9)) << 23);
   }
 }

@@ -9,14 +9,18 @@
 #include "../../engine/vecmath.h"
 
 extern std::uint32_t RSqrtTable[1024];
+// RSqrtTable with the result's exponent for an input exponent of 0 or 1 folded into each entry
+// (190 less the index's exponent bit); the rest of the input's exponent, halved, is subtracted.
+extern std::uint32_t RSqrtFoldedTable[1024];
 
+// Builds both tables unless they are built already.
 void BuildRSqrtTable();
 
+// Bit for bit the result of the mantissa table with the exponent ((0xBE000000 - e) >> 1), in six
+// operations instead of eight.
 inline float FastRSqrt(float x) {
   const std::uint32_t a = std::bit_cast<std::uint32_t>(x);
-  const std::uint32_t index = (a >> 14) & 0x3FFu;
-  const std::uint32_t exponent = ((0xBE000000u - (a & 0x7F800000u)) >> 1) & 0x7F800000u;
-  return std::bit_cast<float>(exponent | RSqrtTable[index]);
+  return std::bit_cast<float>(RSqrtFoldedTable[(a >> 14) & 0x3FFu] - ((a >> 1) & 0x3F800000u));
 }
 
 inline float FastInvLength(const D3DXVECTOR3& v) {
