@@ -234,6 +234,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       Session session(scene, weapon);
       session.SetTrail(trail.get());
       session.SetPictureFrame(options.png_frame);
+      session.SetPictureKept(!options.png_path.empty());
       session.SetProgress(options.progress);
       session.Build();
       host::SeedRandom(scene.seed);
