@@ -10,22 +10,9 @@
 
 namespace {
 
-constexpr std::uint32_t kAlphaMask = 0xFF000000u;
-constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 // More dots than this on one beam would only stall the frame: a module file asking for two
 // billion must not hang the game.
 constexpr std::int32_t kMaxDots = 4096;
-
-// Fades packed toward transparent (on_alpha) or toward black with its own alpha by t.
-std::uint32_t Fade(std::uint32_t packed, float t, bool on_alpha) {
-  ColorValue from;
-  ColorValue to;
-  ColorValue out;
-  ColorFromPacked(packed & (on_alpha ? kRgbMask : kAlphaMask), &from);
-  ColorFromPacked(packed, &to);
-  ColorLerp(&out, from, to, t);
-  return ColorToPacked(out);
-}
 
 }  // namespace
 
@@ -57,8 +44,8 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   if (dot_shader_handle != nullptr) {
     const double beam_fade = std::pow(1.0 - f, static_cast<double>(pow_beam));
     const double dot_fade = std::pow(f, static_cast<double>(pow_dot));
-    beam_color = Fade(color, static_cast<float>(beam_fade), alpha_beam != 0);
-    dot_color = Fade(color, static_cast<float>(dot_fade), alpha_dot != 0);
+    beam_color = ColorFade(color, static_cast<float>(beam_fade), alpha_beam != 0);
+    dot_color = ColorFade(color, static_cast<float>(dot_fade), alpha_dot != 0);
   }
 
   zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);
