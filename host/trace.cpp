@@ -1,6 +1,7 @@
 // Traces: the nearest hit of a segment against boxes, planes, quads and entity boxes.
 // Work is done in double so thin grazing hits come out the same on every build.
 
+#include <algorithm>
 #include <cmath>
 
 #include "../engine/world.h"
@@ -44,8 +45,9 @@ struct Segment {
 Segment MakeSegment(const D3DXVECTOR3& start, const D3DXVECTOR3& end) {
   Segment segment{ToVec(start), ToVec(end) - ToVec(start), 0.0, {}, {}, {}};
   segment.length = std::sqrt(Dot(segment.delta, segment.delta));
-  segment.low = {std::fmin(start.x, end.x), std::fmin(start.y, end.y), std::fmin(start.z, end.z)};
-  segment.high = {std::fmax(start.x, end.x), std::fmax(start.y, end.y), std::fmax(start.z, end.z)};
+  // A NaN coordinate is turned away by the length test before the bounds are used.
+  segment.low = {std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)};
+  segment.high = {std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)};
   // The start tolerance twice over, and far more than the rounding of the slab test's
   // divisions: a box this far out enters at t > 1 and never holds the start.
   const auto slack = [](double delta) { return 2.0 * kMinHitDistance + 1e-12 * std::fabs(delta); };
