@@ -1,6 +1,7 @@
 // Traces: the nearest hit of a segment against boxes, planes, quads and entity boxes.
 // Work is done in double so thin grazing hits come out the same on every build.
 
+#include <algorithm>
 #include <cmath>
 
 #include "../engine/vec3.h"
@@ -30,7 +31,30 @@ struct Segment {
   Vec start;
   Vec delta;
   double length;
+  Vec low;  // the segment's bounds
+  Vec high;
+  Vec slack;  // how far beyond its bounds a box may lie and still be hit or started in
 };
+
+Segment MakeSegment(const D3DXVECTOR3& start, const D3DXVECTOR3& end) {
+  Segment segment{ToVec(start), Sub(ToVec(end), ToVec(start)), 0.0, {}, {}, {}};
+  segment.length = vec3::Length(segment.delta);
+  // A NaN coordinate is turned away by the length test before the bounds are used.
+  segment.low = {std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)};
+  segment.high = {std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)};
+  // The start tolerance twice over, and far more than the rounding of the slab test's
+  // divisions: a box this far out enters at t > 1 and never holds the start.
+  const auto slack = [](double delta) { return 2.0 * kMinHitDistance + 1e-12 * std::fabs(delta); };
+  segment.slack = {slack(segment.delta.x), slack(segment.delta.y), slack(segment.delta.z)};
+  return segment;
+}
+
+// A box the segment cannot reach on some axis; a NaN or infinite bound never counts as out.
+bool OutOfReach(const Segment& segment, const Vec& low, const Vec& high) {
+  return low.x - segment.high.x > segment.slack.x || segment.low.x - high.x > segment.slack.x ||
+         low.y - segment.high.y > segment.slack.y || segment.low.y - high.y > segment.slack.y ||
+         low.z - segment.high.z > segment.slack.z || segment.low.z - high.z > segment.slack.z;
+}
 
 struct Hit {
   double t = 2.0;  // beyond the segment: nothing yet
@@ -122,11 +146,14 @@ bool StartSolid(const Segment& segment, const Vec& low, const Vec& high, Vec& no
 
 void TraceBoxes(const Segment& segment, Hit& best) {
   for (const GeometryBox& box : World().boxes) {
+    const Vec low = ToVec(box.min);
+    const Vec high = ToVec(box.max);
+    if (OutOfReach(segment, low, high)) continue;
     double t = 0.0;
     Vec normal{};
-    if (StartSolid(segment, ToVec(box.min), ToVec(box.max), normal)) {
+    if (StartSolid(segment, low, high, normal)) {
       OfferAtStart(best, normal, box.surface_flags, box.material);
-    } else if (BoxEntry(segment, ToVec(box.min), ToVec(box.max), t, normal)) {
+    } else if (BoxEntry(segment, low, high, t, normal)) {
       Offer(best, segment, t, normal, 1, box.surface_flags, box.material, nullptr);
     }
   }
@@ -182,6 +209,7 @@ void TraceEntities(const Segment& segment, std::uint32_t skip_id, Hit& best) {
     const Vec position = ToVec(record->ref.position);
     const Vec low = vec3::Add(position, ToVec(record->box_min));
     const Vec high = vec3::Add(position, ToVec(record->box_max));
+    if (OutOfReach(segment, low, high)) continue;
     double t = 0.0;
     Vec normal{};
     if (BoxEntry(segment, low, high, t, normal)) {
@@ -199,8 +227,7 @@ extern "C" std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DX
                                                   std::int32_t entities) {
   using namespace host::internal;
   if (start == nullptr || end == nullptr) return 0;
-  Segment segment{ToVec(*start), Sub(ToVec(*end), ToVec(*start)), 0.0};
-  segment.length = vec3::Length(segment.delta);
+  const Segment segment = MakeSegment(*start, *end);
   if (!(segment.length > 0.0) || !std::isfinite(segment.length)) return 0;
 
   Hit best;

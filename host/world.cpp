@@ -20,9 +20,7 @@ void Report(EventKind kind, std::uint32_t entity_id) {
 }
 
 void FreeRecord(EntityRecord* record) {
-  World().known.erase(record);
-  delete[] record->data;
-  delete record;
+  World().store.Free(record);
 }
 }  // namespace
 
@@ -34,9 +32,7 @@ WorldState& World() {
 EntityRecord* Known(const zorEntityRef* entity) {
   if (entity == nullptr) return nullptr;
   // The record starts with the entity, so the addresses are the same.
-  const auto* record = reinterpret_cast<const EntityRecord*>(entity);
-  if (!World().known.contains(record)) return nullptr;
-  return const_cast<EntityRecord*>(record);
+  return World().store.Find(entity);
 }
 
 EntityRecord* Alive(const zorEntityRef* entity) {
@@ -77,11 +73,7 @@ using internal::World;
 
 void ResetWorld(const WorldSettings& settings) {
   internal::WorldState& world = World();
-  for (internal::EntityRecord* record : world.live) {
-    if (!record->destroyed) internal::FreeRecord(record);  // the destroyed are in doomed
-  }
-  for (internal::EntityRecord* record : world.doomed) internal::FreeRecord(record);
-  world = internal::WorldState{};  // a fresh state: no field can be left over
+  world = internal::WorldState{};  // a fresh state, its store emptied: no field can be left over
   world.settings = settings;
   ClearDrawList();
 }
@@ -143,21 +135,14 @@ zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::
   if (host::internal::TakeEntityCreationFault()) return nullptr;
   if (world.next_id == 0) return nullptr;  // every id has been handed out; none is reused
 
-  auto* record = new (std::nothrow) EntityRecord{};
+  EntityRecord* record = world.store.Allocate(static_cast<std::size_t>(size));
   if (record == nullptr) return nullptr;
-  record->data = new (std::nothrow) unsigned char[static_cast<std::size_t>(size)]();
-  if (record->data == nullptr) {
-    delete record;
-    return nullptr;
-  }
   record->kind = kind;
   record->options = options;
   record->size = size;
   record->ref.id = world.next_id++;
   world.live.push_back(record);
   ++world.live_count;
-  world.by_id.emplace(record->ref.id, record);
-  world.known.insert(record);
   host::internal::Report(host::EventKind::EntityCreated, record->ref.id);
   return &record->ref;
 }
@@ -167,7 +152,6 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   if (record == nullptr) return;
   host::internal::WorldState& world = host::internal::World();
   record->destroyed = true;
-  world.by_id.erase(record->ref.id);
   --world.live_count;
   world.doomed.push_back(record);
   host::internal::Report(host::EventKind::EntityDestroyed, record->ref.id);
@@ -180,9 +164,12 @@ void* zorWorld_GetEntityData(zorEntityRef* entity) {
 }
 
 zorEntityRef* zorWorld_FindEntity(std::uint32_t id) {
-  const auto& by_id = host::internal::World().by_id;
-  const auto found = by_id.find(id);
-  return found != by_id.end() ? &found->second->ref : nullptr;
+  const auto& live = host::internal::World().live;
+  const auto found = std::lower_bound(
+      live.begin(), live.end(), id,
+      [](const host::internal::EntityRecord* record, std::uint32_t key) { return record->ref.id < key; });
+  if (found == live.end() || (*found)->ref.id != id || (*found)->destroyed) return nullptr;
+  return &(*found)->ref;
 }
 
 std::int32_t zorWorld_SendMessage(zorEntityRef* entity, std::uint32_t message, vexMsgArg arg,

@@ -129,6 +129,7 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   Session session(scene, weapon.Weapon());
   session.SetTrail(&weapon.Trail());
   session.SetPictureFrame(options.png_frame);
+  session.SetPictureKept(!options.png_path.empty());
   session.SetProgress(options.progress);
   session.Build();
   host::SeedRandom(scene.seed);

@@ -64,7 +64,7 @@ void Session::OnEvent(const host::WorldEvent& event) {
       break;
     case host::EventKind::Explosion:
       ++stats_.explosions;
-      if (event.explosion != nullptr && picture_.explosions.size() < kMaxExplosionMarks) {
+      if (keep_picture_ && event.explosion != nullptr && picture_.explosions.size() < kMaxExplosionMarks) {
         picture_.explosions.push_back({event.explosion->point, event.explosion->damage});
       }
       break;
@@ -80,7 +80,7 @@ void Session::AdoptBeam(zorEntityRef* beam) {
   ++stats_.live_beams;
   stats_.peak_live_beams = std::max(stats_.peak_live_beams, stats_.live_beams);
   stats_.peak_entities = std::max(stats_.peak_entities, host::EntityCount());
-  deflections_[host::EntityId(beam)] = DeflectionsLeft(beam);
+  deflections_.push_back({host::EntityId(beam), DeflectionsLeft(beam)});
 }
 
 void Session::FireShots(int frame) {
@@ -97,33 +97,38 @@ void Session::FireShots(int frame) {
       continue;
     }
     ++stats_.shots;
-    deflections_[host::EntityId(beam)] = DeflectionsLeft(beam);
+    deflections_.push_back({host::EntityId(beam), DeflectionsLeft(beam)});
   }
 }
 
 void Session::AfterFrame(int frame) {
-  std::unordered_map<std::uint32_t, std::int32_t> seen;
+  // Ids only grow and the world lists entities in creation order, so last frame's beams and
+  // this frame's are both sorted by id and one walk pairs them up.
+  seen_.clear();
+  auto before = deflections_.begin();
   for (zorEntityRef* entity : host::Entities()) {
     const std::uint32_t id = host::EntityId(entity);
     if (entities_.IsSceneEntity(id)) continue;
     const std::int32_t left = DeflectionsLeft(entity);
-    const auto before = deflections_.find(id);
-    if (before != deflections_.end()) {
-      stats_.reflections += static_cast<std::uint32_t>(before->second) - static_cast<std::uint32_t>(left);
+    while (before != deflections_.end() && before->id < id) ++before;
+    if (before != deflections_.end() && before->id == id) {
+      stats_.reflections += static_cast<std::uint32_t>(before->left) - static_cast<std::uint32_t>(left);
     }
-    seen.emplace(id, left);
-    if (path_points_ < kMaxPathPoints) {
+    seen_.push_back({id, left});
+    if (keep_picture_ && path_points_ < kMaxPathPoints) {
       picture_.paths[id].push_back(entity->position);
       ++path_points_;
     }
   }
-  deflections_ = std::move(seen);
+  deflections_.swap(seen_);
   if (trail_ != nullptr) trail_->Sample();
 
-  const auto& draws = host::FrameDrawList();
-  if (picture_frame_ == frame || (picture_frame_ < 0 && !draws.empty())) {
-    picture_.frame = frame;
-    picture_.draws = draws;
+  if (keep_picture_) {
+    const auto& draws = host::FrameDrawList();
+    if (picture_frame_ == frame || (picture_frame_ < 0 && !draws.empty())) {
+      picture_.frame = frame;
+      picture_.draws = draws;
+    }
   }
   if (recorder_ != nullptr) recorder_->EndFrame(frame);
 }

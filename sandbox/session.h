@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 #include "../host/host_api.h"
@@ -62,6 +61,8 @@ class Session {
   void SetTrail(FlyEffectTrail* trail) { trail_ = trail; }
   // Frame whose draw list the picture shows; -1: the last frame that drew anything.
   void SetPictureFrame(int frame) { picture_frame_ = frame; }
+  // Off: nothing is gathered for a picture (no draw list, paths or explosion marks).
+  void SetPictureKept(bool on) { keep_picture_ = on; }
   void SetProgress(bool on) { progress_ = on; }
   // While muted, engine events are neither counted nor logged (the engine's own bookkeeping).
   void SetMuted(bool muted) { muted_ = muted; }
@@ -94,6 +95,7 @@ class Session {
   ReportRecorder* recorder_ = nullptr;
   FlyEffectTrail* trail_ = nullptr;
   int picture_frame_ = -1;
+  bool keep_picture_ = true;
   bool progress_ = false;
   bool muted_ = false;
   bool in_frame_ = false;
@@ -101,8 +103,13 @@ class Session {
   RunStats stats_;
   RunPicture picture_;
   std::size_t path_points_ = 0;
-  std::unordered_map<std::uint32_t, std::int32_t> deflections_;  // last seen, by beam id
-  std::vector<std::size_t> shot_order_;                          // shot indices by frame
+  struct BeamDeflections {
+    std::uint32_t id;
+    std::int32_t left;
+  };
+  std::vector<BeamDeflections> deflections_;  // last seen, by increasing beam id
+  std::vector<BeamDeflections> seen_;         // this frame's, the buffer reused
+  std::vector<std::size_t> shot_order_;       // shot indices by frame
 };
 
 }  // namespace sandbox

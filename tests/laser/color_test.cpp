@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -119,6 +122,57 @@ TEST(ColorLerp, RoundsTheBlendToAFloatOnlyOnce) {
     EXPECT_EQ(out.b, c.expected);
     EXPECT_EQ(out.a, c.expected);
   }
+}
+
+// The fade is the packed blend from the colour without its faded components to the colour.
+std::uint32_t FadeByBlend(std::uint32_t packed, float t, bool on_alpha) {
+  ColorValue from;
+  ColorValue to;
+  ColorValue out;
+  ColorFromPacked(packed & (on_alpha ? 0x00FFFFFFu : 0xFF000000u), &from);
+  ColorFromPacked(packed, &to);
+  return ColorToPacked(*ColorLerp(&out, from, to, t));
+}
+
+TEST(ColorFade, PacksAsTheBlendForEveryByteAndFade) {
+  std::vector<float> fades = {0.0f,
+                              -0.0f,
+                              1.0f,
+                              0.5f,
+                              -0.25f,
+                              1.0002f,
+                              2.0f,
+                              1e-30f,
+                              std::numeric_limits<float>::denorm_min(),
+                              std::numeric_limits<float>::max(),
+                              std::numeric_limits<float>::infinity(),
+                              -std::numeric_limits<float>::infinity(),
+                              std::numeric_limits<float>::quiet_NaN()};
+  // A fine sweep over 0..1.01 and every float just below and above each byte's boundary.
+  for (int i = 0; i <= 2020; ++i) fades.push_back(static_cast<float>(i) / 2000.0f);
+  for (int byte = 0; byte < 256; ++byte) {
+    const float edge = (static_cast<float>(byte) + 0.5f) / 255.0f;
+    fades.push_back(std::nextafter(edge, 0.0f));
+    fades.push_back(edge);
+    fades.push_back(std::nextafter(edge, 1.0f));
+  }
+  std::uint64_t differences = 0;
+  for (std::uint32_t byte = 0; byte < 256; ++byte) {
+    // Each channel takes every byte, beside others that stay.
+    const std::uint32_t colours[] = {byte * 0x01010101u, (byte << 24) | 0x00FF8040u,
+                                     0xC0000000u | (byte << 8)};
+    for (const std::uint32_t packed : colours) {
+      for (const float t : fades) {
+        for (const bool on_alpha : {false, true}) {
+          differences += ColorFade(packed, t, on_alpha) != FadeByBlend(packed, t, on_alpha);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(differences, 0u);
+  EXPECT_EQ(ColorFade(0xFFFF0000u, 0.5f, true), 0x80FF0000u);
+  EXPECT_EQ(ColorFade(0xFFFF0000u, 0.5f, false), 0xFF800000u);
+  EXPECT_EQ(ColorFade(0xC0FF8040u, std::numeric_limits<float>::quiet_NaN(), false), 0u);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "../../WEAPONS/wpLaser/fast_math.h"
 #include "../../_INCLUDE/zorModule.h"
 #include "../../engine/shader.h"
 #include "../../engine/vec3.h"
@@ -162,6 +163,104 @@ TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].color, c.beam_color);
     EXPECT_EQ(calls[1].color, c.dot_color);
+  }
+}
+
+TEST_F(RenderTest, TheViewFactorAndItsPowerAreCarriedInDouble) {
+  // Views where rounding the view factor or its power to a float first moves a colour byte.
+  struct Case {
+    const char* name;
+    D3DXVECTOR3 camera;
+    D3DXVECTOR3 velocity;
+    float pow_beam;
+    float pow_dot;
+    std::uint32_t beam_color;
+    std::uint32_t dot_color;
+  };
+  const Case cases[] = {
+      // The exact view factor is 0; a float sum leaves 3e-8, whose 0.1th power is 0.18.
+      {"exactly side-on",
+       {54.0f, 21.0f, 38.0f},
+       {-52.0f, 42.0f, 37.0f},
+       0.1f,
+       0.1f,
+       0xFFFFFFFFu,
+       0xFF000000u},
+      {"oblique, steep beam fade",
+       {-30.75f, -37.0f, 12.5f},
+       {-47.0f, 52.0f, -30.0f},
+       3.7f,
+       0.1f,
+       0xFFB4B4B4u,
+       0xFFC8C8C8u},
+      {"nearly side-on, dot fade",
+       {-13.25f, 33.25f, 53.25f},
+       {49.0f, -54.0f, 54.0f},
+       0.1f,
+       0.1f,
+       0xFFFFFFFFu,
+       0xFFA1A1A1u},
+  };
+  laser->color = 0xFFFFFFFFu;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    laser->pow_beam = c.pow_beam;
+    laser->pow_dot = c.pow_dot;
+    Data(beam_)->velocity = c.velocity;
+    const std::vector<host::DrawCall> calls = Draw(c.camera);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].color, c.beam_color);
+    EXPECT_EQ(calls[1].color, c.dot_color);
+  }
+}
+
+TEST_F(RenderTest, SeenEndOnPastOneTheBeamFadesOutAndTheDotsStayFull) {
+  // The table's normalisation leaves both vectors a little longer than 1 here, so f > 1.
+  Data(beam_)->velocity = {1.02f, 0.0f, 0.0f};
+  const D3DXVECTOR3 camera{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 d = Data(beam_)->velocity;
+  D3DXVECTOR3 sight{kAt.x - camera.x, kAt.y - camera.y, kAt.z - camera.z};
+  FastNormalize(d);
+  FastNormalize(sight);
+  ASSERT_GT(static_cast<double>(d.x) * sight.x, 1.0);
+
+  struct Case {
+    const char* name;
+    float pow_beam;
+    std::int32_t alpha;
+    std::uint32_t beam_color;
+  };
+  const Case cases[] = {
+      {"fractional power, colour fades", 0.1f, 0, 0x00000000u},  // pow of a negative base: NaN
+      {"fractional power, alpha fades", 0.5f, 1, 0x00000000u},
+      {"even power, colour fades", 2.0f, 0, 0xC0000000u},
+      {"even power, alpha fades", 2.0f, 1, 0x00FF8040u},
+      {"odd power, colour fades", 3.0f, 0, 0xC0000000u},  // a tiny negative fade
+      {"odd power, alpha fades", 3.0f, 1, 0x00FF8040u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    laser->pow_beam = c.pow_beam;
+    laser->alpha_beam = c.alpha;
+    laser->alpha_dot = c.alpha;
+    const std::vector<host::DrawCall> calls = Draw(camera);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].color, c.beam_color);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i].color, kColor);
+  }
+}
+
+TEST_F(RenderTest, DotSizeZeroStillDrawsEveryDot) {
+  laser->dot_size = 0.0f;
+  for (const std::int32_t n : {1, 3, 7}) {
+    SCOPED_TRACE(::testing::Message() << n << " dots");
+    laser->num_dots = n;
+    const std::vector<host::DrawCall> calls = Draw(kSideOn);
+    ASSERT_EQ(calls.size(), 1u + static_cast<std::size_t>(n));
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].kind, host::DrawKind::Sprite);
+      EXPECT_EQ(calls[i].width, 0.0f);
+    }
   }
 }
 
