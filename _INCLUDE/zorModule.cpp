@@ -31,8 +31,12 @@ vexModuleClass::vexModuleClass()
       params_lost(false),
       ref_count(0) {}
 
+void* vexModuleClass::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexModuleClass::~vexModuleClass() {
-  for (int i = 0; i < num_params; ++i) delete params[i];
+  for (int i = 0; i < num_params; ++i) DestroyObject(params[i]);
   TrackedFree(params);
   params = nullptr;
   num_params = 0;
@@ -63,7 +67,7 @@ void vexModuleClass::AddParam(vexParam* param) {
     auto** grown = static_cast<vexParam**>(
         TrackedAlloc(capacity * sizeof(vexParam*), kParamArraySource, kParamArrayLine));
     if (grown == nullptr) {
-      delete param;
+      DestroyObject(param);
       params_lost = true;
       return;
     }

@@ -20,7 +20,7 @@ vexLaserClass* NewLaser() {
 }
 
 void DeleteLaser(vexLaserClass* laser) {
-  delete laser;
+  DestroyObject(laser);
 }
 
 std::vector<std::string> ParamTexts(vexLaserClass& laser) {

@@ -10,8 +10,8 @@
 #include "builtin.h"
 #include "fuzz_support.h"
 #include "picture.h"
-#include "run.h"
 #include "scene.h"
+#include "session.h"
 
 namespace {
 

@@ -12,9 +12,11 @@
 #include "builtin.h"
 #include "fuzz_support.h"
 #include "module_reader.h"
-#include "run.h"
+#include "probe_beam.h"
+#include "save_load.h"
 #include "saved_game.h"
 #include "scene.h"
+#include "session.h"
 
 namespace {
 

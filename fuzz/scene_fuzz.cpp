@@ -9,7 +9,7 @@
 #include "../host/host_api.h"
 #include "fuzz_support.h"
 #include "scene.h"
-#include "scene_world.h"
+#include "scene_entities.h"
 
 namespace {
 
@@ -49,10 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Scenes with thousands of entities add time, not paths.
   if (scene.targets.size() + scene.shooters.size() > 256) return 0;
   host::ResetAll();
-  sandbox::SceneWorld world;
-  world.Build(scene);
+  sandbox::SceneEntities entities;
+  entities.Build(scene);
   fuzz::Require(host::EntityCount() <= scene.entity_cap, "the world holds its entity cap");
-  fuzz::Require(world.Targets().size() == scene.targets.size(), "every target is accounted for");
+  fuzz::Require(entities.Targets().size() == scene.targets.size(), "every target is accounted for");
   host::ResetWorld();
   return 0;
 }

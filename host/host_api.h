@@ -56,14 +56,11 @@ ENGINE_API std::vector<TrackedBlockInfo> LiveBlocks();
 ENGINE_API std::size_t LiveBlockCount();
 ENGINE_API std::vector<FailedAllocInfo> FailedAllocs();
 ENGINE_API void ClearFailedAllocs();
-// Makes the nth global-memory allocation from now fail (1: the next one); 0 disarms.
+// Makes the leak tracker refuse the nth tracked block from now (1: the next one), which the
+// plug-in's test builds then free and report as a failed allocation; 0 disarms.
 ENGINE_API void FailNthAllocation(int nth);
 // Global-memory allocations tried since the engine was reset (ResetAll), failed ones included.
 ENGINE_API std::uint64_t AllocationAttempts();
-
-// ---- platform ------------------------------------------------------------------------------
-// Fixes what Platform_GetLocalTime answers; null returns to the real clock.
-ENGINE_API void SetFixedLocalTime(const PlatformTime* time);
 
 // ---- shaders -------------------------------------------------------------------------------
 enum class ShaderCallKind { Create, Destroy };
@@ -125,6 +122,9 @@ ENGINE_API void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t s
 ENGINE_API void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max);
 ENGINE_API std::uint32_t EntityId(const zorEntityRef* entity);
 ENGINE_API std::size_t EntityCount();
+// Id of the entity whose message is being handled (the beam that explodes or splits), 0 outside
+// a dispatch.
+ENGINE_API std::uint32_t DispatchingEntity();
 // Live entities in creation order.
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.

@@ -1,93 +1,221 @@
-// One run: scene, plug-in, module file, world, frames, outputs, teardown, summary.
+// One run in phases: inputs checked, plug-in loaded, module commands or the scene's frames, then
+// the report. The loaded plug-in is torn down before the report counts what was left behind.
 
 #include "app.h"
 
-#include <memory>
+#include <functional>
+#include <optional>
+#include <sstream>
 
 #include "../_INCLUDE/weapon_class.h"
 #include "../host/host_api.h"
-#include "builtin.h"
+#include "console.h"
 #include "event_log.h"
-#include "fly_effect_trail.h"
-#include "module_reader.h"
+#include "file_bytes.h"
+#include "inputs.h"
+#include "loaded_weapon.h"
 #include "picture.h"
-#include "plugin_loader.h"
-#include "run.h"
-#include "saved_game.h"
+#include "report_writer.h"
+#include "save_load.h"
+#include "session.h"
 #include "summary.h"
 
 namespace sandbox {
 namespace {
 
-constexpr const char* kClassName = "laser";
-constexpr const char* kModuleName = "wpLaser";
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool IsAbsolute(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
-}
-
-// The sandbox's fly-effect class lives in a tracked block like every class the registry holds.
-struct TrailDeleter {
-  void operator()(FlyEffectTrail* trail) const { delete trail; }
+// What every phase reads.
+struct RunContext {
+  const Options& options;
+  const Inputs& in;
+  Console& console;
+  std::ostream& out;
 };
-using TrailPtr = std::unique_ptr<FlyEffectTrail, TrailDeleter>;
 
-std::uint32_t ColourParam(vexObjClass& cls) {
+// What the summary shows, gathered as the run goes.
+struct Report {
+  SummaryInfo info;
+  RunStats stats;
+  std::vector<TargetState> targets;
+  ReportRun page;  // what --html shows of the run
+};
+
+std::uint32_t ColorParam(vexObjClass& cls) {
   const vexParam* param = cls.GetParam("color");
   if (param == nullptr || param->type != PARAM_COLOR || param->data == nullptr) return 0xFFFFFFFFu;
   return *static_cast<const std::uint32_t*>(param->data);
 }
 
-struct Inputs {
-  Scene scene;
-  std::string scene_text;
-  std::string scene_label;
-  std::string module_path;  // empty: built-in module
-  std::string module_label;
-};
+// --print-params and --save-module: the class's parameters, and no scene.
+int RunModuleCommands(const RunContext& run, vexObjClass& cls) {
+  const Options& options = run.options;
+  if (options.print_params) {
+    host::SetConsoleSink([&out = run.out](std::string_view text) { out << text; });
+    cls.PrintParams();
+    run.out << "\n";
+    run.console.ToErr();
+  }
+  if (options.save_module_path.empty()) return kExitOk;
+  cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
+  if (cls.Save(options.save_module_path.c_str()) == 0) {
+    run.console.Diag() << "laser-sandbox: " << options.save_module_path
+                       << ": the module file could not be saved\n";
+    return kExitFailure;
+  }
+  run.out << "module file saved to " << options.save_module_path << "\n";
+  return kExitOk;
+}
 
-bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
+// The game to go on from, put into the built scene: kExitUsage when it does not fit the scene,
+// kExitFailure when the world could not make what it needs.
+int LoadGame(const RunContext& run, const BeamKind& kind, Session& session, FlyEffectTrail& trail,
+             Report& report) {
+  const Scene& scene = run.in.scene;
   std::string error;
-  if (options.scene_path.empty()) {
-    in.scene_text = kBuiltinScene;
-    in.scene_label = "built-in scene (as examples/room.json)";
-  } else {
-    if (!ReadFileBytes(options.scene_path, in.scene_text, error)) {
-      err << "laser-sandbox: " << error << "\n";
+  report.info.loaded_game = run.options.load_game_path;
+  bool engine_failed = false;
+  if (!session.Entities().Complete()) {
+    error = "the world could not make every entity of the scene";
+    engine_failed = true;
+  } else if (RestoreSavedGame(run.in.game, kind, scene.frames, scene.entity_cap, session, &trail, error,
+                              &engine_failed)) {
+    return kExitOk;
+  }
+  // The engine failing to re-create the game is no fault of the file.
+  run.console.Diag() << "laser-sandbox: " << run.options.load_game_path
+                     << (engine_failed ? ": cannot be loaded: " : ": refused: ") << error << "\n";
+  return engine_failed ? kExitFailure : kExitUsage;
+}
+
+// Runs before every frame: saves the game at --at; false stops the run.
+std::function<bool(int)> SaveAt(const RunContext& run, Session& session, FlyEffectTrail& trail,
+                                Report& report) {
+  return [&run, &session, &trail, &report](int frame) {
+    const Options& options = run.options;
+    if (options.save_game_path.empty() || frame != options.save_at) return true;
+    const std::string bytes =
+        EncodeSavedGame(CaptureSavedGame(session, &trail, frame, run.in.scene_fingerprint));
+    std::string error;
+    if (!WriteFileBytes(options.save_game_path, bytes, error)) {
+      run.console.Diag() << "laser-sandbox: " << error << "\n";
       return false;
     }
-    in.scene_label = options.scene_path;
-  }
-  try {
-    in.scene = ParseScene(in.scene_text, options.scene_path.empty() ? "built-in scene" : options.scene_path);
-  } catch (const SceneError& e) {
-    err << e.what() << "\n";
-    return false;
-  }
-  if (options.seed) in.scene.seed = *options.seed;
-  if (options.frames) in.scene.frames = *options.frames;
+    report.info.saved_game = options.save_game_path;
+    report.info.saved_at = frame;
+    return true;
+  };
+}
 
-  if (!options.module_path.empty()) {
-    in.module_path = options.module_path;
-  } else if (!in.scene.module.empty()) {
-    in.module_path =
-        IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(options.scene_path) + in.scene.module;
+int WritePng(const RunContext& run, const Session& session, vexObjClass& cls, Report& report) {
+  std::string error;
+  if (!WritePicture(run.options.png_path, run.in.scene, session.Picture(), ColorParam(cls), error)) {
+    run.console.Diag() << "laser-sandbox: " << error << "\n";
+    return kExitFailure;
   }
-  in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
-  if (!options.save_game_path.empty() && (options.save_at < 0 || options.save_at > in.scene.frames)) {
-    err << "laser-sandbox: --at must name a frame from 0 to " << in.scene.frames << "\n";
-    return false;
+  report.info.picture = run.options.png_path;
+  report.info.picture_frame = session.Picture().frame;
+  return kExitOk;
+}
+
+// Names in the event log each target and shooter of the scene the world made no entity for.
+void WriteNotCreated(EventLog& log, int frame, const Scene& scene, const SceneEntities& entities) {
+  const std::vector<TargetState>& targets = entities.Targets();
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i].id == 0) log.WriteNotCreated(frame, "target", i, targets[i].name);
   }
-  if (options.png_frame >= in.scene.frames) {
-    err << "laser-sandbox: --png-frame must name a frame from 0 to " << in.scene.frames - 1 << "\n";
-    return false;
+  const std::vector<std::uint32_t>& shooters = entities.ShooterIds();
+  for (std::size_t i = 0; i < shooters.size(); ++i) {
+    if (shooters[i] == 0) log.WriteNotCreated(frame, "shooter", i, scene.shooters[i].name);
   }
-  return true;
+}
+
+// The scene's frames, from the saved game's frame when one is loaded, into the event log and
+// the picture.
+int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
+  const Options& options = run.options;
+  const Scene& scene = run.in.scene;
+  const bool loading = !options.load_game_path.empty();
+  host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
+  BeamKind kind;
+  std::string error;
+  if (loading && !ProbeBeamKind(weapon.Weapon(), kind, error)) {
+    // The plug-in or the engine failed here, not the file.
+    run.console.Diag() << "laser-sandbox: " << options.load_game_path << ": cannot be loaded: " << error
+                       << "\n";
+    return kExitFailure;
+  }
+  EventLog log;
+  if (!options.events_path.empty() && !log.Open(options.events_path, options.events_draw)) {
+    run.console.Diag() << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
+    return kExitFailure;
+  }
+
+  Session session(scene, weapon.Weapon());
+  session.SetTrail(&weapon.Trail());
+  session.SetPictureFrame(options.png_frame);
+  session.SetPictureKept(!options.png_path.empty());
+  session.SetProgress(options.progress);
+  session.Build();
+  host::SeedRandom(scene.seed);
+  int status = kExitOk;
+  if (loading) status = LoadGame(run, kind, session, weapon.Trail(), report);
+  const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
+  if (log.IsOpen()) {
+    session.SetEventLog(&log);
+    WriteNotCreated(log, first, scene, session.Entities());
+  }
+  std::optional<ReportRecorder> recorder;
+  if (!options.html_path.empty()) {
+    recorder.emplace(session.Entities(), scene.frames - 1);
+    session.SetRecorder(&*recorder);
+    report.page.params = ReportParams(weapon.Class());
+    report.page.warnings = weapon.Warnings();
+  }
+  if (status == kExitOk && !session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail(), report))) {
+    status = kExitFailure;
+  }
+  session.SetEventLog(nullptr);
+  session.SetRecorder(nullptr);
+  if (recorder) report.page.recording = recorder->Finish();
+  if (!log.Close()) {
+    run.console.Diag() << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
+    status = kExitFailure;
+  }
+  if (status == kExitOk && !options.events_path.empty()) report.info.events = options.events_path;
+  if (status == kExitOk && !options.png_path.empty()) status = WritePng(run, session, weapon.Class(), report);
+  report.stats = session.Stats();
+  report.targets = session.Entities().Targets();
+  const std::vector<std::uint32_t>& shooters = session.Entities().ShooterIds();
+  for (std::size_t i = 0; i < shooters.size(); ++i) {
+    if (shooters[i] == 0) report.info.missing_shooters.push_back(scene.shooters[i].name);
+  }
+  return status;
+}
+
+// The --html page, with the summary as printed.
+int WritePage(const RunContext& run, Report& report, const std::string& summary) {
+  report.page.label = run.in.module_label;
+  report.page.summary = summary;
+  std::vector<ReportRun> runs;
+  runs.push_back(std::move(report.page));
+  std::string error;
+  if (WriteReportPage(run.options.html_path, run.in.scene, runs, error)) return kExitOk;
+  run.console.Diag() << "laser-sandbox: " << error << "\n";
+  return kExitFailure;
+}
+
+// The summary, after the teardown: a run that leaves tracked blocks behind fails.
+int WriteReport(const RunContext& run, Report& report) {
+  report.info.scene = run.in.scene_label;
+  report.info.module = run.in.module_label;
+  report.info.entity_cap = run.in.scene.entity_cap;
+  report.info.report = run.options.html_path;
+  report.info.live_blocks = host::LiveBlockCount();
+  run.console.Diag();  // the summary starts a line of its own after the console's last
+  std::ostringstream summary;
+  WriteSummary(summary, report.info, report.stats, report.targets);
+  if (!run.options.html_path.empty() && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
+  run.out << summary.str();
+  return report.info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
 
 // The testing faults of the options: armed once the engine is reset; at the end, the run's
@@ -120,231 +248,28 @@ class TestFaults {
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   Inputs in;
   if (!ReadInputs(options, in, err)) return kExitUsage;
-  const Scene& scene = in.scene;
-  const std::uint64_t fingerprint = Fnv1a64(in.scene_text.data(), in.scene_text.size());
-
-  // A saved game is checked in full before anything is built.
-  SavedGame game;
-  if (!options.load_game_path.empty()) {
-    std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(options.load_game_path, bytes, error) || !DecodeSavedGame(bytes, game, error)) {
-      err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
-      return kExitUsage;
-    }
-    if (game.scene_fingerprint != fingerprint) {
-      err << "laser-sandbox: " << options.load_game_path << ": refused: saved with another scene\n";
-      return kExitUsage;
-    }
-    // The loaded run starts at the saved frame: an earlier --at would never be reached.
-    if (!options.save_game_path.empty() && options.save_at < static_cast<std::int64_t>(game.frame)) {
-      err << "laser-sandbox: --at " << options.save_at << " is before frame " << game.frame << ", where "
-          << options.load_game_path << " goes on\n";
-      return kExitUsage;
-    }
-  }
 
   const TestFaults faults(options, err);  // reports after the console's last line is closed
   host::ResetAll();
   faults.Arm();
-  // The engine's console and event listener must not outlive this call's streams and objects.
-  // Console texts begin with their line break, so the last one is closed here.
-  struct EngineHooks {
-    std::ostream& err;
-    bool open_line = false;
-    ~EngineHooks() {
-      host::SetEventListener(nullptr);
-      host::SetConsoleSink(nullptr);
-      if (open_line) err << "\n";
-    }
-  } hooks{err};
-  const auto to_err = [&hooks](std::string_view text) {
-    hooks.err << text;
-    if (!text.empty()) hooks.open_line = text.back() != '\n';
-  };
-  host::SetConsoleSink(to_err);
-  // Diagnostics start a line of their own, not the end of the console's last one.
-  const auto diag = [&hooks]() -> std::ostream& {
-    if (hooks.open_line) hooks.err << "\n";
-    hooks.open_line = false;
-    return hooks.err;
-  };
-  host::SeedRandom(scene.seed);
-
-  int status = kExitOk;
-  SummaryInfo info;
-  info.scene = in.scene_label;
-  info.module = in.module_label;
-  info.entity_cap = scene.entity_cap;
-  RunStats stats;
-  std::vector<TargetState> targets;
+  Console console(err);
+  host::SeedRandom(in.scene.seed);
+  const RunContext run{options, in, console, out};
+  Report report;
   {
-    Plugin plugin;
+    LoadedWeapon weapon;
     const std::string plugin_path =
         options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
-    if (!plugin.Open(plugin_path)) {
-      diag() << "laser-sandbox: " << plugin.Error() << "\n";
-      return kExitFailure;
-    }
-    if (plugin.Weapon() == nullptr) {
-      diag() << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
-      return kExitFailure;
-    }
-    vexObjClass& cls = *plugin.Class();
-    plugin.Setup(kClassName, in.module_path.c_str(), kModuleName);
-    const ModuleReadResult read = in.module_path.empty()
-                                      ? ReadModuleText(cls, kBuiltinModule, "built-in laser.txt")
-                                      : ReadModuleFile(cls, in.module_path);
-    for (const std::string& warning : read.warnings) diag() << warning << "\n";
-    for (const std::string& error : read.errors) diag() << error << "\n";
-    if (!read.Ok()) {
-      diag() << "laser-sandbox: the module file has errors; nothing was changed\n";
-      return kExitUsage;
-    }
-
-    TrailPtr trail(new (__FILE__, __LINE__) FlyEffectTrail);
-    if (trail == nullptr) {
-      diag() << "laser-sandbox: out of memory\n";
-      return kExitFailure;
-    }
-    trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
-    host::RegisterClass(FlyEffectTrail::kName, trail.get());
-    // Beams point at their class: the world goes first, then the class, then its fly effect.
-    const auto tear_down = [&plugin, &trail] {
-      host::ResetWorld();
-      plugin.Close();
-      host::UnregisterClass(FlyEffectTrail::kName);
-      trail.reset();
-    };
-    plugin.Start();
-
-    if (options.print_params || !options.save_module_path.empty()) {
-      if (options.print_params) {
-        host::SetConsoleSink([&out](std::string_view text) { out << text; });
-        cls.PrintParams();
-        out << "\n";
-        host::SetConsoleSink(to_err);
-      }
-      if (!options.save_module_path.empty()) {
-        cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
-        if (cls.Save(options.save_module_path.c_str()) == 0) {
-          diag() << "laser-sandbox: " << options.save_module_path << ": the module file could not be saved\n";
-          status = kExitFailure;
-        } else {
-          out << "module file saved to " << options.save_module_path << "\n";
-        }
-      }
-      tear_down();
-      return status;
-    }
-
-    host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
-    vexWeaponClass& weapon = *plugin.Weapon();
-    BeamKind kind;
-    if (!options.load_game_path.empty()) {
-      std::string error;
-      // The plug-in or the engine failed here, not the file.
-      if (!ProbeBeamKind(weapon, kind, error)) {
-        diag() << "laser-sandbox: " << options.load_game_path << ": cannot be loaded: " << error << "\n";
-        status = kExitFailure;
-      }
-    }
-
-    EventLog log;
-    if (status == kExitOk && !options.events_path.empty()) {
-      if (!log.Open(options.events_path, options.events_draw)) {
-        diag() << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
-        status = kExitFailure;
-      }
-    }
-
-    if (status == kExitOk) {
-      Session session(scene, weapon);
-      session.SetTrail(trail.get());
-      session.SetPictureFrame(options.png_frame);
-      session.SetProgress(options.progress);
-      session.Build();
-      host::SeedRandom(scene.seed);
-      int first = 0;
-      if (!options.load_game_path.empty()) {
-        std::string error;
-        bool engine_failed = false;
-        if (!session.World().Complete()) {
-          error = "the world could not make every entity of the scene";
-          engine_failed = true;
-        } else if (RestoreSavedGame(game, kind, scene.frames, scene.entity_cap, session, trail.get(), error,
-                                    &engine_failed)) {
-          error.clear();
-        }
-        if (engine_failed) {
-          diag() << "laser-sandbox: " << options.load_game_path << ": cannot be loaded: " << error << "\n";
-          status = kExitFailure;
-        } else if (!error.empty()) {
-          diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
-          status = kExitUsage;
-        }
-        first = static_cast<int>(game.frame);
-        info.loaded_game = options.load_game_path;
-      }
-      if (log.IsOpen()) {
-        session.SetEventLog(&log);
-        const std::vector<TargetState>& built = session.World().Targets();
-        for (std::size_t i = 0; i < built.size(); ++i) {
-          if (built[i].id == 0) log.WriteNotCreated(first, "target", i, built[i].name);
-        }
-        const std::vector<std::uint32_t>& shooters = session.World().ShooterIds();
-        for (std::size_t i = 0; i < shooters.size(); ++i) {
-          if (shooters[i] == 0) log.WriteNotCreated(first, "shooter", i, scene.shooters[i].name);
-        }
-      }
-
-      const auto before_frame = [&](int frame) {
-        if (options.save_game_path.empty() || frame != options.save_at) return true;
-        const std::string bytes = EncodeSavedGame(CaptureSavedGame(session, trail.get(), frame, fingerprint));
-        std::string error;
-        if (!WriteFileBytes(options.save_game_path, bytes, error)) {
-          diag() << "laser-sandbox: " << error << "\n";
-          return false;
-        }
-        info.saved_game = options.save_game_path;
-        info.saved_at = frame;
-        return true;
-      };
-      if (status == kExitOk && !session.Run(first, scene.frames, before_frame)) status = kExitFailure;
-      session.SetEventLog(nullptr);
-      if (!log.Close()) {
-        diag() << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
-        status = kExitFailure;
-      }
-      if (status == kExitOk && !options.events_path.empty()) info.events = options.events_path;
-
-      if (status == kExitOk && !options.png_path.empty()) {
-        std::string error;
-        if (WritePicture(options.png_path, scene, session.Picture(), ColourParam(cls), error)) {
-          info.picture = options.png_path;
-          info.picture_frame = session.Picture().frame;
-        } else {
-          diag() << "laser-sandbox: " << error << "\n";
-          status = kExitFailure;
-        }
-      }
-      stats = session.Stats();
-      targets = session.World().Targets();
-      for (std::size_t i = 0; i < scene.shooters.size(); ++i) {
-        if (session.World().ShooterIds()[i] == 0) info.missing_shooters.push_back(scene.shooters[i].name);
-      }
-    }
-    info.trail_paths = trail->Paths().size();
-    info.trail_points = trail->PointCount();
-
-    tear_down();
-  }
-  if (status != kExitOk) return status;
-
-  info.live_blocks = host::LiveBlockCount();
-  diag();  // the summary starts a line of its own after the console's last
-  WriteSummary(out, info, stats, targets);
-  return info.live_blocks == 0 ? kExitOk : kExitFailure;
+    const int loaded = weapon.Load(plugin_path, in.module_path, console);
+    if (loaded != kExitOk) return loaded;
+    if (options.print_params || !options.save_module_path.empty())
+      return RunModuleCommands(run, weapon.Class());
+    const int status = RunScene(run, weapon, report);
+    report.info.trail_paths = weapon.Trail().Paths().size();
+    report.info.trail_points = weapon.Trail().PointCount();
+    if (status != kExitOk) return status;
+  }  // the weapon is torn down here, before the report counts the blocks left
+  return WriteReport(run, report);
 }
 
 }  // namespace sandbox

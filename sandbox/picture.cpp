@@ -5,6 +5,7 @@
 #include <limits>
 #include <optional>
 
+#include "../engine/vec3.h"
 #include "raster.h"
 
 namespace sandbox {
@@ -25,21 +26,14 @@ const Rgba kMirrorFill{0.4f, 0.8f, 0.9f, 0.5f};
 const Rgba kShooter{1.0f, 1.0f, 1.0f, 1.0f};
 const Rgba kBlast{1.0f, 0.55f, 0.1f, 0.55f};
 
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using vec3::Cross;
+using vec3::Dot;
+using vec3::Lerp;
+using vec3::Sub;
+
 D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-  const float n = std::sqrt(Dot(v, v));
+  const float n = vec3::Length(v);
   return n > 0.0f ? D3DXVECTOR3{v.x / n, v.y / n, v.z / n} : D3DXVECTOR3{0, 0, 1};
-}
-D3DXVECTOR3 Lerp(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
 // A pinhole camera looking along the scene camera's direction (left-handed, y up).
@@ -49,7 +43,9 @@ class Projector {
     const D3DXVECTOR3 up = std::fabs(forward_.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{0, 0, 1};
     right_ = Unit(Cross(up, forward_));
     up_ = Cross(forward_, right_);
-    focal_ = (kViewWidth * 0.5f) / std::tan(camera.fov_degrees * kPi / 360.0f);
+    // tan in double: the C libraries' single-precision tan differ in the last bit.
+    const double half_fov = camera.fov_degrees * kPi / 360.0f;
+    focal_ = (kViewWidth * 0.5f) / static_cast<float>(std::tan(half_fov));
   }
 
   // Camera-space point: x right, y up, z depth.
@@ -69,13 +65,13 @@ class Projector {
     return true;
   }
 
-  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float world_width,
+  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float scene_width,
             const Rgba& c) const {
     D3DXVECTOR3 a = ToCamera(p0);
     D3DXVECTOR3 b = ToCamera(p1);
     if (!Clip(a, b)) return;
     const float depth = (a.z + b.z) * 0.5f;
-    const float width = world_width > 0.0f ? world_width * focal_ / depth : 1.0f;
+    const float width = scene_width > 0.0f ? scene_width * focal_ / depth : 1.0f;
     canvas.Segment(ScreenX(a), ScreenY(a), ScreenX(b), ScreenY(b), std::min(width, 64.0f), c);
   }
 

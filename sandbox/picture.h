@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "run.h"
 #include "scene.h"
+#include "session.h"
 
 namespace sandbox {
 

@@ -14,7 +14,7 @@ fi
 target="$1"
 seconds=$(awk -v m="$2" 'BEGIN { s = int(m * 60); print (s < 1 ? 1 : s) }')
 
-scripts/deps.sh
+scripts/deps.sh ci
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz --target "fuzz_$target"
 

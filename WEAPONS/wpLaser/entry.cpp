@@ -31,7 +31,7 @@ extern "C" int __stdcall DllMain(void* /*instance*/, unsigned long reason, void*
 WPL_C_EXPORT vexObjClass* CreateObjClass() {
   vexLaserClass* cls = new ("WEAPONS/wpLaser/wpLaser", 350) vexLaserClass;
   if (cls != nullptr && !cls->HasAllParams()) {
-    delete cls;
+    DestroyObject(cls);
     return nullptr;
   }
   return cls;

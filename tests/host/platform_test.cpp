@@ -44,8 +44,10 @@ TEST_F(PlatformTest, FailedCopyLeavesAnExistingTargetWhole) {
   EXPECT_EQ(names, (std::vector<std::string>{"dst", "folder"}));
 }
 
-#if !defined(_WIN32)
 TEST_F(PlatformTest, CopyKeepsTheSourcesMode) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a file's mode there is only its read-only bit";
+#else
   TempDir dir;
   WriteFileBytes(dir.File("src"), "private");
   namespace fs = std::filesystem;
@@ -54,8 +56,8 @@ TEST_F(PlatformTest, CopyKeepsTheSourcesMode) {
   EXPECT_EQ(ReadFileBytes(dir.File("dst")), "private");
   EXPECT_EQ(fs::status(dir.File("dst")).permissions() & fs::perms::all,
             fs::perms::owner_read | fs::perms::owner_write);
-}
 #endif
+}
 
 TEST_F(PlatformTest, ExistsReplaceAndRemove) {
   TempDir dir;
@@ -75,7 +77,7 @@ TEST_F(PlatformTest, ExistsReplaceAndRemove) {
 
 TEST_F(PlatformTest, LocalTimeCanBeFixed) {
   const PlatformTime fixed{2004, 2, 29, 23, 59, 58};
-  host::SetFixedLocalTime(&fixed);
+  Platform_SetFixedLocalTime(&fixed);
   PlatformTime now{};
   Platform_GetLocalTime(&now);
   EXPECT_EQ(now.year, 2004);
@@ -83,7 +85,7 @@ TEST_F(PlatformTest, LocalTimeCanBeFixed) {
   EXPECT_EQ(now.day, 29);
   EXPECT_EQ(now.second, 58);
 
-  host::ResetAll();  // back to the real clock
+  Platform_SetFixedLocalTime(nullptr);  // back to the real clock
   Platform_GetLocalTime(&now);
   EXPECT_GE(now.year, 2024);
   EXPECT_GE(now.month, 1);

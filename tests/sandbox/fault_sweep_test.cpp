@@ -2,7 +2,6 @@
 // run ends in a clean error or a correct run, says which, and leaves no tracked block alive.
 
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -12,6 +11,10 @@
 
 #include "../common/host_fixture.h"
 #include "sandbox_run.h"
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 namespace wpl::testing {
 namespace {
@@ -32,13 +35,23 @@ struct Outcome {
 
 class FaultSweep : public ::testing::Test {
  protected:
+  void SetUp() override {
+#if defined(_WIN32)
+    GTEST_SKIP() << "the sweep starts the program hundreds of times through a POSIX shell";
+#endif
+  }
+
   // Runs the program in the test's folder with arguments and one fault option.
   Outcome Run(const std::string& arguments, const std::string& fault, int nth) {
     const std::string command = "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' --no-png " + arguments +
                                 " " + fault + " " + std::to_string(nth) + " >out.txt 2>err.txt";
     const int status = std::system(command.c_str());
     Outcome outcome;
+#if defined(_WIN32)
+    outcome.code = status;
+#else
     outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
     outcome.out = ReadFileBytes(dir_.File("out.txt"));
     outcome.err = ReadFileBytes(dir_.File("err.txt"));
     static const std::regex report(

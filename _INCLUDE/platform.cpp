@@ -1,0 +1,229 @@
+// The plug-in's own platform calls: global memory for tracked blocks and the file calls and
+// local time behind module files. On Windows these are the system's calls, made here.
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+
+#include "../engine/platform.h"
+
+#if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+bool g_time_fixed = false;
+PlatformTime g_fixed_time{};
+
+#if !defined(_WIN32)
+// Writes all of size bytes, retrying short writes.
+bool WriteAll(int fd, const char* data, std::size_t size) {
+  while (size > 0) {
+    const ssize_t written = write(fd, data, size);
+    if (written < 0) return false;
+    data += written;
+    size -= static_cast<std::size_t>(written);
+  }
+  return true;
+}
+#endif
+}  // namespace
+
+void Platform_SetFixedLocalTime(const PlatformTime* time) {
+  g_time_fixed = time != nullptr;
+  if (time != nullptr) g_fixed_time = *time;
+}
+
+void* Platform_GlobalAlloc(std::size_t bytes) {
+#if defined(_WIN32)
+  HGLOBAL handle = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, bytes);
+  if (handle == nullptr) return nullptr;
+  void* block = GlobalLock(handle);
+  if (block == nullptr) GlobalFree(handle);
+  return block;
+#else
+  return std::calloc(1, bytes);
+#endif
+}
+
+void Platform_GlobalFree(void* block) {
+  if (block == nullptr) return;
+#if defined(_WIN32)
+  HGLOBAL handle = GlobalHandle(block);
+  if (handle == nullptr) return;
+  GlobalUnlock(handle);
+  GlobalFree(handle);
+#else
+  std::free(block);
+#endif
+}
+
+int Platform_PathExists(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES ? 1 : 0;
+#else
+  struct stat info;
+  return stat(path, &info) == 0 ? 1 : 0;
+#endif
+}
+
+void Platform_GetLocalTime(PlatformTime* out) {
+  if (out == nullptr) return;
+  if (g_time_fixed) {
+    *out = g_fixed_time;
+    return;
+  }
+#if defined(_WIN32)
+  SYSTEMTIME now;
+  GetLocalTime(&now);
+  *out = {now.wYear, now.wMonth, now.wDay, now.wHour, now.wMinute, now.wSecond};
+#else
+  const std::time_t seconds = std::time(nullptr);
+  std::tm now{};
+  localtime_r(&seconds, &now);
+  *out = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
+#endif
+}
+
+// The copy is made under a temporary name beside dst and renamed over it only when complete,
+// so a source that cannot be read to its end changes nothing.
+int Platform_CopyFile(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr) return 0;
+#if defined(_WIN32)
+  // A short unique name in dst's folder, so the temporary fits within MAX_PATH wherever dst does.
+  std::string folder(dst);
+  const std::size_t slash = folder.find_last_of("\\/");
+  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+  char temp[MAX_PATH];
+  if (GetTempFileNameA(folder.c_str(), "cpy", 0, temp) == 0) return 0;
+  if (!CopyFileA(src, temp, FALSE) || !MoveFileExA(temp, dst, MOVEFILE_REPLACE_EXISTING)) {
+    DeleteFileA(temp);
+    return 0;
+  }
+  return 1;
+#else
+  const int in = open(src, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return 0;
+  struct stat info;
+  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+    close(in);
+    return 0;
+  }
+  std::string temp = std::string(dst) + ".XXXXXX";
+  const int out = mkostemp(temp.data(), O_CLOEXEC);
+  if (out < 0) {
+    close(in);
+    return 0;
+  }
+  bool ok = fchmod(out, info.st_mode & 07777) == 0;
+  char buffer[16384];
+  while (ok) {
+    const ssize_t got = read(in, buffer, sizeof(buffer));
+    if (got == 0) break;
+    ok = got > 0 && WriteAll(out, buffer, static_cast<std::size_t>(got));
+  }
+  close(in);
+  if (close(out) != 0) ok = false;
+  if (ok) ok = std::rename(temp.c_str(), dst) == 0;
+  if (!ok) unlink(temp.c_str());
+  return ok ? 1 : 0;
+#endif
+}
+
+int Platform_ReplaceFile(const char* src, const char* dst) {
+  if (src == nullptr || dst == nullptr) return 0;
+#if defined(_WIN32)
+  return MoveFileExA(src, dst, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
+#else
+  return std::rename(src, dst) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_RemoveFile(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  return DeleteFileA(path) ? 1 : 0;
+#else
+  return unlink(path) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_IsReadOnly(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0 ? 1 : 0;
+#else
+  // The mode bits, not access(): the super-user may write anything, but a file marked
+  // read-only is still meant to be kept.
+  struct stat info;
+  if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
+  return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_MayWrite(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path);
+  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 0;
+  return (attributes & FILE_ATTRIBUTE_READONLY) == 0 ? 1 : 0;
+#else
+  struct stat info;
+  if (stat(path, &info) != 0) return errno == ENOENT ? 1 : 0;
+  return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 1 : 0;  // as the effective user
+#endif
+}
+
+int Platform_CopyMode(const char* from, const char* to) {
+  if (from == nullptr || to == nullptr) return 0;
+#if defined(_WIN32)
+  return 1;  // a replaced file's attributes are the read-only bit, which Save already refuses
+#else
+  struct stat info;
+  if (stat(from, &info) != 0) return errno == ENOENT ? 1 : 0;
+  return chmod(to, info.st_mode & 07777) == 0 ? 1 : 0;
+#endif
+}
+
+int Platform_ResolvePath(const char* path, char* out, std::size_t size) {
+  if (path == nullptr || out == nullptr || size == 0) return 0;
+#if defined(_WIN32)
+  return 0;  // module files are not reached through links there
+#else
+  // Links are followed one by one, so a link to a file not made yet resolves to that file.
+  constexpr int kMaxLinks = 40;
+  std::string current = path;
+  for (int hops = 0; hops <= kMaxLinks; ++hops) {
+    if (char* resolved = realpath(current.c_str(), nullptr)) {
+      current = resolved;
+      std::free(resolved);
+      break;
+    }
+    struct stat info;
+    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+      if (hops == 0) return 0;  // names nothing, and no link leads anywhere
+      break;
+    }
+    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
+    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return 0;
+    target.resize(static_cast<std::size_t>(length));
+    const std::size_t slash = current.find_last_of('/');
+    current = target[0] == '/' || slash == std::string::npos ? target : current.substr(0, slash + 1) + target;
+    if (hops == kMaxLinks) return 0;  // a loop of links
+  }
+  if (current.size() >= size) return 0;
+  std::memcpy(out, current.c_str(), current.size() + 1);
+  return 1;
+#endif
+}

@@ -1,0 +1,26 @@
+// The world's event listener: what the world reports goes to it through Emit.
+
+#include <utility>
+
+#include "host_api.h"
+#include "internal.h"
+
+namespace host {
+namespace internal {
+namespace {
+EventListener& Listener() {
+  static auto* listener = new EventListener;
+  return *listener;
+}
+}  // namespace
+
+void Emit(const WorldEvent& event) {
+  if (Listener()) Listener()(event);
+}
+}  // namespace internal
+
+void SetEventListener(EventListener listener) {
+  internal::Listener() = std::move(listener);
+}
+
+}  // namespace host
