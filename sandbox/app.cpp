@@ -5,16 +5,22 @@
 #include <memory>
 
 #include "../_INCLUDE/weapon_class.h"
+#include "../engine/platform.h"
 #include "../host/host_api.h"
 #include "builtin.h"
 #include "event_log.h"
 #include "fly_effect_trail.h"
+#include "module_backup.h"
 #include "module_reader.h"
+#include "output_check.h"
 #include "picture.h"
 #include "plugin_loader.h"
 #include "run.h"
 #include "saved_game.h"
+#include "settings.h"
 #include "summary.h"
+#include "target_fate.h"
+#include "warnings.h"
 
 namespace sandbox {
 namespace {
@@ -49,7 +55,29 @@ struct Inputs {
   std::string scene_label;
   std::string module_path;  // empty: built-in module
   std::string module_label;
+  std::size_t warnings = 0;
 };
+
+// Warnings always show, whatever else is quiet, and the summary counts them.
+void Warn(const std::vector<std::string>& warnings, std::size_t& count, std::ostream& err) {
+  for (const std::string& warning : warnings) err << warning << "\n";
+  count += warnings.size();
+}
+
+// The picture and the event log are written at or after the run's end: a path that cannot be
+// written is refused before anything runs.
+bool OutputsWritable(const Options& options, std::ostream& err) {
+  if (options.print_params || !options.save_module_path.empty()) return true;  // no run follows
+  if (!options.png_path.empty() && !CanWriteFile(options.png_path)) {
+    err << "laser-sandbox: " << options.png_path << ": cannot create the picture\n";
+    return false;
+  }
+  if (!options.events_path.empty() && !CanWriteFile(options.events_path)) {
+    err << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
+    return false;
+  }
+  return true;
+}
 
 bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
   std::string error;
@@ -71,6 +99,9 @@ bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
   }
   if (options.seed) in.scene.seed = *options.seed;
   if (options.frames) in.scene.frames = *options.frames;
+  Warn(in.scene.warnings, in.warnings, err);
+  Warn(SceneValueWarnings(in.scene, options.scene_path.empty() ? "built-in scene" : options.scene_path),
+       in.warnings, err);
 
   if (!options.module_path.empty()) {
     in.module_path = options.module_path;
@@ -79,6 +110,12 @@ bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
         IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(options.scene_path) + in.scene.module;
   }
   in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
+  if (options.module_path.empty() && !in.module_path.empty() &&
+      Platform_PathExists(in.module_path.c_str()) == 0) {
+    err << "laser-sandbox: " << in.module_path << ": no such module file (the scene " << in.scene_label
+        << " names \"" << in.scene.module << "\")\n";
+    return false;
+  }
   if (!options.save_game_path.empty() && (options.save_at < 0 || options.save_at > in.scene.frames)) {
     err << "laser-sandbox: --at must name a frame from 0 to " << in.scene.frames << "\n";
     return false;
@@ -95,6 +132,7 @@ bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   Inputs in;
   if (!ReadInputs(options, in, err)) return kExitUsage;
+  if (!OutputsWritable(options, err)) return kExitFailure;
   const Scene& scene = in.scene;
   const std::uint64_t fingerprint = Fnv1a64(in.scene_text.data(), in.scene_text.size());
 
@@ -135,7 +173,10 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     hooks.err << text;
     if (!text.empty()) hooks.open_line = text.back() != '\n';
   };
-  host::SetConsoleSink(to_err);
+  // The engine's own lines ("Creating object: ...") only when asked for.
+  const host::ConsoleSink engine_sink =
+      options.verbose ? host::ConsoleSink(to_err) : host::ConsoleSink([](std::string_view) {});
+  host::SetConsoleSink(engine_sink);
   // Diagnostics start a line of their own, not the end of the console's last one.
   const auto diag = [&hooks]() -> std::ostream& {
     if (hooks.open_line) hooks.err << "\n";
@@ -149,6 +190,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   info.scene = in.scene_label;
   info.module = in.module_label;
   info.entity_cap = scene.entity_cap;
+  info.time_per_frame = scene.time_per_frame;
   RunStats stats;
   std::vector<TargetState> targets;
   {
@@ -168,10 +210,15 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     const ModuleReadResult read = in.module_path.empty()
                                       ? ReadModuleText(cls, kBuiltinModule, "built-in laser.txt")
                                       : ReadModuleFile(cls, in.module_path);
-    for (const std::string& warning : read.warnings) diag() << warning << "\n";
-    for (const std::string& error : read.errors) diag() << error << "\n";
-    if (!read.Ok()) {
-      diag() << "laser-sandbox: the module file has errors; nothing was changed\n";
+    // Module file first, then the --set values: each all or nothing, each printed as it reads.
+    const auto accepted = [&](const ModuleReadResult& result, const char* what) {
+      for (const std::string& warning : result.warnings) diag() << warning << "\n";
+      for (const std::string& error : result.errors) diag() << error << "\n";
+      if (!result.Ok()) diag() << "laser-sandbox: " << what << " has errors; nothing was changed\n";
+      in.warnings += result.warnings.size();
+      return result.Ok();
+    };
+    if (!accepted(read, "the module file") || !accepted(ApplySettings(cls, options.settings), "--set")) {
       return kExitUsage;
     }
 
@@ -182,6 +229,9 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     }
     trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
     host::RegisterClass(FlyEffectTrail::kName, trail.get());
+    Warn(ClassValueWarnings(cls, options.settings.empty() ? in.module_label : in.module_label + " with --set",
+                            kModuleName),
+         in.warnings, diag());
     // Beams point at their class: the world goes first, then the class, then its fly effect.
     const auto tear_down = [&plugin, &trail] {
       host::ResetWorld();
@@ -196,15 +246,18 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
         host::SetConsoleSink([&out](std::string_view text) { out << text; });
         cls.PrintParams();
         out << "\n";
-        host::SetConsoleSink(to_err);
+        host::SetConsoleSink(engine_sink);
       }
       if (!options.save_module_path.empty()) {
-        cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
+        // Keeps what the file held, if it exists.
+        const std::string backup = BackupModuleFile(cls, options.save_module_path);
         if (cls.Save(options.save_module_path.c_str()) == 0) {
           diag() << "laser-sandbox: " << options.save_module_path << ": the module file could not be saved\n";
           status = kExitFailure;
         } else {
-          out << "module file saved to " << options.save_module_path << "\n";
+          out << "module file saved to " << options.save_module_path;
+          if (!backup.empty()) out << "; the old file is backed up as " << backup;
+          out << "\n";
         }
       }
       tear_down();
@@ -249,7 +302,9 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       }
       if (log.IsOpen()) session.SetEventLog(&log);
 
+      TargetFates fates;
       const auto before_frame = [&](int frame) {
+        fates.Observe(session.World().Targets(), frame);
         if (options.save_game_path.empty() || frame != options.save_at) return true;
         const std::string bytes = EncodeSavedGame(CaptureSavedGame(session, trail.get(), frame, fingerprint));
         std::string error;
@@ -281,6 +336,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       }
       stats = session.Stats();
       targets = session.World().Targets();
+      info.destroyed_in = fates.DestroyedIn();
     }
     info.trail_paths = trail->Paths().size();
     info.trail_points = trail->PointCount();
@@ -290,6 +346,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   if (status != kExitOk) return status;
 
   info.live_blocks = host::LiveBlockCount();
+  info.warnings = in.warnings;
   diag();  // the summary starts a line of its own after the console's last
   WriteSummary(out, info, stats, targets);
   return info.live_blocks == 0 ? kExitOk : kExitFailure;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace sandbox {
 
@@ -24,6 +25,8 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<int> frames;
   bool progress = false;
+  std::vector<std::string> settings;  // "key=value", read after the module file
+  bool verbose = false;               // the engine's console lines on stderr
 };
 
 // Exit codes of the program.

@@ -1,10 +1,13 @@
 // laser-sandbox: the command line. Everything else is in sandbox_core.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 #include "../engine/platform.h"
 #include "app.h"
+#include "nearest_key.h"
+#include "unknown_option.h"
 
 int main(int argc, char** argv) {
   sandbox::Options options;
@@ -35,9 +38,25 @@ int main(int argc, char** argv) {
   save->needs(at);
   at->needs(save);
   app.add_option("--load-game", options.load_game_path, "Saved game to go on from")->check(CLI::ExistingFile);
+  app.add_option("--set", options.settings,
+                 "Set a parameter after the module file, as a module-file line would (key=value; repeatable)")
+      ->allow_extra_args(false);
+  app.add_flag("--verbose", options.verbose, "Show the engine's console lines on stderr");
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
+  std::vector<std::string> known;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) known.push_back("-" + name);
+  }
+  const std::string unknown = sandbox::FirstUnknownOption({argv + std::min(argc, 1), argv + argc}, known);
+  if (!unknown.empty()) {
+    std::cerr << "laser-sandbox: unknown option " << unknown
+              << sandbox::DidYouMean(sandbox::NearestKey(unknown, known))
+              << "\nRun with --help for more information.\n";
+    return sandbox::kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {

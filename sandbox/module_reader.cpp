@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "../_INCLUDE/zorObjClass.h"
+#include "nearest_key.h"
 
 namespace sandbox {
 namespace {
@@ -149,6 +150,15 @@ bool Encode(const vexParam& param, const std::string& value, std::string& bytes,
   }
 }
 
+// Every key a module file may name, for the hint on an unknown one.
+std::vector<std::string> KnownKeys(vexObjClass& cls) {
+  std::vector<std::string> keys{"module"};
+  for (int i = 0; i < cls.num_params; ++i) {
+    if (const vexParam* param = cls.GetParam(i); param != nullptr) keys.emplace_back(param->name);
+  }
+  return keys;
+}
+
 bool HasTextForm(PARAM_TYPE type) {
   return type >= PARAM_STRING && type <= PARAM_INT5;
 }
@@ -189,7 +199,8 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     }
     vexParam* param = cls.GetParam(key.c_str());
     if (param == nullptr) {
-      result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored");
+      result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored" +
+                                DidYouMean(NearestKey(key, KnownKeys(cls))));
       continue;
     }
     if (!HasTextForm(param->type) || param->data == nullptr) {

@@ -24,6 +24,9 @@ struct SummaryInfo {
   std::size_t trail_points = 0;
   std::size_t entity_cap = 0;
   std::size_t live_blocks = 0;
+  float time_per_frame = 0.0f;
+  std::vector<int> destroyed_in;  // per target: frame, kSurvived or kDestroyedBeforeRun
+  std::size_t warnings = 0;
 };
 
 void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,
