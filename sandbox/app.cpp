@@ -8,6 +8,7 @@
 #include "../engine/platform.h"
 #include "../host/host_api.h"
 #include "builtin.h"
+#include "describe.h"
 #include "event_log.h"
 #include "fly_effect_trail.h"
 #include "module_backup.h"
@@ -207,6 +208,9 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     }
     vexObjClass& cls = *plugin.Class();
     plugin.Setup(kClassName, in.module_path.c_str(), kModuleName);
+    if (options.describe) {  // before the module file: the values are the class's defaults
+      return DescribeParams(cls, *options.describe, out, diag()) ? kExitOk : kExitUsage;
+    }
     const ModuleReadResult read = in.module_path.empty()
                                       ? ReadModuleText(cls, kBuiltinModule, "built-in laser.txt")
                                       : ReadModuleFile(cls, in.module_path);

@@ -25,8 +25,9 @@ struct Options {
   std::optional<std::uint32_t> seed;
   std::optional<int> frames;
   bool progress = false;
-  std::vector<std::string> settings;  // "key=value", read after the module file
-  bool verbose = false;               // the engine's console lines on stderr
+  std::vector<std::string> settings;    // "key=value", read after the module file
+  bool verbose = false;                 // the engine's console lines on stderr
+  std::optional<std::string> describe;  // describe the parameters (empty: all) and exit
 };
 
 // Exit codes of the program.

@@ -42,6 +42,11 @@ int main(int argc, char** argv) {
                  "Set a parameter after the module file, as a module-file line would (key=value; repeatable)")
       ->allow_extra_args(false);
   app.add_flag("--verbose", options.verbose, "Show the engine's console lines on stderr");
+  std::string describe_key;
+  auto* describe =
+      app.add_option("--describe", describe_key,
+                     "Describe every parameter, or only KEY: what it does, unit, default, range; and exit")
+          ->expected(0, 1);
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? sandbox::kExitOk : sandbox::kExitUsage;
   }
 
+  if (describe->count() > 0) options.describe = describe_key;
   options.progress = Platform_IsTerminal(2) != 0;
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
 }
