@@ -10,23 +10,25 @@ char Fold(char c) {
   return static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
 }
 
-// Optimal string alignment distance: a swap of two neighbours counts as one edit.
+// Optimal string alignment distance: a swap of two neighbours counts as one edit. Three rows
+// of the table are kept.
 std::size_t Edits(const std::string& a, const std::string& b) {
-  const std::size_t n = a.size();
   const std::size_t m = b.size();
-  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
-  for (std::size_t i = 0; i <= n; ++i) d[i][0] = i;
-  for (std::size_t j = 0; j <= m; ++j) d[0][j] = j;
-  for (std::size_t i = 1; i <= n; ++i) {
+  std::vector<std::size_t> before(m + 1), last(m + 1), row(m + 1);
+  for (std::size_t j = 0; j <= m; ++j) last[j] = j;
+  for (std::size_t i = 1; i <= a.size(); ++i) {
+    row[0] = i;
     for (std::size_t j = 1; j <= m; ++j) {
       const std::size_t cost = Fold(a[i - 1]) == Fold(b[j - 1]) ? 0 : 1;
-      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + cost});
+      row[j] = std::min({last[j] + 1, row[j - 1] + 1, last[j - 1] + cost});
       if (i > 1 && j > 1 && Fold(a[i - 1]) == Fold(b[j - 2]) && Fold(a[i - 2]) == Fold(b[j - 1])) {
-        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+        row[j] = std::min(row[j], before[j - 2] + 1);
       }
     }
+    std::swap(before, last);
+    std::swap(last, row);
   }
-  return d[n][m];
+  return last[m];
 }
 
 }  // namespace
@@ -37,6 +39,9 @@ std::string NearestKey(const std::string& key, const std::vector<std::string>& k
   std::string best;
   std::size_t best_edits = allowed + 1;
   for (const std::string& candidate : known) {
+    // Lengths that differ by more than the edits allowed cannot be close enough.
+    const std::size_t longer = std::max(key.size(), candidate.size());
+    if (longer - std::min(key.size(), candidate.size()) > allowed) continue;
     const std::size_t edits = Edits(key, candidate);
     if (edits < best_edits) {
       best = candidate;
