@@ -17,6 +17,7 @@
 #include "picture.h"
 #include "plugin_loader.h"
 #include "run.h"
+#include "run_figures.h"
 #include "saved_game.h"
 #include "settings.h"
 #include "summary.h"
@@ -352,7 +353,11 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   info.live_blocks = host::LiveBlockCount();
   info.warnings = in.warnings;
   diag();  // the summary starts a line of its own after the console's last
-  WriteSummary(out, info, stats, targets);
+  if (options.figures) {
+    WriteFigures(out, FiguresOf(info, stats, targets, scene.seed));
+  } else {
+    WriteSummary(out, info, stats, targets);
+  }
   return info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
 

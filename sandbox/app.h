@@ -28,6 +28,13 @@ struct Options {
   std::vector<std::string> settings;    // "key=value", read after the module file
   bool verbose = false;                 // the engine's console lines on stderr
   std::optional<std::string> describe;  // describe the parameters (empty: all) and exit
+  bool figures = false;                 // one JSON line of figures instead of the summary
+  // Seeds and sweeps: one run per seed and variant, in child processes.
+  std::string seeds;                 // "1..20", "3,5,9"
+  std::vector<std::string> sweeps;   // "key=v1,v2,..."
+  int jobs = 0;                      // runs at once; 0: one per core
+  std::string table_format = "csv";  // "csv" or "json"
+  std::string table_path;
 };
 
 // Exit codes of the program.

@@ -7,6 +7,7 @@
 #include "../engine/platform.h"
 #include "app.h"
 #include "nearest_key.h"
+#include "sweep.h"
 #include "unknown_option.h"
 
 int main(int argc, char** argv) {
@@ -47,6 +48,21 @@ int main(int argc, char** argv) {
       app.add_option("--describe", describe_key,
                      "Describe every parameter, or only KEY: what it does, unit, default, range; and exit")
           ->expected(0, 1);
+  app.add_option("--seeds", options.seeds,
+                 "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table");
+  app.add_option(
+         "--sweep", options.sweeps,
+         "Run each value of a parameter (key=v1,v2,...; repeatable: every combination); ends in a table")
+      ->allow_extra_args(false);
+  app.add_option("--jobs", options.jobs, "Runs of a sweep at once; default: one per core")
+      ->check(CLI::Range(1, 4096));
+  std::vector<std::string> table;
+  app.add_option("--table", table, "Write the sweep's table as csv or json: --table csv|json FILE")
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_flag("--figures", options.figures,
+               "Print the run's figures as one JSON line instead of the summary")
+      ->group("");
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
@@ -71,5 +87,21 @@ int main(int argc, char** argv) {
 
   if (describe->count() > 0) options.describe = describe_key;
   options.progress = Platform_IsTerminal(2) != 0;
+  if (!table.empty()) {
+    if (table[0] != "csv" && table[0] != "json") {
+      std::cerr << "laser-sandbox: --table: expected csv or json, found '" << table[0] << "'\n";
+      return sandbox::kExitUsage;
+    }
+    options.table_format = table[0];
+    options.table_path = table[1];
+  }
+  if (!options.seeds.empty() || !options.sweeps.empty()) {
+    char program[4096];
+    const std::string self = Platform_ProgramPath(program, sizeof program) != 0 ? program : argv[0];
+    return sandbox::RunSweep(options, self, std::cout, std::cerr);
+  } else if (!table.empty()) {
+    std::cerr << "laser-sandbox: --table needs --seeds or --sweep\n";
+    return sandbox::kExitUsage;
+  }
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
 }
