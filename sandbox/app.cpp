@@ -17,6 +17,7 @@
 #include "picture.h"
 #include "plugin_loader.h"
 #include "run.h"
+#include "run_capture.h"
 #include "run_figures.h"
 #include "saved_game.h"
 #include "settings.h"
@@ -340,6 +341,10 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
         }
       }
       stats = session.Stats();
+      if (options.capture != nullptr) {
+        options.capture->picture = session.Picture();
+        options.capture->path_color = ColourParam(cls);
+      }
       targets = session.World().Targets();
       info.destroyed_in = fates.DestroyedIn();
     }
@@ -353,6 +358,12 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   info.live_blocks = host::LiveBlockCount();
   info.warnings = in.warnings;
   diag();  // the summary starts a line of its own after the console's last
+  if (options.capture != nullptr) {
+    options.capture->scene = scene;
+    options.capture->info = info;
+    options.capture->stats = stats;
+    options.capture->targets = targets;
+  }
   if (options.figures) {
     WriteFigures(out, FiguresOf(info, stats, targets, scene.seed));
   } else {

@@ -9,6 +9,8 @@
 
 namespace sandbox {
 
+struct RunCapture;
+
 struct Options {
   std::string scene_path;   // empty: the built-in scene
   std::string module_path;  // empty: the scene's "module", else the built-in module
@@ -35,6 +37,8 @@ struct Options {
   int jobs = 0;                      // runs at once; 0: one per core
   std::string table_format = "csv";  // "csv" or "json"
   std::string table_path;
+  std::string compare_module;     // a second module file: both runs side by side
+  RunCapture* capture = nullptr;  // filled by a run that finished
 };
 
 // Exit codes of the program.

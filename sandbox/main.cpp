@@ -6,6 +6,7 @@
 
 #include "../engine/platform.h"
 #include "app.h"
+#include "compare.h"
 #include "nearest_key.h"
 #include "sweep.h"
 #include "unknown_option.h"
@@ -63,6 +64,10 @@ int main(int argc, char** argv) {
   app.add_flag("--figures", options.figures,
                "Print the run's figures as one JSON line instead of the summary")
       ->group("");
+  app.add_option(
+         "--compare", options.compare_module,
+         "Run a second module file on the same scene and seed: one picture with both, a summary of both")
+      ->check(CLI::ExistingFile);
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
@@ -102,6 +107,9 @@ int main(int argc, char** argv) {
   } else if (!table.empty()) {
     std::cerr << "laser-sandbox: --table needs --seeds or --sweep\n";
     return sandbox::kExitUsage;
+  }
+  if (!options.compare_module.empty()) {
+    return sandbox::RunCompare(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
   }
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
 }

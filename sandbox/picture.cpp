@@ -192,8 +192,7 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
   }
   for (const Target& t : scene.targets) top.Include(t.position);
   for (const Shooter& s : scene.shooters) top.Include(s.position);
-  for (const ExplosionMark& e : picture.explosions) top.Include(e.point);
-  top.Fit();
+  top.Fit();  // the scene's own extent: two runs of one scene share their framing
 
   canvas.FillRect(kViewWidth, 0, kViewWidth + 1, kHeight, Rgba{0.3f, 0.3f, 0.35f, 1.0f});
   for (const Shape& s : scene.geometry) {
@@ -234,15 +233,34 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
     canvas.Disc(top.X(s.position.x), top.Y(s.position.z), 3.0f, kShooter, false);
 }
 
+void DrawPicture(Canvas& canvas, int left, const Scene& scene, const RunPicture& picture,
+                 std::uint32_t path_color) {
+  canvas.SetOrigin(left);
+  canvas.SetClip(left, left + kViewWidth);
+  DrawCameraView(canvas, scene, picture);
+  canvas.SetClip(left + kViewWidth, left + kViewWidth + kTopWidth);
+  DrawTopView(canvas, scene, picture, path_color);
+}
+
 }  // namespace
 
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   std::uint32_t path_color, std::string& error) {
   Canvas canvas(kViewWidth + kTopWidth, kHeight, kBackground);
-  canvas.SetClip(0, kViewWidth);
-  DrawCameraView(canvas, scene, picture);
-  canvas.SetClip(kViewWidth, kViewWidth + kTopWidth);
-  DrawTopView(canvas, scene, picture, path_color);
+  DrawPicture(canvas, 0, scene, picture, path_color);
+  return canvas.WritePng(path, error);
+}
+
+bool WriteComparePicture(const std::string& path, const Scene& scene, const RunPicture& a,
+                         std::uint32_t a_color, const RunPicture& b, std::uint32_t b_color,
+                         std::string& error) {
+  constexpr int kWidth = kViewWidth + kTopWidth;
+  Canvas canvas(2 * kWidth, kHeight, kBackground);
+  DrawPicture(canvas, 0, scene, a, a_color);
+  DrawPicture(canvas, kWidth, scene, b, b_color);
+  canvas.SetOrigin(0);
+  canvas.SetClip(0, 2 * kWidth);
+  canvas.FillRect(kWidth - 1, 0, kWidth + 2, kHeight, Rgba{0.8f, 0.8f, 0.85f, 1.0f});
   return canvas.WritePng(path, error);
 }
 

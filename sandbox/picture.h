@@ -14,4 +14,10 @@ namespace sandbox {
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   std::uint32_t path_color, std::string& error);
 
+// Two runs of one scene side by side (a on the left), each as WritePicture draws it, at the same
+// framing.
+bool WriteComparePicture(const std::string& path, const Scene& scene, const RunPicture& a,
+                         std::uint32_t a_color, const RunPicture& b, std::uint32_t b_color,
+                         std::string& error);
+
 }  // namespace sandbox
