@@ -136,6 +136,11 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   Inputs in;
   if (!ReadInputs(options, in, err)) return kExitUsage;
   if (!OutputsWritable(options, err)) return kExitFailure;
+  if (options.capture != nullptr) {
+    options.capture->inputs.clear();
+    if (!options.scene_path.empty()) options.capture->inputs.push_back(options.scene_path);
+    if (!in.module_path.empty()) options.capture->inputs.push_back(in.module_path);
+  }
   const Scene& scene = in.scene;
   const std::uint64_t fingerprint = Fnv1a64(in.scene_text.data(), in.scene_text.size());
 

@@ -38,6 +38,7 @@ struct Options {
   std::string table_format = "csv";  // "csv" or "json"
   std::string table_path;
   std::string compare_module;     // a second module file: both runs side by side
+  bool watch = false;             // run again whenever the scene or module file changes
   RunCapture* capture = nullptr;  // filled by a run that finished
 };
 

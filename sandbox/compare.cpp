@@ -27,17 +27,6 @@ void Figures(std::ostream& out, const std::string& label, long long a, long long
       << difference.str() << "\n";
 }
 
-std::string Fate(const RunCapture& run, std::size_t target) {
-  const std::vector<int>& destroyed = run.info.destroyed_in;
-  const int frame = target < destroyed.size() ? destroyed[target] : kSurvived;
-  if (frame == kSurvived) return "survived";
-  if (frame == kDestroyedBeforeRun) return "destroyed before the run";
-  std::ostringstream text;
-  text << "destroyed in frame " << frame << " (" << static_cast<double>(run.info.time_per_frame) * (frame + 1)
-       << " s)";
-  return text.str();
-}
-
 void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b,
                      const std::string& picture) {
   out << "laser-sandbox compare\n";
@@ -64,11 +53,10 @@ void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b
   Figures(out, "beams alive at end", static_cast<long long>(a.stats.live_beams),
           static_cast<long long>(b.stats.live_beams));
   for (std::size_t t = 0; t < a.targets.size() && t < b.targets.size(); ++t) {
-    const std::string name =
-        a.targets[t].name.empty() ? "#" + std::to_string(a.targets[t].id) : a.targets[t].name;
+    const std::string name = TargetLabel(a.targets[t]);
     Figures(out, "damage " + name, a.targets[t].damage_taken, b.targets[t].damage_taken);
     Label(out, "  " + name);
-    out << "A " << Fate(a, t) << "; B " << Fate(b, t) << "\n";
+    out << "A " << TargetFate(a, t) << "; B " << TargetFate(b, t) << "\n";
   }
   Label(out, "picture");
   out << (picture.empty() ? "none" : picture + " (A on the left, B on the right)") << "\n";

@@ -10,6 +10,7 @@
 #include "nearest_key.h"
 #include "sweep.h"
 #include "unknown_option.h"
+#include "watch_loop.h"
 
 int main(int argc, char** argv) {
   sandbox::Options options;
@@ -68,6 +69,9 @@ int main(int argc, char** argv) {
          "--compare", options.compare_module,
          "Run a second module file on the same scene and seed: one picture with both, a summary of both")
       ->check(CLI::ExistingFile);
+  app.add_flag(
+      "--watch", options.watch,
+      "After the run, run again whenever the scene or module file changes, and say what moved; Ctrl-C ends");
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
@@ -111,5 +115,6 @@ int main(int argc, char** argv) {
   if (!options.compare_module.empty()) {
     return sandbox::RunCompare(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
   }
+  if (options.watch) return sandbox::RunWatch(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
 }

@@ -7,6 +7,7 @@
 #include "run.h"
 #include "scene.h"
 #include "summary.h"
+#include "target_fate.h"
 
 namespace sandbox {
 
@@ -17,6 +18,14 @@ struct RunCapture {
   SummaryInfo info;
   RunStats stats;
   std::vector<TargetState> targets;
+  std::vector<std::string> inputs;  // the scene and module files read, when they are files
 };
+
+// FateText of one of the run's targets.
+inline std::string TargetFate(const RunCapture& run, std::size_t target) {
+  const std::vector<int>& destroyed = run.info.destroyed_in;
+  return FateText(target < destroyed.size() ? destroyed[target] : kSurvived, run.info.time_per_frame,
+                  run.stats.first_frame);
+}
 
 }  // namespace sandbox

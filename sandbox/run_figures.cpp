@@ -15,8 +15,7 @@ RunFigures FiguresOf(const SummaryInfo& info, const RunStats& stats, const std::
   figures.peak_live_beams = static_cast<std::int64_t>(stats.peak_live_beams);
   for (std::size_t i = 0; i < targets.size(); ++i) {
     TargetFigures target;
-    target.name = targets[i].name;
-    if (target.name.empty()) target.name.append("#").append(std::to_string(targets[i].id));
+    target.name = TargetLabel(targets[i]);
     target.damage = targets[i].damage_taken;
     const int frame = i < info.destroyed_in.size() ? info.destroyed_in[i] : kSurvived;
     if (frame == kDestroyedBeforeRun) target.destroyed_at = 0.0;

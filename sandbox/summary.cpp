@@ -20,13 +20,7 @@ std::string Seconds(const SummaryInfo& info, int frames) {
 
 void Fate(std::ostream& out, const SummaryInfo& info, const RunStats& stats, std::size_t target) {
   const int frame = target < info.destroyed_in.size() ? info.destroyed_in[target] : kSurvived;
-  if (frame == kSurvived) {
-    out << ", survived";
-  } else if (frame == kDestroyedBeforeRun) {
-    out << ", destroyed before frame " << stats.first_frame;
-  } else {
-    out << ", destroyed in frame " << frame << " (" << Seconds(info, frame + 1) << ")";
-  }
+  out << ", " << FateText(frame, info.time_per_frame, stats.first_frame);
 }
 }  // namespace
 
