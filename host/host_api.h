@@ -167,6 +167,7 @@ struct WorldEvent {
   std::uint32_t aux;                 // Message only
   const ExplosionRecord* explosion;  // Explosion only
   const DrawCall* draw;              // Draw only
+  std::uint32_t source_id;           // entity whose message handler made the event; 0 for none
 };
 using EventListener = std::function<void(const WorldEvent& event)>;
 // Which messages reach the listener: MSG_UPDATE and MSG_RENDER from the frame driver are

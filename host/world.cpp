@@ -96,7 +96,10 @@ std::uint32_t DispatchingEntityId() {
 }
 
 void Emit(const WorldEvent& event) {
-  if (Listener()) Listener()(event);
+  if (!Listener()) return;
+  WorldEvent sourced = event;
+  sourced.source_id = DispatchingEntityId();
+  Listener()(sourced);
 }
 }  // namespace internal
 

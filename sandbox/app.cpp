@@ -311,7 +311,10 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
         first = static_cast<int>(game.frame);
         info.loaded_game = options.load_game_path;
       }
-      if (log.IsOpen()) session.SetEventLog(&log);
+      if (status == kExitOk && log.IsOpen()) {
+        log.WriteNames(first, scene, session.World());
+        session.SetEventLog(&log);
+      }
 
       TargetFates fates;
       const auto before_frame = [&](int frame) {

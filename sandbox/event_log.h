@@ -5,6 +5,8 @@
 #include <string>
 
 #include "../host/host_api.h"
+#include "scene.h"
+#include "scene_world.h"
 
 namespace sandbox {
 
@@ -21,12 +23,19 @@ class EventLog {
   // False when a write failed since Open.
   bool Close();
 
+  // The first line: which entity is which target and shooter, and the scene's shots.
+  void WriteNames(int frame, const Scene& scene, const SceneWorld& world);
+  // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
+  void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);
 
  private:
   std::FILE* file_ = nullptr;
   bool with_draws_ = false;
   bool failed_ = false;
+  int firing_shot_ = -1;
+
+  void WriteLine(const std::string& line);
 };
 
 }  // namespace sandbox

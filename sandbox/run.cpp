@@ -92,7 +92,9 @@ void Session::FireShots(int frame) {
     const std::uint32_t owner =
         shot.shooter >= 0 ? world_.ShooterIds()[static_cast<std::size_t>(shot.shooter)] : 0;
     std::array<float, 16> muzzle = shot.muzzle;  // Fire takes a mutable frame
+    if (log_ != nullptr) log_->SetFiringShot(static_cast<int>(*it));
     zorEntityRef* beam = weapon_.Fire(muzzle.data(), owner, shot.damage_scale);
+    if (log_ != nullptr) log_->SetFiringShot(-1);
     if (beam == nullptr) {
       ++stats_.shots_failed;
       continue;
