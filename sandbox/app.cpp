@@ -46,11 +46,8 @@ struct TrailDeleter {
 };
 using TrailPtr = std::unique_ptr<FlyEffectTrail, TrailDeleter>;
 
-std::uint32_t ColourParam(vexObjClass& cls) {
-  const vexParam* param = cls.GetParam("color");
-  if (param == nullptr || param->type != PARAM_COLOR || param->data == nullptr) return 0xFFFFFFFFu;
-  return *static_cast<const std::uint32_t*>(param->data);
-}
+struct Inputs;
+PictureLabels LabelsOf(const Inputs& in, const Session& session);
 
 struct Inputs {
   Scene scene;
@@ -128,6 +125,20 @@ bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
     return false;
   }
   return true;
+}
+
+PictureLabels LabelsOf(const Inputs& in, const Session& session) {
+  PictureLabels labels;
+  labels.scene = in.scene_label;
+  labels.module = in.module_label;
+  labels.seed = in.scene.seed;
+  labels.frames_run = session.Stats().frames_run;
+  labels.time_per_frame = in.scene.time_per_frame;
+  labels.targets = session.World().Targets();
+  for (zorEntityRef* entity : host::Entities()) {
+    if (!session.World().IsSceneEntity(host::EntityId(entity))) labels.live_heads.push_back(entity->position);
+  }
+  return labels;
 }
 
 }  // namespace
@@ -340,7 +351,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
 
       if (status == kExitOk && !options.png_path.empty()) {
         std::string error;
-        if (WritePicture(options.png_path, scene, session.Picture(), ColourParam(cls), error)) {
+        if (WritePicture(options.png_path, scene, session.Picture(), LabelsOf(in, session), error)) {
           info.picture = options.png_path;
           info.picture_frame = session.Picture().frame;
         } else {
@@ -351,7 +362,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
       stats = session.Stats();
       if (options.capture != nullptr) {
         options.capture->picture = session.Picture();
-        options.capture->path_color = ColourParam(cls);
+        options.capture->labels = LabelsOf(in, session);
       }
       targets = session.World().Targets();
       info.destroyed_in = fates.DestroyedIn();

@@ -89,8 +89,7 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err, con
   }
   if (!options.png_path.empty()) {
     std::string error;
-    if (!WriteComparePicture(options.png_path, runs[0].scene, runs[0].picture, runs[0].path_color,
-                             runs[1].picture, runs[1].path_color, error)) {
+    if (!WriteComparePicture(options.png_path, runs[0].scene, runs[0].picture, runs[0].labels, runs[1].picture, runs[1].labels, error)) {
       err << "laser-sandbox: " << error << "\n";
       return kExitFailure;
     }

@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <string>
 
 #include "raster.h"
+#include "text.h"
 
 namespace sandbox {
 namespace {
@@ -24,6 +28,23 @@ const Rgba kTargetFill{0.9f, 0.6f, 0.2f, 0.5f};
 const Rgba kMirrorFill{0.4f, 0.8f, 0.9f, 0.5f};
 const Rgba kShooter{1.0f, 1.0f, 1.0f, 1.0f};
 const Rgba kBlast{1.0f, 0.55f, 0.1f, 0.55f};
+const Rgba kText{0.92f, 0.92f, 0.95f, 1.0f};
+const Rgba kStrip{0.0f, 0.0f, 0.0f, 0.7f};
+const Rgba kHead{0.3f, 1.0f, 0.6f, 1.0f};
+const Rgba kHealth{0.3f, 0.85f, 0.35f, 0.9f};
+const Rgba kHealthLost{0.75f, 0.15f, 0.15f, 0.9f};
+constexpr float kTitleHeight = 20.0f;
+constexpr float kLabelSize = 12.0f;
+// Shots' path colours: blues, greens and violets, apart from the orange of the explosions.
+const Rgba kShotColours[] = {{0.35f, 0.65f, 1.0f, 0.7f}, {0.4f, 0.95f, 0.6f, 0.7f},
+                             {0.75f, 0.5f, 1.0f, 0.7f},  {0.3f, 0.9f, 0.95f, 0.7f},
+                             {0.95f, 0.5f, 0.85f, 0.7f}, {0.65f, 0.85f, 0.3f, 0.7f},
+                             {0.55f, 0.6f, 0.95f, 0.7f}, {0.9f, 0.9f, 0.5f, 0.7f}};
+constexpr int kTickFrames = 10;  // a tick on each path every this many frames
+// Above this many path points the paths are a density map: lines would paint the panel solid.
+constexpr std::size_t kDensityPoints = 20'000;
+// Above this many explosions each is a faint dot instead of a glow sized by damage.
+constexpr std::size_t kFaintExplosions = 2'000;
 
 D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   return {a.x - b.x, a.y - b.y, a.z - b.z};
@@ -180,7 +201,118 @@ void PlaneLine(Canvas& canvas, const TopView& top, const Shape& plane, const Rgb
                  top.X(point.x + along.x * reach), top.Y(point.z + along.z * reach), 1.5f, c);
 }
 
-void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, std::uint32_t path_color) {
+// A length near a fifth of the panel: 1, 2 or 5 times a power of ten world units.
+float ScaleBarLength(float units_per_panel) {
+  const float rough = units_per_panel / 5.0f;
+  const float power = std::pow(10.0f, std::floor(std::log10(rough)));
+  for (const float step : {1.0f, 2.0f, 5.0f}) {
+    if (step * power >= rough * 0.6f) return step * power;
+  }
+  return 10.0f * power;
+}
+
+std::string Figure(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
+
+void DrawScaleBar(Canvas& canvas, const TopView& top) {
+  const float length = ScaleBarLength(top.Right() - top.Left());
+  const float right = kViewWidth + kTopWidth - 12.0f;
+  const float left = right - length * top.Scale();
+  const float y = kHeight - 14.0f;
+  canvas.Segment(left, y, right, y, 2.0f, kText);
+  canvas.Segment(left, y - 4, left, y + 4, 1.5f, kText);
+  canvas.Segment(right, y - 4, right, y + 4, 1.5f, kText);
+  const std::string text = Figure(length) + " units";
+  DrawText(canvas, (left + right - TextWidth(text, kLabelSize)) * 0.5f, y - 18.0f, text, kLabelSize, kText);
+}
+
+void LegendLine(Canvas& canvas, float x, float& y, const Rgba& c, const char* text) {
+  canvas.Segment(x, y + 7, x + 16, y + 7, 2.0f, c);
+  DrawText(canvas, x + 22, y, text, kLabelSize, kText);
+  y += 15.0f;
+}
+
+void LegendDot(Canvas& canvas, float x, float& y, const Rgba& c, bool soft, const char* text) {
+  canvas.Disc(x + 8, y + 7, soft ? 5.0f : 3.0f, c, soft);
+  DrawText(canvas, x + 22, y, text, kLabelSize, kText);
+  y += 15.0f;
+}
+
+void DrawLegend(Canvas& canvas) {
+  const float x = kViewWidth + 10.0f;
+  float y = kHeight - 98.0f;
+  canvas.FillRect(x - 4, y - 4, x + 166, kHeight - 4, kStrip);
+  LegendLine(canvas, x, y, kReflecting, "reflecting edge");
+  LegendLine(canvas, x, y, kAbsorbing, "absorbing edge");
+  LegendLine(canvas, x, y, kShotColours[0], "beam path, by shot");
+  LegendDot(canvas, x, y, kBlast, true, "explosion, by damage");
+  LegendDot(canvas, x, y, kHead, false, "beam alive at end");
+  LegendDot(canvas, x, y, kShooter, false, "shooter");
+}
+
+// A path in its shot's colour, with a dot every kTickFrames frames so speed shows.
+void DrawPath(Canvas& canvas, const TopView& top, const std::vector<D3DXVECTOR3>& points, const Rgba& c,
+              bool ticks) {
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    canvas.Segment(top.X(points[i - 1].x), top.Y(points[i - 1].z), top.X(points[i].x), top.Y(points[i].z),
+                   1.2f, c);
+    if (ticks && i % kTickFrames == 0) {
+      canvas.Disc(top.X(points[i].x), top.Y(points[i].z), 1.8f, Rgba{c.r, c.g, c.b, 1.0f}, false);
+    }
+  }
+}
+
+// Heat ramp from dark blue through cyan and yellow to white, t from 0 to 1.
+Rgba Heat(float t) {
+  const float r = std::clamp(t * 3.0f - 1.0f, 0.0f, 1.0f);
+  const float g = std::clamp(t * 3.0f - 0.5f, 0.0f, 1.0f);
+  const float b = std::clamp(0.4f + t * 1.5f, 0.0f, 1.0f) * (t > 0.8f ? 1.0f : 1.0f - r * 0.6f);
+  return {r, g, b, std::clamp(0.35f + t, 0.0f, 0.95f)};
+}
+
+// How often beams passed each pixel of the panel, on a logarithmic heat ramp.
+void DrawDensity(Canvas& canvas, const TopView& top, const RunPicture& picture) {
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(kTopWidth) * kHeight, 0);
+  std::uint32_t most = 0;
+  for (const auto& [id, points] : picture.paths) {
+    for (const D3DXVECTOR3& p : points) {
+      const float x = top.X(p.x) - kViewWidth;
+      const float y = top.Y(p.z);
+      if (!(x >= 0.0f && x < kTopWidth && y >= 0.0f && y < kHeight)) continue;
+      std::uint32_t& count = counts[static_cast<std::size_t>(y) * kTopWidth + static_cast<std::size_t>(x)];
+      most = std::max(most, ++count);
+    }
+  }
+  const float scale = 1.0f / std::log(1.0f + static_cast<float>(std::max(most, 1u)));
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kTopWidth; ++x) {
+      const std::uint32_t count = counts[static_cast<std::size_t>(y) * kTopWidth + x];
+      if (count == 0) continue;
+      canvas.Blend(kViewWidth + x, y, Heat(std::log(1.0f + static_cast<float>(count)) * scale));
+    }
+  }
+}
+
+void DrawTargetLabels(Canvas& canvas, const TopView& top, const Scene& scene, const PictureLabels& labels) {
+  for (std::size_t i = 0; i < scene.targets.size() && i < labels.targets.size(); ++i) {
+    const Target& target = scene.targets[i];
+    const TargetState& state = labels.targets[i];
+    const float x = top.X(target.position.x);
+    const float y = top.Y(target.position.z + target.box_max.z) - 6.0f;
+    const std::string name = state.name.empty() ? "#" + std::to_string(state.id) : state.name;
+    DrawText(canvas, x - TextWidth(name, kLabelSize) * 0.5f, y - 22.0f, name, kLabelSize, kText);
+    const float full = target.health > 0 ? static_cast<float>(target.health) : 1.0f;
+    const float share = std::clamp(static_cast<float>(state.health) / full, 0.0f, 1.0f);
+    canvas.FillRect(x - 16, y - 6, x + 16, y - 2, kHealthLost);
+    canvas.FillRect(x - 16, y - 6, x - 16 + 32 * share, y - 2, kHealth);
+  }
+}
+
+void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, std::uint32_t path_color,
+                 const PictureLabels* labels) {
   TopView top;
   for (const Shape& s : scene.geometry) {
     if (s.kind == ShapeKind::Box) {
@@ -219,27 +351,63 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
   }
   Rgba path = FromArgb(path_color);
   path.a = 0.6f;
+  std::size_t path_points = 0;
+  for (const auto& [id, points] : picture.paths) path_points += points.size();
+  const bool density = labels != nullptr && path_points > kDensityPoints;
+  if (density) DrawDensity(canvas, top, picture);
   for (const auto& [id, points] : picture.paths) {
-    for (std::size_t i = 1; i < points.size(); ++i) {
-      canvas.Segment(top.X(points[i - 1].x), top.Y(points[i - 1].z), top.X(points[i].x), top.Y(points[i].z),
-                     1.2f, path);
+    if (density) break;
+    if (labels == nullptr) {
+      DrawPath(canvas, top, points, path, false);
+      continue;
     }
+    const auto shot = picture.shot_of.find(id);
+    const std::size_t colour = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
+    DrawPath(canvas, top, points, kShotColours[colour % std::size(kShotColours)], true);
   }
   for (const ExplosionMark& e : picture.explosions) {
+    if (labels != nullptr && picture.explosions.size() > kFaintExplosions) {
+      const float x = top.X(e.point.x);
+      const float y = top.Y(e.point.z);
+      if (x >= 0.0f && x < kViewWidth + kTopWidth && y >= 0.0f && y < kHeight) {
+        canvas.Blend(static_cast<int>(x), static_cast<int>(y), kBlast, 0.5f);
+      }
+      continue;
+    }
     const float radius = 2.0f + std::log2(1.0f + static_cast<float>(std::max(e.damage, 0)));
     canvas.Disc(top.X(e.point.x), top.Y(e.point.z), radius, kBlast, true);
   }
   for (const Shooter& s : scene.shooters)
     canvas.Disc(top.X(s.position.x), top.Y(s.position.z), 3.0f, kShooter, false);
+  if (labels == nullptr) return;
+  for (const D3DXVECTOR3& head : labels->live_heads) {
+    canvas.Disc(top.X(head.x), top.Y(head.z), 4.0f, kHead, false);
+    canvas.Disc(top.X(head.x), top.Y(head.z), 2.0f, kBackground, false);
+  }
+  DrawTargetLabels(canvas, top, scene, *labels);
+  DrawScaleBar(canvas, top);
+  DrawLegend(canvas);
+}
+
+void DrawTitle(Canvas& canvas, const PictureLabels& labels, int picture_frame) {
+  canvas.FillRect(0, 0, kViewWidth + kTopWidth, kTitleHeight, kStrip);
+  std::string title = labels.scene + "  |  " + labels.module + "  |  seed " + std::to_string(labels.seed);
+  if (picture_frame >= 0) title += "  |  camera frame " + std::to_string(picture_frame);
+  title += "  |  " + std::to_string(labels.frames_run) + " frames, " +
+           Figure(labels.time_per_frame * static_cast<float>(labels.frames_run)) + " s";
+  DrawText(canvas, 6.0f, 3.0f, title, kLabelSize, kText);
 }
 
 void DrawPicture(Canvas& canvas, int left, const Scene& scene, const RunPicture& picture,
-                 std::uint32_t path_color) {
+                 std::uint32_t path_color, const PictureLabels* labels = nullptr) {
   canvas.SetOrigin(left);
   canvas.SetClip(left, left + kViewWidth);
   DrawCameraView(canvas, scene, picture);
   canvas.SetClip(left + kViewWidth, left + kViewWidth + kTopWidth);
-  DrawTopView(canvas, scene, picture, path_color);
+  DrawTopView(canvas, scene, picture, path_color, labels);
+  if (labels == nullptr) return;
+  canvas.SetClip(left, left + kViewWidth + kTopWidth);
+  DrawTitle(canvas, *labels, picture.frame);
 }
 
 }  // namespace
@@ -251,13 +419,20 @@ bool WritePicture(const std::string& path, const Scene& scene, const RunPicture&
   return canvas.WritePng(path, error);
 }
 
+bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
+                  const PictureLabels& labels, std::string& error) {
+  Canvas canvas(kViewWidth + kTopWidth, kHeight, kBackground);
+  DrawPicture(canvas, 0, scene, picture, 0, &labels);
+  return canvas.WritePng(path, error);
+}
+
 bool WriteComparePicture(const std::string& path, const Scene& scene, const RunPicture& a,
-                         std::uint32_t a_color, const RunPicture& b, std::uint32_t b_color,
+                         const PictureLabels& a_labels, const RunPicture& b, const PictureLabels& b_labels,
                          std::string& error) {
   constexpr int kWidth = kViewWidth + kTopWidth;
   Canvas canvas(2 * kWidth, kHeight, kBackground);
-  DrawPicture(canvas, 0, scene, a, a_color);
-  DrawPicture(canvas, kWidth, scene, b, b_color);
+  DrawPicture(canvas, 0, scene, a, 0, &a_labels);
+  DrawPicture(canvas, kWidth, scene, b, 0, &b_labels);
   canvas.SetOrigin(0);
   canvas.SetClip(0, 2 * kWidth);
   canvas.FillRect(kWidth - 1, 0, kWidth + 2, kHeight, Rgba{0.8f, 0.8f, 0.85f, 1.0f});

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "picture.h"
 #include "run.h"
 #include "scene.h"
 #include "summary.h"
@@ -14,11 +15,11 @@ namespace sandbox {
 struct RunCapture {
   Scene scene;
   RunPicture picture;
-  std::uint32_t path_color = 0;
   SummaryInfo info;
   RunStats stats;
   std::vector<TargetState> targets;
   std::vector<std::string> inputs;  // the scene and module files read, when they are files
+  PictureLabels labels;
 };
 
 // FateText of one of the run's targets.

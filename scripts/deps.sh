@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(cmake ninja-build g++ g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev g++-mingw-w64-i686-posix)
+  nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev g++-mingw-w64-i686-posix libstb-dev fonts-dejavu-core)
 packages32=(libpng-dev:i386 zlib1g-dev:i386)
 
 missing=()

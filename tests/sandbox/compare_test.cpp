@@ -1,45 +1,16 @@
 // --compare: both runs of one scene and seed, each as its own run would be, side by side.
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <sstream>
 
 #include "../common/host_fixture.h"
 #include "compare.h"
+#include "decoded_png.h"
 #include "sandbox_run.h"
 
 namespace wpl::testing {
 namespace {
-
-struct Image {
-  unsigned width = 0;
-  unsigned height = 0;
-  std::vector<png_byte> rgb;
-};
-
-Image Decode(const std::string& path) {
-  Image image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return image;
-  png.format = PNG_FORMAT_RGB;
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) == 0) return {};
-  image.width = png.width;
-  image.height = png.height;
-  return image;
-}
-
-// Columns left..left+width-1 of image.
-std::vector<png_byte> Columns(const Image& image, unsigned left, unsigned width) {
-  std::vector<png_byte> part;
-  for (unsigned y = 0; y < image.height; ++y) {
-    const auto row = image.rgb.begin() + (static_cast<std::size_t>(y) * image.width + left) * 3;
-    part.insert(part.end(), row, row + static_cast<std::ptrdiff_t>(width) * 3);
-  }
-  return part;
-}
 
 class CompareTest : public HostTest {
  protected:
@@ -51,6 +22,7 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
                  ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
   sandbox::Options options = BaseOptions();
   options.seed = 3;
+  options.module_path = ExamplePath("laser.txt");
   options.compare_module = dir_.File("b.txt");
   options.png_path = dir_.File("compare.png");
   std::ostringstream out;
@@ -59,7 +31,7 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   const std::string comparison = out.str();
 
   SandboxResult single[2];
-  Image pictures[2];
+  DecodedPng pictures[2];
   for (int side = 0; side < 2; ++side) {
     sandbox::Options one = BaseOptions();
     one.seed = 3;
@@ -67,7 +39,7 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
     one.png_path = dir_.File("single" + std::to_string(side) + ".png");
     single[side] = RunInProcess(one);
     ASSERT_EQ(single[side].code, sandbox::kExitOk) << single[side].err;
-    pictures[side] = Decode(one.png_path);
+    pictures[side] = DecodePng(one.png_path);
   }
   for (const char* figure : {"shots", "beams by splitting", "reflections", "explosions", "damage messages",
                              "peak live beams", "beams alive at end"}) {
@@ -83,13 +55,13 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   }
   EXPECT_NE(SummaryFigure(single[0].out, "crate"), SummaryFigure(single[1].out, "crate"));
 
-  const Image both = Decode(options.png_path);
+  const DecodedPng both = DecodePng(options.png_path);
   ASSERT_EQ(both.width, 2 * pictures[0].width);
   ASSERT_EQ(both.height, pictures[0].height);
   // Each half is its run's own picture, but for the divider at the middle.
   const unsigned half = pictures[0].width;
-  EXPECT_TRUE(Columns(both, 0, half - 1) == Columns(pictures[0], 0, half - 1));
-  EXPECT_TRUE(Columns(both, half + 3, half - 3) == Columns(pictures[1], 3, half - 3));
+  EXPECT_TRUE(both.Columns(0, half - 1) == pictures[0].Columns(0, half - 1));
+  EXPECT_TRUE(both.Columns(half + 3, half - 3) == pictures[1].Columns(3, half - 3));
 }
 
 }  // namespace

@@ -1,0 +1,75 @@
+// The picture explains itself: probes of its regions (title strip, legend, target labels and
+// health bars, scale bar), not a golden image; and the same run gives the same bytes.
+
+#include <gtest/gtest.h>
+
+#include "../common/host_fixture.h"
+#include "decoded_png.h"
+#include "sandbox_run.h"
+
+namespace wpl::testing {
+namespace {
+
+bool Light(int r, int g, int b) {
+  return r > 170 && g > 170 && b > 170;
+}
+bool Green(int r, int g, int b) {
+  return g > 150 && r < 130 && b < 130;
+}
+bool Red(int r, int g, int b) {
+  return r > 150 && g < 80 && b < 80;
+}
+
+class PictureTest : public HostTest {
+ protected:
+  TempDir dir_;
+};
+
+TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
+  sandbox::Options options = BaseOptions();
+  options.png_path = dir_.File("run.png");
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+  const DecodedPng image = DecodePng(options.png_path);
+  ASSERT_EQ(image.width, 1120u);
+  ASSERT_EQ(image.height, 480u);
+
+  const struct {
+    const char* what;
+    unsigned x0, y0, x1, y1;
+    bool (*test)(int, int, int);
+    int at_least;
+  } probes[] = {
+      {"title text", 0, 0, 1120, 20, Light, 400},
+      {"legend text", 660, 380, 820, 476, Light, 300},
+      {"scale bar", 1000, 462, 1110, 470, Light, 80},
+      // Above each target in the top view (the scene fixes the framing): name and health bar.
+      {"crate's name", 930, 70, 990, 90, Light, 20},
+      {"mirror's name", 815, 60, 870, 80, Light, 20},
+      {"health left", 800, 70, 1000, 100, Green, 60},
+      {"crate's health lost", 930, 80, 990, 100, Red, 60},
+  };
+  for (const auto& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    EXPECT_GE(image.Count(probe.x0, probe.y0, probe.x1, probe.y1, probe.test), probe.at_least);
+  }
+  // Text is antialiased: its strokes have edge pixels between the strip and full white.
+  EXPECT_GT(image.Count(0, 0, 1120, 20, [](int r, int, int) { return r > 40 && r < 150; }), 100);
+  // Outside the title strip and the panels' labels the camera view has no text.
+  EXPECT_LT(image.Count(0, 21, 640, 60, Light), 10);
+}
+
+TEST_F(PictureTest, SameRunSameBytes) {
+  std::string bytes[2];
+  for (int i = 0; i < 2; ++i) {
+    sandbox::Options options = BaseOptions();
+    options.png_path = dir_.File("run" + std::to_string(i) + ".png");
+    ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+    bytes[i] = ReadFileBytes(options.png_path);
+  }
+  EXPECT_FALSE(bytes[0].empty());
+  EXPECT_TRUE(bytes[0] == bytes[1]);
+}
+
+}  // namespace
+}  // namespace wpl::testing
