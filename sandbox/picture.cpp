@@ -296,6 +296,37 @@ void DrawDensity(Canvas& canvas, const TopView& top, const RunPicture& picture) 
   }
 }
 
+bool InPanel(float x, float y) {
+  return x >= kViewWidth && x < kViewWidth + kTopWidth && y >= 0.0f && y < kHeight;
+}
+
+// An arrow on the panel's edge where a path leaves the framing, pointing the way it went.
+void DrawExitArrows(Canvas& canvas, const TopView& top, const std::vector<D3DXVECTOR3>& points,
+                    const Rgba& c) {
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const float x0 = top.X(points[i - 1].x), y0 = top.Y(points[i - 1].z);
+    const float x1 = top.X(points[i].x), y1 = top.Y(points[i].z);
+    if (!InPanel(x0, y0) || InPanel(x1, y1) || !std::isfinite(x1) || !std::isfinite(y1)) continue;
+    // Walk back from the outside point to the edge in halvings: a few pixels is close enough.
+    float tx = x1, ty = y1;
+    for (int step = 0; step < 20; ++step) {
+      const float mx = (x0 + tx) * 0.5f, my = (y0 + ty) * 0.5f;
+      if (InPanel(mx, my)) break;
+      tx = mx;
+      ty = my;
+    }
+    const float length = std::hypot(x1 - x0, y1 - y0);
+    if (!(length > 0.0f)) continue;
+    const float dx = (x1 - x0) / length, dy = (y1 - y0) / length;
+    const float ex = std::clamp(tx, kViewWidth + 2.0f, kViewWidth + kTopWidth - 2.0f);
+    const float ey = std::clamp(ty, 2.0f, kHeight - 2.0f);
+    const Rgba solid{c.r, c.g, c.b, 1.0f};
+    canvas.Segment(ex, ey, ex - dx * 9 - dy * 5, ey - dy * 9 + dx * 5, 2.0f, solid);
+    canvas.Segment(ex, ey, ex - dx * 9 + dy * 5, ey - dy * 9 - dx * 5, 2.0f, solid);
+    return;  // one arrow a path: it leaves once
+  }
+}
+
 void DrawTargetLabels(Canvas& canvas, const TopView& top, const Scene& scene, const PictureLabels& labels) {
   for (std::size_t i = 0; i < scene.targets.size() && i < labels.targets.size(); ++i) {
     const Target& target = scene.targets[i];
@@ -364,6 +395,7 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
     const auto shot = picture.shot_of.find(id);
     const std::size_t colour = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
     DrawPath(canvas, top, points, kShotColours[colour % std::size(kShotColours)], true);
+    DrawExitArrows(canvas, top, points, kShotColours[colour % std::size(kShotColours)]);
   }
   for (const ExplosionMark& e : picture.explosions) {
     if (labels != nullptr && picture.explosions.size() > kFaintExplosions) {

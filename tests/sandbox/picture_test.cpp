@@ -59,6 +59,26 @@ TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
   EXPECT_LT(image.Count(0, 21, 640, 60, Light), 10);
 }
 
+// One shot out of an open scene along +x: the path ends in an arrow on the panel's right edge,
+// in the shot's colour.
+TEST_F(PictureTest, PathLeavingTheFramingEndsInAnArrowAtTheEdge) {
+  sandbox::Options options = BaseOptions();
+  options.scene_path = dir_.File("open.json");
+  WriteFileBytes(options.scene_path, R"({"frames": 60,
+    "geometry": [{"type": "box", "min": [-3, 0, -3], "max": [3, 1, 3]}],
+    "shooters": [{"name": "g", "position": [0, 2, 0]}],
+    "shots": [{"frame": 0, "shooter": "g", "direction": [1, 0, 0]}]})");
+  options.module_path = ExamplePath("laser.txt");
+  options.png_path = dir_.File("open.png");
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+  const DecodedPng image = DecodePng(options.png_path);
+  const auto blue = [](int r, int, int b) { return b > 200 && r < 130; };
+  // The scene is framed about its middle: the shot crosses the panel's right edge at mid height.
+  EXPECT_GE(image.Count(1105, 225, 1120, 255, blue), 6);
+  EXPECT_EQ(image.Count(640, 225, 660, 255, blue), 0) << "nothing left the other way";
+}
+
 TEST_F(PictureTest, SameRunSameBytes) {
   std::string bytes[2];
   for (int i = 0; i < 2; ++i) {
