@@ -17,6 +17,7 @@ namespace {
 constexpr int kViewWidth = 640;
 constexpr int kHeight = 480;
 constexpr int kTopWidth = 480;
+constexpr int kTopHeight = 340;  // the top view; the side view fills the rest of the panel below it
 constexpr float kNear = 0.05f;
 constexpr float kPi = 3.14159265f;
 
@@ -144,9 +145,12 @@ void DrawCameraView(Canvas& canvas, const Scene& scene, const RunPicture& pictur
   }
 }
 
-// Maps the x/z plane into the right-hand panel, keeping the aspect.
+// Maps a plane of the world (x/z from above, x/y from the side) into a part of the right-hand
+// panel, keeping the aspect.
 class TopView {
  public:
+  TopView(float top, float height) : top_(top), height_(height) {}
+
   void Include(float x, float z) {
     lo_x_ = std::min(lo_x_, x);
     hi_x_ = std::max(hi_x_, x);
@@ -158,18 +162,23 @@ class TopView {
   }
   void Fit() {
     if (!(lo_x_ <= hi_x_)) lo_x_ = hi_x_ = lo_z_ = hi_z_ = 0.0f;
-    const float span = std::max({hi_x_ - lo_x_, hi_z_ - lo_z_, 1.0f}) * 1.1f;
-    scale_ = (kTopWidth - 8) / span;
+    const float across = std::max(hi_x_ - lo_x_, 1.0f) * 1.1f;
+    const float up = std::max(hi_z_ - lo_z_, 1.0f) * 1.1f;
+    scale_ = std::min((kTopWidth - 8) / across, (height_ - 8) / up);
     mid_x_ = (lo_x_ + hi_x_) * 0.5f;
     mid_z_ = (lo_z_ + hi_z_) * 0.5f;
   }
   float X(float x) const { return kViewWidth + kTopWidth * 0.5f + (x - mid_x_) * scale_; }
-  float Y(float z) const { return kHeight * 0.5f - (z - mid_z_) * scale_; }
+  float Y(float z) const { return top_ + height_ * 0.5f - (z - mid_z_) * scale_; }
   float Scale() const { return scale_; }
   float Left() const { return mid_x_ - kTopWidth * 0.5f / scale_; }
   float Right() const { return mid_x_ + kTopWidth * 0.5f / scale_; }
-  float Bottom() const { return mid_z_ - kHeight * 0.5f / scale_; }
-  float Top() const { return mid_z_ + kHeight * 0.5f / scale_; }
+  float Bottom() const { return mid_z_ - height_ * 0.5f / scale_; }
+  float Top() const { return mid_z_ + height_ * 0.5f / scale_; }
+  // The panel part in pixels.
+  bool Contains(float x, float y) const {
+    return x >= kViewWidth && x < kViewWidth + kTopWidth && y >= top_ && y < top_ + height_;
+  }
 
  private:
   float lo_x_ = std::numeric_limits<float>::max();
@@ -179,6 +188,8 @@ class TopView {
   float scale_ = 1.0f;
   float mid_x_ = 0.0f;
   float mid_z_ = 0.0f;
+  float top_;
+  float height_;
 };
 
 void Outline(Canvas& canvas, const TopView& top, float x0, float z0, float x1, float z1, const Rgba& c) {
@@ -221,7 +232,7 @@ void DrawScaleBar(Canvas& canvas, const TopView& top) {
   const float length = ScaleBarLength(top.Right() - top.Left());
   const float right = kViewWidth + kTopWidth - 12.0f;
   const float left = right - length * top.Scale();
-  const float y = kHeight - 14.0f;
+  const float y = kTopHeight - 14.0f;
   canvas.Segment(left, y, right, y, 2.0f, kText);
   canvas.Segment(left, y - 4, left, y + 4, 1.5f, kText);
   canvas.Segment(right, y - 4, right, y + 4, 1.5f, kText);
@@ -242,7 +253,7 @@ void LegendDot(Canvas& canvas, float x, float& y, const Rgba& c, bool soft, cons
 }
 
 void DrawLegend(Canvas& canvas) {
-  const float x = kViewWidth + 10.0f;
+  const float x = 10.0f;  // bottom left of the camera view
   float y = kHeight - 98.0f;
   canvas.FillRect(x - 4, y - 4, x + 166, kHeight - 4, kStrip);
   LegendLine(canvas, x, y, kReflecting, "reflecting edge");
@@ -273,31 +284,34 @@ Rgba Heat(float t) {
   return {r, g, b, std::clamp(0.35f + t, 0.0f, 0.95f)};
 }
 
-// How often beams passed each pixel of the panel, on a logarithmic heat ramp.
-void DrawDensity(Canvas& canvas, const TopView& top, const RunPicture& picture) {
-  std::vector<std::uint32_t> counts(static_cast<std::size_t>(kTopWidth) * kHeight, 0);
+// How often beams passed each pixel of a view, on a logarithmic heat ramp; side: x/y, else x/z.
+void DrawDensity(Canvas& canvas, const TopView& view, const RunPicture& picture, int top, int height,
+                 bool side) {
+  std::vector<std::uint32_t> counts(static_cast<std::size_t>(kTopWidth) * height, 0);
   std::uint32_t most = 0;
   for (const auto& [id, points] : picture.paths) {
     for (const D3DXVECTOR3& p : points) {
-      const float x = top.X(p.x) - kViewWidth;
-      const float y = top.Y(p.z);
-      if (!(x >= 0.0f && x < kTopWidth && y >= 0.0f && y < kHeight)) continue;
+      const float x = view.X(p.x) - kViewWidth;
+      const float y = view.Y(side ? p.y : p.z) - top;
+      if (!(x >= 0.0f && x < kTopWidth && y >= 0.0f && y < height)) continue;
       std::uint32_t& count = counts[static_cast<std::size_t>(y) * kTopWidth + static_cast<std::size_t>(x)];
       most = std::max(most, ++count);
     }
   }
   const float scale = 1.0f / std::log(1.0f + static_cast<float>(std::max(most, 1u)));
-  for (int y = 0; y < kHeight; ++y) {
+  for (int y = 0; y < height; ++y) {
     for (int x = 0; x < kTopWidth; ++x) {
       const std::uint32_t count = counts[static_cast<std::size_t>(y) * kTopWidth + x];
       if (count == 0) continue;
-      canvas.Blend(kViewWidth + x, y, Heat(std::log(1.0f + static_cast<float>(count)) * scale));
+      canvas.Blend(kViewWidth + x, top + y, Heat(std::log(1.0f + static_cast<float>(count)) * scale));
     }
   }
 }
 
-bool InPanel(float x, float y) {
-  return x >= kViewWidth && x < kViewWidth + kTopWidth && y >= 0.0f && y < kHeight;
+std::size_t PathPoints(const RunPicture& picture) {
+  std::size_t points = 0;
+  for (const auto& [id, path] : picture.paths) points += path.size();
+  return points;
 }
 
 // An arrow on the panel's edge where a path leaves the framing, pointing the way it went.
@@ -306,12 +320,12 @@ void DrawExitArrows(Canvas& canvas, const TopView& top, const std::vector<D3DXVE
   for (std::size_t i = 1; i < points.size(); ++i) {
     const float x0 = top.X(points[i - 1].x), y0 = top.Y(points[i - 1].z);
     const float x1 = top.X(points[i].x), y1 = top.Y(points[i].z);
-    if (!InPanel(x0, y0) || InPanel(x1, y1) || !std::isfinite(x1) || !std::isfinite(y1)) continue;
+    if (!top.Contains(x0, y0) || top.Contains(x1, y1) || !std::isfinite(x1) || !std::isfinite(y1)) continue;
     // Walk back from the outside point to the edge in halvings: a few pixels is close enough.
     float tx = x1, ty = y1;
     for (int step = 0; step < 20; ++step) {
       const float mx = (x0 + tx) * 0.5f, my = (y0 + ty) * 0.5f;
-      if (InPanel(mx, my)) break;
+      if (top.Contains(mx, my)) break;
       tx = mx;
       ty = my;
     }
@@ -319,7 +333,7 @@ void DrawExitArrows(Canvas& canvas, const TopView& top, const std::vector<D3DXVE
     if (!(length > 0.0f)) continue;
     const float dx = (x1 - x0) / length, dy = (y1 - y0) / length;
     const float ex = std::clamp(tx, kViewWidth + 2.0f, kViewWidth + kTopWidth - 2.0f);
-    const float ey = std::clamp(ty, 2.0f, kHeight - 2.0f);
+    const float ey = std::clamp(ty, 2.0f, kTopHeight - 2.0f);
     const Rgba solid{c.r, c.g, c.b, 1.0f};
     canvas.Segment(ex, ey, ex - dx * 9 - dy * 5, ey - dy * 9 + dx * 5, 2.0f, solid);
     canvas.Segment(ex, ey, ex - dx * 9 + dy * 5, ey - dy * 9 - dx * 5, 2.0f, solid);
@@ -342,9 +356,31 @@ void DrawTargetLabels(Canvas& canvas, const TopView& top, const Scene& scene, co
   }
 }
 
+// A shape of the geometry in a view: from above (x/z) or from the side (x/y).
+void DrawShape(Canvas& canvas, const TopView& view, const Shape& s, bool side) {
+  const Rgba& edge = (s.surface_flags & 0x04) != 0 ? kAbsorbing : kReflecting;
+  const auto v = [side](const D3DXVECTOR3& p) { return side ? p.y : p.z; };
+  if (s.kind == ShapeKind::Box) {
+    canvas.FillRect(view.X(s.a.x), view.Y(v(s.a)), view.X(s.b.x), view.Y(v(s.b)),
+                    Rgba{0.2f, 0.2f, 0.25f, 0.6f});
+    Outline(canvas, view, s.a.x, v(s.a), s.b.x, v(s.b), edge);
+  } else if (s.kind == ShapeKind::Quad) {
+    for (int i = 0; i < 4; ++i) {
+      const D3DXVECTOR3& a = s.corners[i];
+      const D3DXVECTOR3& b = s.corners[(i + 1) % 4];
+      canvas.Segment(view.X(a.x), view.Y(v(a)), view.X(b.x), view.Y(v(b)), 2.0f, edge);
+    }
+  } else if (!side) {
+    PlaneLine(canvas, view, s, edge);
+  } else if (const D3DXVECTOR3 n = Unit(s.a); std::fabs(n.y) > 0.99f) {  // a floor or a ceiling
+    const float height = s.offset / std::sqrt(Dot(s.a, s.a)) / n.y;
+    canvas.Segment(kViewWidth, view.Y(height), kViewWidth + kTopWidth, view.Y(height), 1.5f, edge);
+  }
+}
+
 void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, std::uint32_t path_color,
                  const PictureLabels* labels) {
-  TopView top;
+  TopView top(0.0f, kTopHeight);
   for (const Shape& s : scene.geometry) {
     if (s.kind == ShapeKind::Box) {
       top.Include(s.a);
@@ -358,21 +394,7 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
   top.Fit();  // the scene's own extent: two runs of one scene share their framing
 
   canvas.FillRect(kViewWidth, 0, kViewWidth + 1, kHeight, Rgba{0.3f, 0.3f, 0.35f, 1.0f});
-  for (const Shape& s : scene.geometry) {
-    const Rgba& edge = (s.surface_flags & 0x04) != 0 ? kAbsorbing : kReflecting;
-    if (s.kind == ShapeKind::Box) {
-      canvas.FillRect(top.X(s.a.x), top.Y(s.a.z), top.X(s.b.x), top.Y(s.b.z), Rgba{0.2f, 0.2f, 0.25f, 0.6f});
-      Outline(canvas, top, s.a.x, s.a.z, s.b.x, s.b.z, edge);
-    } else if (s.kind == ShapeKind::Quad) {
-      for (int i = 0; i < 4; ++i) {
-        const D3DXVECTOR3& a = s.corners[i];
-        const D3DXVECTOR3& b = s.corners[(i + 1) % 4];
-        canvas.Segment(top.X(a.x), top.Y(a.z), top.X(b.x), top.Y(b.z), 2.0f, edge);
-      }
-    } else {
-      PlaneLine(canvas, top, s, edge);
-    }
-  }
+  for (const Shape& s : scene.geometry) DrawShape(canvas, top, s, false);
   for (const Target& t : scene.targets) {
     const float x0 = t.position.x + t.box_min.x;
     const float x1 = t.position.x + t.box_max.x;
@@ -382,10 +404,8 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
   }
   Rgba path = FromArgb(path_color);
   path.a = 0.6f;
-  std::size_t path_points = 0;
-  for (const auto& [id, points] : picture.paths) path_points += points.size();
-  const bool density = labels != nullptr && path_points > kDensityPoints;
-  if (density) DrawDensity(canvas, top, picture);
+  const bool density = labels != nullptr && PathPoints(picture) > kDensityPoints;
+  if (density) DrawDensity(canvas, top, picture, 0, kTopHeight, false);
   for (const auto& [id, points] : picture.paths) {
     if (density) break;
     if (labels == nullptr) {
@@ -401,7 +421,7 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
     if (labels != nullptr && picture.explosions.size() > kFaintExplosions) {
       const float x = top.X(e.point.x);
       const float y = top.Y(e.point.z);
-      if (x >= 0.0f && x < kViewWidth + kTopWidth && y >= 0.0f && y < kHeight) {
+      if (top.Contains(x, y)) {
         canvas.Blend(static_cast<int>(x), static_cast<int>(y), kBlast, 0.5f);
       }
       continue;
@@ -418,7 +438,63 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
   }
   DrawTargetLabels(canvas, top, scene, *labels);
   DrawScaleBar(canvas, top);
-  DrawLegend(canvas);
+}
+
+// The scene from the side (x across, y up) below the top view: boxes, quads, floors and ceilings,
+// targets, shooters, paths and explosions.
+void DrawSideView(Canvas& canvas, const Scene& scene, const RunPicture& picture) {
+  TopView side(kTopHeight, kHeight - kTopHeight);
+  const auto include = [&side](const D3DXVECTOR3& p) {
+    if (std::isfinite(p.x) && std::isfinite(p.y)) side.Include(p.x, p.y);
+  };
+  for (const Shape& s : scene.geometry) {
+    if (s.kind == ShapeKind::Box) {
+      include(s.a);
+      include(s.b);
+    } else if (s.kind == ShapeKind::Quad) {
+      for (const D3DXVECTOR3& p : s.corners) include(p);
+    }
+  }
+  for (const Target& t : scene.targets) {
+    include({t.position.x + t.box_min.x, t.position.y + t.box_min.y, 0});
+    include({t.position.x + t.box_max.x, t.position.y + t.box_max.y, 0});
+  }
+  for (const Shooter& s : scene.shooters) include(s.position);
+  side.Fit();
+  canvas.FillRect(kViewWidth, kTopHeight, kViewWidth + kTopWidth, kTopHeight + 1,
+                  Rgba{0.3f, 0.3f, 0.35f, 1.0f});
+  for (const Shape& s : scene.geometry) DrawShape(canvas, side, s, true);
+  for (const Target& t : scene.targets) {
+    canvas.FillRect(side.X(t.position.x + t.box_min.x), side.Y(t.position.y + t.box_min.y),
+                    side.X(t.position.x + t.box_max.x), side.Y(t.position.y + t.box_max.y),
+                    t.reflective ? kMirrorFill : kTargetFill);
+  }
+  const bool density = PathPoints(picture) > kDensityPoints;
+  if (density) DrawDensity(canvas, side, picture, kTopHeight, kHeight - kTopHeight, true);
+  for (const auto& [id, points] : picture.paths) {
+    if (density) break;
+    const auto shot = picture.shot_of.find(id);
+    const Rgba& c =
+        kShotColours[(shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second)) %
+                     std::size(kShotColours)];
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      canvas.Segment(side.X(points[i - 1].x), side.Y(points[i - 1].y), side.X(points[i].x),
+                     side.Y(points[i].y), 1.0f, c);
+    }
+  }
+  const bool faint = picture.explosions.size() > kFaintExplosions;
+  for (const ExplosionMark& e : picture.explosions) {
+    const float x = side.X(e.point.x);
+    const float y = side.Y(e.point.y);
+    if (!faint) {
+      canvas.Disc(x, y, 2.5f, kBlast, true);
+    } else if (side.Contains(x, y)) {
+      canvas.Blend(static_cast<int>(x), static_cast<int>(y), kBlast, 0.5f);
+    }
+  }
+  for (const Shooter& s : scene.shooters)
+    canvas.Disc(side.X(s.position.x), side.Y(s.position.y), 3.0f, kShooter, false);
+  DrawText(canvas, kViewWidth + 6.0f, kTopHeight + 4.0f, "side view (x across, y up)", kLabelSize, kText);
 }
 
 void DrawTitle(Canvas& canvas, const PictureLabels& labels, int picture_frame) {
@@ -438,7 +514,9 @@ void DrawPicture(Canvas& canvas, int left, const Scene& scene, const RunPicture&
   canvas.SetClip(left + kViewWidth, left + kViewWidth + kTopWidth);
   DrawTopView(canvas, scene, picture, path_color, labels);
   if (labels == nullptr) return;
+  DrawSideView(canvas, scene, picture);
   canvas.SetClip(left, left + kViewWidth + kTopWidth);
+  DrawLegend(canvas);
   DrawTitle(canvas, *labels, picture.frame);
 }
 

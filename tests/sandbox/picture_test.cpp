@@ -41,13 +41,14 @@ TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
     int at_least;
   } probes[] = {
       {"title text", 0, 0, 1120, 20, Light, 400},
-      {"legend text", 660, 380, 820, 476, Light, 300},
-      {"scale bar", 1000, 462, 1110, 470, Light, 80},
+      {"legend text", 6, 378, 180, 476, Light, 300},
+      {"scale bar", 1000, 322, 1110, 330, Light, 80},
+      {"side view's title", 646, 344, 810, 358, Light, 80},
       // Above each target in the top view (the scene fixes the framing): name and health bar.
-      {"crate's name", 930, 70, 990, 90, Light, 20},
-      {"mirror's name", 815, 60, 870, 80, Light, 20},
-      {"health left", 800, 70, 1000, 100, Green, 60},
-      {"crate's health lost", 930, 80, 990, 100, Red, 60},
+      {"crate's name", 915, 44, 955, 58, Light, 20},
+      {"mirror's name", 830, 38, 875, 52, Light, 20},
+      {"health left", 800, 50, 1000, 70, Green, 60},
+      {"crate's health lost", 915, 58, 955, 70, Red, 60},
   };
   for (const auto& probe : probes) {
     SCOPED_TRACE(probe.what);
@@ -55,7 +56,7 @@ TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
   }
   // Text is antialiased: its strokes have edge pixels between the strip and full white.
   EXPECT_GT(image.Count(0, 0, 1120, 20, [](int r, int, int) { return r > 40 && r < 150; }), 100);
-  // Outside the title strip and the panels' labels the camera view has no text.
+  // Outside the title strip and the legend the camera view has no text.
   EXPECT_LT(image.Count(0, 21, 640, 60, Light), 10);
 }
 
@@ -74,9 +75,10 @@ TEST_F(PictureTest, PathLeavingTheFramingEndsInAnArrowAtTheEdge) {
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
   const DecodedPng image = DecodePng(options.png_path);
   const auto blue = [](int r, int, int b) { return b > 200 && r < 130; };
-  // The scene is framed about its middle: the shot crosses the panel's right edge at mid height.
-  EXPECT_GE(image.Count(1105, 225, 1120, 255, blue), 6);
-  EXPECT_EQ(image.Count(640, 225, 660, 255, blue), 0) << "nothing left the other way";
+  // The scene is framed about its middle: the shot crosses the top view's right edge at its mid
+  // height (170 of its 340 rows).
+  EXPECT_GE(image.Count(1105, 155, 1120, 185, blue), 6);
+  EXPECT_EQ(image.Count(640, 155, 660, 185, blue), 0) << "nothing left the other way";
 }
 
 TEST_F(PictureTest, SameRunSameBytes) {
