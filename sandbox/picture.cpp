@@ -9,6 +9,7 @@
 #include <string>
 
 #include "raster.h"
+#include "target_fate.h"
 #include "text.h"
 
 namespace sandbox {
@@ -347,7 +348,7 @@ void DrawTargetLabels(Canvas& canvas, const TopView& top, const Scene& scene, co
     const TargetState& state = labels.targets[i];
     const float x = top.X(target.position.x);
     const float y = top.Y(target.position.z + target.box_max.z) - 6.0f;
-    const std::string name = state.name.empty() ? "#" + std::to_string(state.id) : state.name;
+    const std::string name = TargetLabel(state);
     DrawText(canvas, x - TextWidth(name, kLabelSize) * 0.5f, y - 22.0f, name, kLabelSize, kText);
     const float full = target.health > 0 ? static_cast<float>(target.health) : 1.0f;
     const float share = std::clamp(static_cast<float>(state.health) / full, 0.0f, 1.0f);

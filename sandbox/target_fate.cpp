@@ -5,7 +5,9 @@
 namespace sandbox {
 
 std::string TargetLabel(const TargetState& target) {
-  return target.name.empty() ? "#" + std::to_string(target.id) : target.name;
+  if (!target.name.empty()) return target.name;
+  std::string label = "#";
+  return label.append(std::to_string(target.id));
 }
 
 std::string FateText(int destroyed_in, float time_per_frame, int first_frame) {
