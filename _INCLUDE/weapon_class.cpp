@@ -28,6 +28,10 @@ vexWeaponClass::vexWeaponClass()
   AddParam(new (std::nothrow) vexParam("flame_weapon", &flame_weapon, -1));
 }
 
+void* vexWeaponClass::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexWeaponClass::~vexWeaponClass() = default;
 
 int vexWeaponClass::Identify(const char* kind) {

@@ -13,7 +13,8 @@ struct zorSurfaceInfo;
 class WPL_EXPORT vexWeaponClass : public vexObjClass {
  public:
   vexWeaponClass();
-  ~vexWeaponClass() override;
+  void* ScalarDeletingDestructor(unsigned flags) override;
+  ~vexWeaponClass();
 
   int Identify(const char* kind) override;
 

@@ -30,8 +30,12 @@ vexModuleClass::vexModuleClass()
       sort_on_create(true),
       ref_count(0) {}
 
+void* vexModuleClass::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexModuleClass::~vexModuleClass() {
-  for (int i = 0; i < num_params; ++i) delete params[i];
+  for (int i = 0; i < num_params; ++i) DestroyObject(params[i]);
   TrackedFree(params);
   params = nullptr;
   num_params = 0;

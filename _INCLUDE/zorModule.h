@@ -8,6 +8,7 @@
 
 #include "../engine/export.h"
 #include "../engine/param_type.h"
+#include "zorDelete.h"
 
 // Writes the text of a PARAM_CUSTOM value into text (256 bytes); called with mode 2.
 using vexParamFormatFn = int (*)(char* text, void* value, int mode);
@@ -26,7 +27,8 @@ class WPL_EXPORT vexParam {
   // Kinds 5 to 12 and 13: vectors of floats or integers, and the undefined kind.
   vexParam(const char* key, PARAM_TYPE type, void* value, std::intptr_t extra);
   vexParam(const char* key, void* value, vexParamFormatFn format);  // PARAM_CUSTOM
-  virtual ~vexParam();
+  virtual void* ScalarDeletingDestructor(unsigned flags);
+  ~vexParam();
 
   vexParam(const vexParam&) = delete;
   vexParam& operator=(const vexParam&) = delete;
@@ -49,11 +51,14 @@ int CompareKeys(const char* a, const char* b);
 // Bounded copy into a buffer of size bytes, always terminated.
 void CopyText(char* dst, std::size_t size, const char* src);
 
-// Root of every configurable class loaded from a plug-in.
+// Root of every configurable class loaded from a plug-in. The engine calls the virtual
+// operations by slot, in this order; none returns a struct by value, which g++ and the engine's
+// compiler pass back differently.
 class WPL_EXPORT vexModuleClass {
  public:
   vexModuleClass();
-  virtual ~vexModuleClass();
+  virtual void* ScalarDeletingDestructor(unsigned flags);
+  ~vexModuleClass();
 
   // Copies would share and both delete one parameter array.
   vexModuleClass(const vexModuleClass&) = delete;

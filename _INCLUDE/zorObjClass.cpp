@@ -13,6 +13,10 @@ constexpr const char* kFlyEffectKind = "flyeffect";
 // anywhere else starts the same.
 vexObjClass::vexObjClass() : obj_reserved(0), data_size(0), obj_reserved2(0) {}
 
+void* vexObjClass::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexObjClass::~vexObjClass() = default;
 
 void vexObjClass::AddRef() {
@@ -69,6 +73,10 @@ vexObj& vexObj::operator=(const vexObj& other) {
   return *this;
 }
 
+void* vexObj::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexObj::~vexObj() {
   if (obj_class != nullptr) obj_class->Release();
 }
@@ -112,6 +120,10 @@ std::uint32_t vexObj::GetDataSize_2() {
 // ---- vexFlyEffectClass ---------------------------------------------------------------------
 
 vexFlyEffectClass::vexFlyEffectClass() = default;
+
+void* vexFlyEffectClass::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
 
 vexFlyEffectClass::~vexFlyEffectClass() = default;
 

@@ -13,7 +13,8 @@ class vexObj;
 class WPL_EXPORT vexObjClass : public vexModuleClass {
  public:
   vexObjClass();
-  ~vexObjClass() override;
+  void* ScalarDeletingDestructor(unsigned flags) override;
+  ~vexObjClass();
 
   void AddRef() override;
   void Release() override;
@@ -39,7 +40,8 @@ class WPL_EXPORT vexObj {
   explicit vexObj(vexObjClass* cls);
   vexObj(const vexObj& other);  // takes its own reference
   vexObj& operator=(const vexObj& other);
-  virtual ~vexObj();
+  virtual void* ScalarDeletingDestructor(unsigned flags);
+  ~vexObj();
 
   virtual char* GetName();
   virtual vexObjClass* GetClass();
@@ -62,7 +64,8 @@ class WPL_EXPORT vexObj {
 class WPL_EXPORT vexFlyEffectClass : public vexObjClass {
  public:
   vexFlyEffectClass();
-  ~vexFlyEffectClass() override;
+  void* ScalarDeletingDestructor(unsigned flags) override;
+  ~vexFlyEffectClass();
 
   int Identify(const char* kind) override;
   virtual int CreateFlyEffect(zorEntityRef* entity);

@@ -1,6 +1,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "param_text_form.h"
 #include "zorModule.h"
 
 namespace {
@@ -52,12 +53,17 @@ vexParam::vexParam(const char* key, void* value, vexParamFormatFn format)
   CopyText(name, sizeof(name), key);
 }
 
+void* vexParam::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexParam::~vexParam() = default;  // the bound field belongs to the module
 
 void vexParam::GetValueText(char* text) const {
   text[0] = '\0';
-  switch (type) {
-    case PARAM_STRING: {
+  const ParamTextForm form = TextFormOf(type);
+  switch (form.word) {
+    case ParamWord::Text: {
       // The buffer may be unterminated; never read past what it was bound with.
       const char* value = static_cast<const char*>(data);
       if (value == nullptr) break;
@@ -67,40 +73,36 @@ void vexParam::GetValueText(char* text) const {
       text[length] = '\0';
       break;
     }
-    case PARAM_INT:
-      std::snprintf(text, PARAM_TEXT_SIZE, "%d", static_cast<int>(*static_cast<const std::int32_t*>(data)));
+    case ParamWord::Int:
+      if (form.count == 1) {
+        std::snprintf(text, PARAM_TEXT_SIZE, "%d", static_cast<int>(*static_cast<const std::int32_t*>(data)));
+      } else {
+        IntsToText(text, static_cast<const int*>(data), form.count);
+      }
       break;
-    case PARAM_FLOAT:
-      std::snprintf(text, PARAM_TEXT_SIZE, "%.5f", static_cast<double>(*static_cast<const float*>(data)));
+    case ParamWord::Float:
+      // A single float keeps five decimals, a vector's elements two.
+      if (form.count == 1) {
+        std::snprintf(text, PARAM_TEXT_SIZE, "%.5f", static_cast<double>(*static_cast<const float*>(data)));
+      } else {
+        FloatsToText(text, static_cast<const float*>(data), form.count);
+      }
       break;
-    case PARAM_COLOR: {
+    case ParamWord::Byte: {
       const std::uint32_t argb = *static_cast<const std::uint32_t*>(data);
       std::snprintf(text, PARAM_TEXT_SIZE, "%d %d %d %d", static_cast<int>(argb >> 24),
                     static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
                     static_cast<int>(argb & 0xFF));
       break;
     }
-    case PARAM_FLOAT2:
-    case PARAM_FLOAT3:
-    case PARAM_FLOAT4:
-    case PARAM_FLOAT5:
-      FloatsToText(text, static_cast<const float*>(data), type - PARAM_FLOAT2 + 2);
-      break;
-    case PARAM_INT2:
-    case PARAM_INT3:
-    case PARAM_INT4:
-    case PARAM_INT5:
-      IntsToText(text, static_cast<const int*>(data), type - PARAM_INT2 + 2);
-      break;
-    case PARAM_CUSTOM: {
+    case ParamWord::None: {
+      if (type != PARAM_CUSTOM) break;  // kind 13 and unknown kinds have no text at all
       const auto format = reinterpret_cast<vexParamFormatFn>(extra);
       if (format == nullptr) break;
       format(text, data, 2);
       text[PARAM_TEXT_SIZE - 1] = '\0';
       break;
     }
-    default:
-      break;  // kind 13 and unknown kinds have no text form
   }
 }
 

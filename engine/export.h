@@ -1,6 +1,7 @@
 #pragma once
 // Symbol visibility of the engine library (ENGINE_API) and of plug-ins (WPL_EXPORT).
-// Everything else is built hidden; WPL_LOCAL hides a member of an exported class.
+// Everything else is built hidden; WPL_LOCAL hides a member of an exported class. A Windows
+// plug-in exports the factory alone: the engine reaches the classes through their tables.
 
 #if defined(_WIN32)
 #if defined(HXENGINE_BUILD)
@@ -8,7 +9,7 @@
 #else
 #define ENGINE_API __declspec(dllimport)
 #endif
-#define WPL_EXPORT __declspec(dllexport)
+#define WPL_EXPORT
 #define WPL_LOCAL
 #define WPL_C_EXPORT extern "C" __declspec(dllexport)
 #else

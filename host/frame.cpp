@@ -36,7 +36,6 @@ void ResetAll() {
   ClearRegistry();
   internal::ResetShaders();
   internal::ResetFaults();
-  SetFixedLocalTime(nullptr);
   ResetWorld();
 }
 

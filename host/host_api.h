@@ -56,12 +56,9 @@ ENGINE_API std::vector<TrackedBlockInfo> LiveBlocks();
 ENGINE_API std::size_t LiveBlockCount();
 ENGINE_API std::vector<FailedAllocInfo> FailedAllocs();
 ENGINE_API void ClearFailedAllocs();
-// Makes the nth global-memory allocation from now fail (1: the next one); 0 disarms.
+// Makes the leak tracker refuse the nth tracked block from now (1: the next one), which the
+// plug-in's test builds then free and report as a failed allocation; 0 disarms.
 ENGINE_API void FailNthAllocation(int nth);
-
-// ---- platform ------------------------------------------------------------------------------
-// Fixes what Platform_GetLocalTime answers; null returns to the real clock.
-ENGINE_API void SetFixedLocalTime(const PlatformTime* time);
 
 // ---- shaders -------------------------------------------------------------------------------
 enum class ShaderCallKind { Create, Destroy };

@@ -4,6 +4,7 @@
 
 #include "../engine/memleak.h"
 #include "host_api.h"
+#include "internal.h"
 
 namespace host {
 namespace {
@@ -44,7 +45,7 @@ void ClearFailedAllocs() {
 extern "C" {
 
 std::int32_t vexMemLeak_Alloc(void* block, const char* file, std::int32_t line) {
-  if (block == nullptr) return 0;
+  if (block == nullptr || host::internal::TakeAllocationFault()) return 0;  // refused
   const auto found = host::FindBlock(block);
   // An address still on the list was freed behind the tracker's back: the new record replaces it.
   if (found != host::Blocks().end()) host::Blocks().erase(found);

@@ -1,14 +1,17 @@
 // Traces: the nearest hit of a segment against boxes, planes, quads and entity boxes.
 // Work is done in double so thin grazing hits come out the same on every build.
 
+#include <algorithm>
 #include <cmath>
 
+#include "../engine/vec3.h"
 #include "../engine/world.h"
 #include "world_state.h"
 
 namespace host::internal {
 namespace {
 
+// The tracer's own vector: double, unlike D3DXVECTOR3, for the reason above.
 struct Vec {
   double x, y, z;
 };
@@ -16,18 +19,10 @@ struct Vec {
 Vec ToVec(const D3DXVECTOR3& v) {
   return {v.x, v.y, v.z};
 }
-Vec operator-(const Vec& a, const Vec& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-double Dot(const Vec& a, const Vec& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-Vec Cross(const Vec& a, const Vec& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-Vec Negated(const Vec& v) {
-  return {-v.x, -v.y, -v.z};
-}
+using vec3::Cross;
+using vec3::Dot;
+using vec3::Negated;
+using vec3::Sub;
 
 // Hits closer to the start than this (in world units) are the surface the segment leaves.
 constexpr double kMinHitDistance = 1e-4;
@@ -36,7 +31,30 @@ struct Segment {
   Vec start;
   Vec delta;
   double length;
+  Vec low;  // the segment's bounds
+  Vec high;
+  Vec slack;  // how far beyond its bounds a box may lie and still be hit or started in
 };
+
+Segment MakeSegment(const D3DXVECTOR3& start, const D3DXVECTOR3& end) {
+  Segment segment{ToVec(start), Sub(ToVec(end), ToVec(start)), 0.0, {}, {}, {}};
+  segment.length = vec3::Length(segment.delta);
+  // A NaN coordinate is turned away by the length test before the bounds are used.
+  segment.low = {std::min(start.x, end.x), std::min(start.y, end.y), std::min(start.z, end.z)};
+  segment.high = {std::max(start.x, end.x), std::max(start.y, end.y), std::max(start.z, end.z)};
+  // The start tolerance twice over, and far more than the rounding of the slab test's
+  // divisions: a box this far out enters at t > 1 and never holds the start.
+  const auto slack = [](double delta) { return 2.0 * kMinHitDistance + 1e-12 * std::fabs(delta); };
+  segment.slack = {slack(segment.delta.x), slack(segment.delta.y), slack(segment.delta.z)};
+  return segment;
+}
+
+// A box the segment cannot reach on some axis; a NaN or infinite bound never counts as out.
+bool OutOfReach(const Segment& segment, const Vec& low, const Vec& high) {
+  return low.x - segment.high.x > segment.slack.x || segment.low.x - high.x > segment.slack.x ||
+         low.y - segment.high.y > segment.slack.y || segment.low.y - high.y > segment.slack.y ||
+         low.z - segment.high.z > segment.slack.z || segment.low.z - high.z > segment.slack.z;
+}
 
 struct Hit {
   double t = 2.0;  // beyond the segment: nothing yet
@@ -128,11 +146,14 @@ bool StartSolid(const Segment& segment, const Vec& low, const Vec& high, Vec& no
 
 void TraceBoxes(const Segment& segment, Hit& best) {
   for (const GeometryBox& box : World().boxes) {
+    const Vec low = ToVec(box.min);
+    const Vec high = ToVec(box.max);
+    if (OutOfReach(segment, low, high)) continue;
     double t = 0.0;
     Vec normal{};
-    if (StartSolid(segment, ToVec(box.min), ToVec(box.max), normal)) {
+    if (StartSolid(segment, low, high, normal)) {
       OfferAtStart(best, normal, box.surface_flags, box.material);
-    } else if (BoxEntry(segment, ToVec(box.min), ToVec(box.max), t, normal)) {
+    } else if (BoxEntry(segment, low, high, t, normal)) {
       Offer(best, segment, t, normal, 1, box.surface_flags, box.material, nullptr);
     }
   }
@@ -156,7 +177,7 @@ bool InsideQuad(const GeometryQuad& quad, const Vec& normal, const Vec& point) {
   for (int i = 0; i < 4; ++i) {
     const Vec a = ToVec(quad.corner[i]);
     const Vec b = ToVec(quad.corner[(i + 1) % 4]);
-    if (Dot(Cross(b - a, point - a), normal) < -1e-9) return false;
+    if (Dot(Cross(Sub(b, a), Sub(point, a)), normal) < -1e-9) return false;
   }
   return true;
 }
@@ -164,7 +185,7 @@ bool InsideQuad(const GeometryQuad& quad, const Vec& normal, const Vec& point) {
 void TraceQuads(const Segment& segment, Hit& best) {
   for (const GeometryQuad& quad : World().quads) {
     const Vec normal = ToVec(quad.normal);
-    const double from = Dot(normal, segment.start - ToVec(quad.corner[0]));
+    const double from = Dot(normal, Sub(segment.start, ToVec(quad.corner[0])));
     const double to = from + Dot(normal, segment.delta);
     if (std::fabs(from) <= kMinHitDistance) {
       // On the quad and moving through it: hit at once, the normal against the motion.
@@ -175,8 +196,7 @@ void TraceQuads(const Segment& segment, Hit& best) {
     }
     if ((from > 0.0 && to > 0.0) || (from < 0.0 && to < 0.0)) continue;
     const double t = from / (from - to);
-    const Vec point{segment.start.x + t * segment.delta.x, segment.start.y + t * segment.delta.y,
-                    segment.start.z + t * segment.delta.z};
+    const Vec point = vec3::Add(segment.start, vec3::Scale(segment.delta, t));
     if (!InsideQuad(quad, normal, point)) continue;
     Offer(best, segment, t, from > 0.0 ? normal : Negated(normal), 1, quad.surface_flags, quad.material,
           nullptr);
@@ -187,10 +207,9 @@ void TraceEntities(const Segment& segment, std::uint32_t skip_id, Hit& best) {
   for (EntityRecord* record : World().boxed) {
     if (record->destroyed || record->ref.id == skip_id) continue;
     const Vec position = ToVec(record->ref.position);
-    const Vec low{position.x + record->box_min.x, position.y + record->box_min.y,
-                  position.z + record->box_min.z};
-    const Vec high{position.x + record->box_max.x, position.y + record->box_max.y,
-                   position.z + record->box_max.z};
+    const Vec low = vec3::Add(position, ToVec(record->box_min));
+    const Vec high = vec3::Add(position, ToVec(record->box_max));
+    if (OutOfReach(segment, low, high)) continue;
     double t = 0.0;
     Vec normal{};
     if (BoxEntry(segment, low, high, t, normal)) {
@@ -208,8 +227,7 @@ extern "C" std::int32_t zorWorld_FindIntersection(const D3DXVECTOR3* start, D3DX
                                                   std::int32_t entities) {
   using namespace host::internal;
   if (start == nullptr || end == nullptr) return 0;
-  Segment segment{ToVec(*start), ToVec(*end) - ToVec(*start), 0.0};
-  segment.length = std::sqrt(Dot(segment.delta, segment.delta));
+  const Segment segment = MakeSegment(*start, *end);
   if (!(segment.length > 0.0) || !std::isfinite(segment.length)) return 0;
 
   Hit best;

@@ -17,8 +17,10 @@ D3DXMATRIX* D3DXMatrixRotationAxis(D3DXMATRIX* out, const D3DXVECTOR3* axis, flo
   const float x = axis->x / length;
   const float y = axis->y / length;
   const float z = axis->z / length;
-  const float c = std::cos(angle);
-  const float s = std::sin(angle);
+  // In double: the C libraries' single-precision sin and cos differ in the last bit, and the
+  // same scene must turn its beams alike on every system.
+  const float c = static_cast<float>(std::cos(static_cast<double>(angle)));
+  const float s = static_cast<float>(std::sin(static_cast<double>(angle)));
   const float t = 1.0f - c;
   // Transpose of the column-vector rotation, as v * M turns v by angle about the axis.
   out->m[0][0] = t * x * x + c;

@@ -1,9 +1,8 @@
-// World: entities and their messages, geometry registration and the world's reset.
+// World: entities, their messages and boxes, and the world's reset.
 
 #include "../engine/world.h"
 
 #include <algorithm>
-#include <cmath>
 #include <new>
 
 #include "host_api.h"
@@ -13,11 +12,6 @@
 namespace host {
 namespace internal {
 namespace {
-EventListener& Listener() {
-  static auto* listener = new EventListener;
-  return *listener;
-}
-
 void Report(EventKind kind, std::uint32_t entity_id) {
   WorldEvent event{};
   event.kind = kind;
@@ -26,27 +20,7 @@ void Report(EventKind kind, std::uint32_t entity_id) {
 }
 
 void FreeRecord(EntityRecord* record) {
-  World().known.erase(record);
-  delete[] record->data;
-  delete record;
-}
-
-D3DXVECTOR3 Normalised(const D3DXVECTOR3& v) {
-  const float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-  if (!(length > 0.0f) || !std::isfinite(length)) return {0, 0, 0};
-  return {v.x / length, v.y / length, v.z / length};
-}
-
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-
-bool IsZero(const D3DXVECTOR3& v) {
-  return v.x == 0.0f && v.y == 0.0f && v.z == 0.0f;
+  World().store.Free(record);
 }
 }  // namespace
 
@@ -58,9 +32,7 @@ WorldState& World() {
 EntityRecord* Known(const zorEntityRef* entity) {
   if (entity == nullptr) return nullptr;
   // The record starts with the entity, so the addresses are the same.
-  const auto* record = reinterpret_cast<const EntityRecord*>(entity);
-  if (!World().known.contains(record)) return nullptr;
-  return const_cast<EntityRecord*>(record);
+  return World().store.Find(entity);
 }
 
 EntityRecord* Alive(const zorEntityRef* entity) {
@@ -95,69 +67,15 @@ std::uint32_t DispatchingEntityId() {
   return World().dispatching_id;
 }
 
-void Emit(const WorldEvent& event) {
-  if (!Listener()) return;
-  WorldEvent sourced = event;
-  sourced.source_id = DispatchingEntityId();
-  Listener()(sourced);
-}
 }  // namespace internal
 
 using internal::World;
 
-void SetEventListener(EventListener listener) {
-  internal::Listener() = std::move(listener);
-}
-
 void ResetWorld(const WorldSettings& settings) {
   internal::WorldState& world = World();
-  for (internal::EntityRecord* record : world.live) {
-    if (!record->destroyed) internal::FreeRecord(record);  // the destroyed are in doomed
-  }
-  for (internal::EntityRecord* record : world.doomed) internal::FreeRecord(record);
-  world.live.clear();
-  world.live_count = 0;
-  world.boxed.clear();
-  world.doomed.clear();
-  world.pass.clear();
-  world.by_id.clear();
-  world.known.clear();
-  world.next_id = 1;
-  world.dispatch_depth = 0;
-  world.in_frame_pass = false;
-  world.dispatching_id = 0;
-  world.boxes.clear();
-  world.planes.clear();
-  world.quads.clear();
-  world.explosions.clear();
-  world.precached.clear();
-  world.camera_position = {0, 0, 0};
-  world.camera_direction = {0, 0, 1};
+  world = internal::WorldState{};  // a fresh state, its store emptied: no field can be left over
   world.settings = settings;
   ClearDrawList();
-}
-
-void AddBox(const D3DXVECTOR3& min, const D3DXVECTOR3& max, std::uint8_t surface_flags,
-            std::uint32_t material) {
-  const D3DXVECTOR3 low{std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
-  const D3DXVECTOR3 high{std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
-  World().boxes.push_back({low, high, surface_flags, material});
-}
-
-void AddQuad(const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, const D3DXVECTOR3& p2, const D3DXVECTOR3& p3,
-             std::uint8_t surface_flags, std::uint32_t material) {
-  D3DXVECTOR3 normal = internal::Normalised(internal::Cross(internal::Sub(p1, p0), internal::Sub(p2, p0)));
-  if (internal::IsZero(normal)) {
-    normal = internal::Normalised(internal::Cross(internal::Sub(p2, p0), internal::Sub(p3, p0)));
-  }
-  if (internal::IsZero(normal)) return;  // no area, nothing to hit
-  World().quads.push_back({{p0, p1, p2, p3}, normal, surface_flags, material});
-}
-
-void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t surface_flags, std::uint32_t material) {
-  const float length = std::sqrt(normal.x * normal.x + normal.y * normal.y + normal.z * normal.z);
-  if (!(length > 0.0f) || !std::isfinite(length)) return;
-  World().planes.push_back({internal::Normalised(normal), offset / length, surface_flags, material});
 }
 
 void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
@@ -213,21 +131,14 @@ zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::
   if (host::internal::TakeEntityCreationFault()) return nullptr;
   if (world.next_id == 0) return nullptr;  // every id has been handed out; none is reused
 
-  auto* record = new (std::nothrow) EntityRecord{};
+  EntityRecord* record = world.store.Allocate(static_cast<std::size_t>(size));
   if (record == nullptr) return nullptr;
-  record->data = new (std::nothrow) unsigned char[static_cast<std::size_t>(size)]();
-  if (record->data == nullptr) {
-    delete record;
-    return nullptr;
-  }
   record->kind = kind;
   record->options = options;
   record->size = size;
   record->ref.id = world.next_id++;
   world.live.push_back(record);
   ++world.live_count;
-  world.by_id.emplace(record->ref.id, record);
-  world.known.insert(record);
   host::internal::Report(host::EventKind::EntityCreated, record->ref.id);
   return &record->ref;
 }
@@ -237,7 +148,6 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   if (record == nullptr) return;
   host::internal::WorldState& world = host::internal::World();
   record->destroyed = true;
-  world.by_id.erase(record->ref.id);
   --world.live_count;
   world.doomed.push_back(record);
   host::internal::Report(host::EventKind::EntityDestroyed, record->ref.id);
@@ -250,9 +160,12 @@ void* zorWorld_GetEntityData(zorEntityRef* entity) {
 }
 
 zorEntityRef* zorWorld_FindEntity(std::uint32_t id) {
-  const auto& by_id = host::internal::World().by_id;
-  const auto found = by_id.find(id);
-  return found != by_id.end() ? &found->second->ref : nullptr;
+  const auto& live = host::internal::World().live;
+  const auto found = std::lower_bound(
+      live.begin(), live.end(), id,
+      [](const host::internal::EntityRecord* record, std::uint32_t key) { return record->ref.id < key; });
+  if (found == live.end() || (*found)->ref.id != id || (*found)->destroyed) return nullptr;
+  return &(*found)->ref;
 }
 
 std::int32_t zorWorld_SendMessage(zorEntityRef* entity, std::uint32_t message, vexMsgArg arg,

@@ -2,11 +2,10 @@
 // The world's inner records, shared by the world services, the tracer and the frame driver.
 
 #include <cstdint>
-#include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 #include "../engine/world.h"
+#include "entity_store.h"
 #include "host_api.h"
 
 namespace host::internal {
@@ -50,13 +49,13 @@ struct WorldState {
   std::uint32_t next_id = 1;
   // Creation order. A destroyed entity stays in live and boxed, flagged, until it is freed, so a
   // destruction costs no search; walkers skip the flagged ones.
+  // Ids only grow, so live is sorted by id as well.
   std::vector<EntityRecord*> live;
-  std::vector<EntityRecord*> boxed;  // the ones with a box: what traces and picks see
-  std::size_t live_count = 0;        // entries of live not destroyed
-  std::unordered_map<std::uint32_t, EntityRecord*> by_id;
-  std::unordered_set<const EntityRecord*> known;  // live and awaiting their free
-  std::vector<EntityRecord*> doomed;              // destroyed, freed once no handler can run on them
-  std::vector<EntityRecord*> pass;                // the frame driver's snapshot, reused
+  std::vector<EntityRecord*> boxed;   // the ones with a box: what traces and picks see
+  std::size_t live_count = 0;         // entries of live not destroyed
+  EntityStore store;                  // every record live or awaiting its free, with its data block
+  std::vector<EntityRecord*> doomed;  // destroyed, freed once no handler can run on them
+  std::vector<EntityRecord*> pass;    // the frame driver's snapshot, reused
   int dispatch_depth = 0;
   bool in_frame_pass = false;
   std::uint32_t dispatching_id = 0;

@@ -1,132 +1,69 @@
-// One run: scene, plug-in, module file, world, frames, outputs, teardown, summary.
+// One run in phases: inputs checked, plug-in loaded, module commands or the scene's frames, then
+// the report. The loaded plug-in is torn down before the report counts what was left behind.
 
 #include "app.h"
 
-#include <memory>
+#include <functional>
+#include <optional>
+#include <sstream>
 
 #include "../_INCLUDE/weapon_class.h"
-#include "../engine/platform.h"
 #include "../host/host_api.h"
-#include "builtin.h"
+#include "console.h"
 #include "describe.h"
 #include "event_log.h"
-#include "fly_effect_trail.h"
+#include "file_bytes.h"
+#include "inputs.h"
+#include "loaded_weapon.h"
 #include "module_backup.h"
-#include "module_reader.h"
 #include "output_check.h"
 #include "picture.h"
-#include "plugin_loader.h"
-#include "run.h"
+#include "report_writer.h"
 #include "run_capture.h"
 #include "run_figures.h"
-#include "saved_game.h"
-#include "settings.h"
+#include "save_load.h"
+#include "session.h"
 #include "summary.h"
 #include "target_fate.h"
-#include "warnings.h"
 
 namespace sandbox {
 namespace {
 
-constexpr const char* kClassName = "laser";
-constexpr const char* kModuleName = "wpLaser";
-
-std::string DirectoryOf(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-bool IsAbsolute(const std::string& path) {
-  return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
-}
-
-// The sandbox's fly-effect class lives in a tracked block like every class the registry holds.
-struct TrailDeleter {
-  void operator()(FlyEffectTrail* trail) const { delete trail; }
-};
-using TrailPtr = std::unique_ptr<FlyEffectTrail, TrailDeleter>;
-
-struct Inputs;
-PictureLabels LabelsOf(const Inputs& in, const Session& session);
-
-struct Inputs {
-  Scene scene;
-  std::string scene_text;
-  std::string scene_label;
-  std::string module_path;  // empty: built-in module
-  std::string module_label;
-  std::size_t warnings = 0;
+// What every phase reads.
+struct RunContext {
+  const Options& options;
+  const Inputs& in;
+  Console& console;
+  std::ostream& out;
 };
 
-// Warnings always show, whatever else is quiet, and the summary counts them.
-void Warn(const std::vector<std::string>& warnings, std::size_t& count, std::ostream& err) {
-  for (const std::string& warning : warnings) err << warning << "\n";
-  count += warnings.size();
-}
+// What the summary shows, gathered as the run goes.
+struct Report {
+  SummaryInfo info;
+  RunStats stats;
+  std::vector<TargetState> targets;
+  ReportRun page;  // what --html shows of the run
+};
 
-// The picture and the event log are written at or after the run's end: a path that cannot be
-// written is refused before anything runs.
+// The outputs are written at or after the run's end: a path that cannot be written is refused
+// before anything runs.
 bool OutputsWritable(const Options& options, std::ostream& err) {
-  if (options.print_params || !options.save_module_path.empty()) return true;  // no run follows
-  if (!options.png_path.empty() && !CanWriteFile(options.png_path)) {
-    err << "laser-sandbox: " << options.png_path << ": cannot create the picture\n";
-    return false;
-  }
-  if (!options.events_path.empty() && !CanWriteFile(options.events_path)) {
-    err << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
-    return false;
-  }
-  return true;
-}
-
-bool ReadInputs(const Options& options, Inputs& in, std::ostream& err) {
-  std::string error;
-  if (options.scene_path.empty()) {
-    in.scene_text = kBuiltinScene;
-    in.scene_label = "built-in scene (as examples/room.json)";
-  } else {
-    if (!ReadFileBytes(options.scene_path, in.scene_text, error)) {
-      err << "laser-sandbox: " << error << "\n";
-      return false;
-    }
-    in.scene_label = options.scene_path;
-  }
-  try {
-    in.scene = ParseScene(in.scene_text, options.scene_path.empty() ? "built-in scene" : options.scene_path);
-  } catch (const SceneError& e) {
-    err << e.what() << "\n";
-    return false;
-  }
-  if (options.seed) in.scene.seed = *options.seed;
-  if (options.frames) in.scene.frames = *options.frames;
-  Warn(in.scene.warnings, in.warnings, err);
-  Warn(SceneValueWarnings(in.scene, options.scene_path.empty() ? "built-in scene" : options.scene_path),
-       in.warnings, err);
-
-  if (!options.module_path.empty()) {
-    in.module_path = options.module_path;
-  } else if (!in.scene.module.empty()) {
-    in.module_path =
-        IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(options.scene_path) + in.scene.module;
-  }
-  in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
-  if (options.module_path.empty() && !in.module_path.empty() &&
-      Platform_PathExists(in.module_path.c_str()) == 0) {
-    err << "laser-sandbox: " << in.module_path << ": no such module file (the scene " << in.scene_label
-        << " names \"" << in.scene.module << "\")\n";
-    return false;
-  }
-  if (!options.save_game_path.empty() && (options.save_at < 0 || options.save_at > in.scene.frames)) {
-    err << "laser-sandbox: --at must name a frame from 0 to " << in.scene.frames << "\n";
-    return false;
-  }
-  if (options.png_frame >= in.scene.frames) {
-    err << "laser-sandbox: --png-frame must name a frame from 0 to " << in.scene.frames - 1 << "\n";
+  if (options.print_params || !options.save_module_path.empty() || options.describe) return true;
+  const struct {
+    const std::string& path;
+    const char* what;
+  } outputs[] = {{options.png_path, "the picture"},
+                 {options.events_path, "the event log"},
+                 {options.html_path, "the report page"}};
+  for (const auto& output : outputs) {
+    if (output.path.empty() || CanWriteFile(output.path)) continue;
+    err << "laser-sandbox: " << output.path << ": cannot create " << output.what << "\n";
     return false;
   }
   return true;
 }
 
+// What the picture writes beside what it draws.
 PictureLabels LabelsOf(const Inputs& in, const Session& session) {
   PictureLabels labels;
   labels.scene = in.scene_label;
@@ -134,11 +71,185 @@ PictureLabels LabelsOf(const Inputs& in, const Session& session) {
   labels.seed = in.scene.seed;
   labels.frames_run = session.Stats().frames_run;
   labels.time_per_frame = in.scene.time_per_frame;
-  labels.targets = session.World().Targets();
+  labels.targets = session.Entities().Targets();
   for (zorEntityRef* entity : host::Entities()) {
-    if (!session.World().IsSceneEntity(host::EntityId(entity))) labels.live_heads.push_back(entity->position);
+    if (!session.Entities().IsSceneEntity(host::EntityId(entity)))
+      labels.live_heads.push_back(entity->position);
   }
   return labels;
+}
+
+// --print-params and --save-module: the class's parameters, and no scene.
+int RunModuleCommands(const RunContext& run, vexObjClass& cls) {
+  const Options& options = run.options;
+  if (options.print_params) {
+    host::SetConsoleSink([&out = run.out](std::string_view text) { out << text; });
+    cls.PrintParams();
+    run.out << "\n";
+    run.console.ToErr();
+  }
+  if (options.save_module_path.empty()) return kExitOk;
+  // Keeps what the file held, if it exists.
+  const std::string backup = BackupModuleFile(cls, options.save_module_path);
+  if (cls.Save(options.save_module_path.c_str()) == 0) {
+    run.console.Diag() << "laser-sandbox: " << options.save_module_path
+                       << ": the module file could not be saved\n";
+    return kExitFailure;
+  }
+  run.out << "module file saved to " << options.save_module_path;
+  if (!backup.empty()) run.out << "; the old file is backed up as " << backup;
+  run.out << "\n";
+  return kExitOk;
+}
+
+// The game to go on from, put into the built scene; false when it does not fit the scene.
+bool LoadGame(const RunContext& run, const BeamKind& kind, Session& session, FlyEffectTrail& trail,
+              Report& report) {
+  const Scene& scene = run.in.scene;
+  std::string error;
+  report.info.loaded_game = run.options.load_game_path;
+  if (RestoreSavedGame(run.in.game, kind, scene.frames, scene.entity_cap, session, &trail, error))
+    return true;
+  run.console.Diag() << "laser-sandbox: " << run.options.load_game_path << ": refused: " << error << "\n";
+  return false;
+}
+
+// Runs before every frame: notes the targets destroyed so far and saves the game at --at; false
+// stops the run.
+std::function<bool(int)> BeforeFrame(const RunContext& run, Session& session, FlyEffectTrail& trail,
+                                     TargetFates& fates, Report& report) {
+  return [&run, &session, &trail, &fates, &report](int frame) {
+    fates.Observe(session.Entities().Targets(), frame);
+    const Options& options = run.options;
+    if (options.save_game_path.empty() || frame != options.save_at) return true;
+    const std::string bytes =
+        EncodeSavedGame(CaptureSavedGame(session, &trail, frame, run.in.scene_fingerprint));
+    std::string error;
+    if (!WriteFileBytes(options.save_game_path, bytes, error)) {
+      run.console.Diag() << "laser-sandbox: " << error << "\n";
+      return false;
+    }
+    report.info.saved_game = options.save_game_path;
+    report.info.saved_at = frame;
+    return true;
+  };
+}
+
+int WritePng(const RunContext& run, const Session& session, Report& report) {
+  std::string error;
+  if (!WritePicture(run.options.png_path, run.in.scene, session.Picture(), LabelsOf(run.in, session),
+                    error)) {
+    run.console.Diag() << "laser-sandbox: " << error << "\n";
+    return kExitFailure;
+  }
+  report.info.picture = run.options.png_path;
+  report.info.picture_frame = session.Picture().frame;
+  return kExitOk;
+}
+
+// The scene's frames, from the saved game's frame when one is loaded, into the event log and
+// the picture.
+int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
+  const Options& options = run.options;
+  const Scene& scene = run.in.scene;
+  const bool loading = !options.load_game_path.empty();
+  host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
+  BeamKind kind;
+  std::string error;
+  if (loading && !ProbeBeamKind(weapon.Weapon(), kind, error)) {
+    run.console.Diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
+    return kExitUsage;
+  }
+  EventLog log;
+  if (!options.events_path.empty() && !log.Open(options.events_path, options.events_draw)) {
+    run.console.Diag() << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
+    return kExitFailure;
+  }
+
+  Session session(scene, weapon.Weapon());
+  session.SetTrail(&weapon.Trail());
+  session.SetPictureFrame(options.png_frame);
+  const RunCapture* capture = options.capture;
+  session.SetPictureKept(!options.png_path.empty() || (capture != nullptr && capture->keep_picture));
+  session.SetProgress(options.progress);
+  session.Build();
+  host::SeedRandom(scene.seed);
+  int status = kExitOk;
+  if (loading && !LoadGame(run, kind, session, weapon.Trail(), report)) status = kExitUsage;
+  const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
+  if (status == kExitOk && log.IsOpen()) {
+    log.WriteNames(first, scene, session.Entities());
+    session.SetEventLog(&log);
+  }
+  std::optional<ReportRecorder> recorder;
+  if (!options.html_path.empty()) {
+    recorder.emplace(session.Entities(), scene.frames - 1);
+    session.SetRecorder(&*recorder);
+    report.page.params = ReportParams(weapon.Class());
+    report.page.warnings = run.in.warnings;
+    report.page.warnings.insert(report.page.warnings.end(), weapon.Warnings().begin(),
+                                weapon.Warnings().end());
+  }
+  TargetFates fates;
+  if (status == kExitOk &&
+      !session.Run(first, scene.frames, BeforeFrame(run, session, weapon.Trail(), fates, report))) {
+    status = kExitFailure;
+  }
+  session.SetEventLog(nullptr);
+  session.SetRecorder(nullptr);
+  if (recorder) report.page.recording = recorder->Finish();
+  if (!log.Close()) {
+    run.console.Diag() << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
+    status = kExitFailure;
+  }
+  if (status == kExitOk && !options.events_path.empty()) report.info.events = options.events_path;
+  if (status == kExitOk && !options.png_path.empty()) status = WritePng(run, session, report);
+  report.stats = session.Stats();
+  report.targets = session.Entities().Targets();
+  report.info.destroyed_in = fates.DestroyedIn();
+  if (options.capture != nullptr) {
+    options.capture->picture = session.Picture();
+    options.capture->labels = LabelsOf(run.in, session);
+  }
+  return status;
+}
+
+// The --html page, with the summary as printed.
+int WritePage(const RunContext& run, Report& report, const std::string& summary) {
+  report.page.label = run.in.module_label;
+  report.page.summary = summary;
+  std::vector<ReportRun> runs;
+  runs.push_back(std::move(report.page));
+  std::string error;
+  if (WriteReportPage(run.options.html_path, run.in.scene, runs, error)) return kExitOk;
+  run.console.Diag() << "laser-sandbox: " << error << "\n";
+  return kExitFailure;
+}
+
+// The summary, after the teardown: a run that leaves tracked blocks behind fails.
+int WriteReport(const RunContext& run, Report& report) {
+  report.info.scene = run.in.scene_label;
+  report.info.module = run.in.module_label;
+  report.info.entity_cap = run.in.scene.entity_cap;
+  report.info.time_per_frame = run.in.scene.time_per_frame;
+  report.info.report = run.options.html_path;
+  report.info.live_blocks = host::LiveBlockCount();
+  run.console.Diag();  // the summary starts a line of its own after the console's last
+  std::ostringstream summary;
+  WriteSummary(summary, report.info, report.stats, report.targets);
+  if (!run.options.html_path.empty() && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
+  if (RunCapture* capture = run.options.capture; capture != nullptr) {
+    capture->scene = run.in.scene;
+    capture->info = report.info;
+    capture->stats = report.stats;
+    capture->targets = report.targets;
+  }
+  if (run.options.figures) {
+    WriteFigures(run.out, FiguresOf(report.info, report.stats, report.targets, run.in.scene.seed));
+  } else {
+    run.out << summary.str();
+  }
+  return report.info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
 
 }  // namespace
@@ -152,243 +263,32 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     if (!options.scene_path.empty()) options.capture->inputs.push_back(options.scene_path);
     if (!in.module_path.empty()) options.capture->inputs.push_back(in.module_path);
   }
-  const Scene& scene = in.scene;
-  const std::uint64_t fingerprint = Fnv1a64(in.scene_text.data(), in.scene_text.size());
-
-  // A saved game is checked in full before anything is built.
-  SavedGame game;
-  if (!options.load_game_path.empty()) {
-    std::string bytes;
-    std::string error;
-    if (!ReadFileBytes(options.load_game_path, bytes, error) || !DecodeSavedGame(bytes, game, error)) {
-      err << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
-      return kExitUsage;
-    }
-    if (game.scene_fingerprint != fingerprint) {
-      err << "laser-sandbox: " << options.load_game_path << ": refused: saved with another scene\n";
-      return kExitUsage;
-    }
-    // The loaded run starts at the saved frame: an earlier --at would never be reached.
-    if (!options.save_game_path.empty() && options.save_at < static_cast<std::int64_t>(game.frame)) {
-      err << "laser-sandbox: --at " << options.save_at << " is before frame " << game.frame << ", where "
-          << options.load_game_path << " goes on\n";
-      return kExitUsage;
-    }
-  }
 
   host::ResetAll();
-  // The engine's console and event listener must not outlive this call's streams and objects.
-  // Console texts begin with their line break, so the last one is closed here.
-  struct EngineHooks {
-    std::ostream& err;
-    bool open_line = false;
-    ~EngineHooks() {
-      host::SetEventListener(nullptr);
-      host::SetConsoleSink(nullptr);
-      if (open_line) err << "\n";
-    }
-  } hooks{err};
-  const auto to_err = [&hooks](std::string_view text) {
-    hooks.err << text;
-    if (!text.empty()) hooks.open_line = text.back() != '\n';
-  };
-  // The engine's own lines ("Creating object: ...") only when asked for.
-  const host::ConsoleSink engine_sink =
-      options.verbose ? host::ConsoleSink(to_err) : host::ConsoleSink([](std::string_view) {});
-  host::SetConsoleSink(engine_sink);
-  // Diagnostics start a line of their own, not the end of the console's last one.
-  const auto diag = [&hooks]() -> std::ostream& {
-    if (hooks.open_line) hooks.err << "\n";
-    hooks.open_line = false;
-    return hooks.err;
-  };
-  host::SeedRandom(scene.seed);
-
-  int status = kExitOk;
-  SummaryInfo info;
-  info.scene = in.scene_label;
-  info.module = in.module_label;
-  info.entity_cap = scene.entity_cap;
-  info.time_per_frame = scene.time_per_frame;
-  RunStats stats;
-  std::vector<TargetState> targets;
+  Console console(err, options.verbose);
+  host::SeedRandom(in.scene.seed);
+  const RunContext run{options, in, console, out};
+  Report report;
   {
-    Plugin plugin;
+    LoadedWeapon weapon;
     const std::string plugin_path =
         options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
-    if (!plugin.Open(plugin_path)) {
-      diag() << "laser-sandbox: " << plugin.Error() << "\n";
-      return kExitFailure;
-    }
-    if (plugin.Weapon() == nullptr) {
-      diag() << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
-      return kExitFailure;
-    }
-    vexObjClass& cls = *plugin.Class();
-    plugin.Setup(kClassName, in.module_path.c_str(), kModuleName);
+    const int opened = weapon.Open(plugin_path, in.module_path, console);
+    if (opened != kExitOk) return opened;
     if (options.describe) {  // before the module file: the values are the class's defaults
-      return DescribeParams(cls, *options.describe, out, diag()) ? kExitOk : kExitUsage;
+      return DescribeParams(weapon.Class(), *options.describe, out, console.Diag()) ? kExitOk : kExitUsage;
     }
-    const ModuleReadResult read = in.module_path.empty()
-                                      ? ReadModuleText(cls, kBuiltinModule, "built-in laser.txt")
-                                      : ReadModuleFile(cls, in.module_path);
-    // Module file first, then the --set values: each all or nothing, each printed as it reads.
-    const auto accepted = [&](const ModuleReadResult& result, const char* what) {
-      for (const std::string& warning : result.warnings) diag() << warning << "\n";
-      for (const std::string& error : result.errors) diag() << error << "\n";
-      if (!result.Ok()) diag() << "laser-sandbox: " << what << " has errors; nothing was changed\n";
-      in.warnings += result.warnings.size();
-      return result.Ok();
-    };
-    if (!accepted(read, "the module file") || !accepted(ApplySettings(cls, options.settings), "--set")) {
-      return kExitUsage;
-    }
-
-    TrailPtr trail(new (__FILE__, __LINE__) FlyEffectTrail);
-    if (trail == nullptr) {
-      diag() << "laser-sandbox: out of memory\n";
-      return kExitFailure;
-    }
-    trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
-    host::RegisterClass(FlyEffectTrail::kName, trail.get());
-    Warn(ClassValueWarnings(cls, options.settings.empty() ? in.module_label : in.module_label + " with --set",
-                            kModuleName),
-         in.warnings, diag());
-    // Beams point at their class: the world goes first, then the class, then its fly effect.
-    const auto tear_down = [&plugin, &trail] {
-      host::ResetWorld();
-      plugin.Close();
-      host::UnregisterClass(FlyEffectTrail::kName);
-      trail.reset();
-    };
-    plugin.Start();
-
-    if (options.print_params || !options.save_module_path.empty()) {
-      if (options.print_params) {
-        host::SetConsoleSink([&out](std::string_view text) { out << text; });
-        cls.PrintParams();
-        out << "\n";
-        host::SetConsoleSink(engine_sink);
-      }
-      if (!options.save_module_path.empty()) {
-        // Keeps what the file held, if it exists.
-        const std::string backup = BackupModuleFile(cls, options.save_module_path);
-        if (cls.Save(options.save_module_path.c_str()) == 0) {
-          diag() << "laser-sandbox: " << options.save_module_path << ": the module file could not be saved\n";
-          status = kExitFailure;
-        } else {
-          out << "module file saved to " << options.save_module_path;
-          if (!backup.empty()) out << "; the old file is backed up as " << backup;
-          out << "\n";
-        }
-      }
-      tear_down();
-      return status;
-    }
-
-    host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
-    vexWeaponClass& weapon = *plugin.Weapon();
-    BeamKind kind;
-    if (!options.load_game_path.empty()) {
-      std::string error;
-      if (!ProbeBeamKind(weapon, kind, error)) {
-        diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
-        status = kExitUsage;
-      }
-    }
-
-    EventLog log;
-    if (status == kExitOk && !options.events_path.empty()) {
-      if (!log.Open(options.events_path, options.events_draw)) {
-        diag() << "laser-sandbox: " << options.events_path << ": cannot create the event log\n";
-        status = kExitFailure;
-      }
-    }
-
-    if (status == kExitOk) {
-      Session session(scene, weapon);
-      session.SetTrail(trail.get());
-      session.SetPictureFrame(options.png_frame);
-      session.SetProgress(options.progress);
-      session.Build();
-      host::SeedRandom(scene.seed);
-      int first = 0;
-      if (!options.load_game_path.empty()) {
-        std::string error;
-        if (!RestoreSavedGame(game, kind, scene.frames, scene.entity_cap, session, trail.get(), error)) {
-          diag() << "laser-sandbox: " << options.load_game_path << ": refused: " << error << "\n";
-          status = kExitUsage;
-        }
-        first = static_cast<int>(game.frame);
-        info.loaded_game = options.load_game_path;
-      }
-      if (status == kExitOk && log.IsOpen()) {
-        log.WriteNames(first, scene, session.World());
-        session.SetEventLog(&log);
-      }
-
-      TargetFates fates;
-      const auto before_frame = [&](int frame) {
-        fates.Observe(session.World().Targets(), frame);
-        if (options.save_game_path.empty() || frame != options.save_at) return true;
-        const std::string bytes = EncodeSavedGame(CaptureSavedGame(session, trail.get(), frame, fingerprint));
-        std::string error;
-        if (!WriteFileBytes(options.save_game_path, bytes, error)) {
-          diag() << "laser-sandbox: " << error << "\n";
-          return false;
-        }
-        info.saved_game = options.save_game_path;
-        info.saved_at = frame;
-        return true;
-      };
-      if (status == kExitOk && !session.Run(first, scene.frames, before_frame)) status = kExitFailure;
-      session.SetEventLog(nullptr);
-      if (!log.Close()) {
-        diag() << "laser-sandbox: " << options.events_path << ": writing the event log failed\n";
-        status = kExitFailure;
-      }
-      if (status == kExitOk && !options.events_path.empty()) info.events = options.events_path;
-
-      if (status == kExitOk && !options.png_path.empty()) {
-        std::string error;
-        if (WritePicture(options.png_path, scene, session.Picture(), LabelsOf(in, session), error)) {
-          info.picture = options.png_path;
-          info.picture_frame = session.Picture().frame;
-        } else {
-          diag() << "laser-sandbox: " << error << "\n";
-          status = kExitFailure;
-        }
-      }
-      stats = session.Stats();
-      if (options.capture != nullptr) {
-        options.capture->picture = session.Picture();
-        options.capture->labels = LabelsOf(in, session);
-      }
-      targets = session.World().Targets();
-      info.destroyed_in = fates.DestroyedIn();
-    }
-    info.trail_paths = trail->Paths().size();
-    info.trail_points = trail->PointCount();
-
-    tear_down();
-  }
-  if (status != kExitOk) return status;
-
-  info.live_blocks = host::LiveBlockCount();
-  info.warnings = in.warnings;
-  diag();  // the summary starts a line of its own after the console's last
-  if (options.capture != nullptr) {
-    options.capture->scene = scene;
-    options.capture->info = info;
-    options.capture->stats = stats;
-    options.capture->targets = targets;
-  }
-  if (options.figures) {
-    WriteFigures(out, FiguresOf(info, stats, targets, scene.seed));
-  } else {
-    WriteSummary(out, info, stats, targets);
-  }
-  return info.live_blocks == 0 ? kExitOk : kExitFailure;
+    const int loaded = weapon.Configure(in.module_label, options.settings, console);
+    if (loaded != kExitOk) return loaded;
+    report.info.warnings = in.warnings.size() + weapon.Warnings().size();
+    if (options.print_params || !options.save_module_path.empty())
+      return RunModuleCommands(run, weapon.Class());
+    const int status = RunScene(run, weapon, report);
+    report.info.trail_paths = weapon.Trail().Paths().size();
+    report.info.trail_points = weapon.Trail().PointCount();
+    if (status != kExitOk) return status;
+  }  // the weapon is torn down here, before the report counts the blocks left
+  return WriteReport(run, report);
 }
 
 }  // namespace sandbox

@@ -17,6 +17,7 @@ struct Options {
   std::string plugin_path;  // empty: the plug-in beside the program
   std::string events_path;
   bool events_draw = false;
+  std::string html_path;                 // the report page; empty: none
   std::string png_path = "sandbox.png";  // empty: no picture
   int png_frame = -1;
   std::string save_game_path;

@@ -79,6 +79,7 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err, con
     one.compare_module.clear();
     one.png_path.clear();
     one.capture = &runs[side];
+    runs[side].keep_picture = !options.png_path.empty();
     if (side == 1) one.module_path = options.compare_module;
     std::ostringstream summary;  // the comparison replaces the two summaries
     const int code = RunSandbox(one, summary, err, argv0);
@@ -89,7 +90,8 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err, con
   }
   if (!options.png_path.empty()) {
     std::string error;
-    if (!WriteComparePicture(options.png_path, runs[0].scene, runs[0].picture, runs[0].labels, runs[1].picture, runs[1].labels, error)) {
+    if (!WriteComparePicture(options.png_path, runs[0].scene, runs[0].picture, runs[0].labels,
+                             runs[1].picture, runs[1].labels, error)) {
       err << "laser-sandbox: " << error << "\n";
       return kExitFailure;
     }

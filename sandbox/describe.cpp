@@ -96,7 +96,7 @@ const char* KindName(PARAM_TYPE type) {
     case PARAM_FLOAT:
       return "float";
     case PARAM_COLOR:
-      return "colour";
+      return "color";
     default:
       return "vector";
   }

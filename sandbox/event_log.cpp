@@ -166,14 +166,14 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
   WriteLine(j.dump() + "\n");
 }
 
-void EventLog::WriteNames(int frame, const Scene& scene, const SceneWorld& world) {
+void EventLog::WriteNames(int frame, const Scene& scene, const SceneEntities& entities) {
   if (file_ == nullptr) return;
   Json targets = Json::array();
-  for (const TargetState& target : world.Targets())
+  for (const TargetState& target : entities.Targets())
     targets.push_back({{"entity", target.id}, {"name", target.name}});
   Json shooters = Json::array();
-  for (std::size_t i = 0; i < scene.shooters.size() && i < world.ShooterIds().size(); ++i) {
-    shooters.push_back({{"entity", world.ShooterIds()[i]}, {"name", scene.shooters[i].name}});
+  for (std::size_t i = 0; i < scene.shooters.size() && i < entities.ShooterIds().size(); ++i) {
+    shooters.push_back({{"entity", entities.ShooterIds()[i]}, {"name", scene.shooters[i].name}});
   }
   Json shots = Json::array();
   for (std::size_t i = 0; i < scene.shots.size(); ++i) {

@@ -6,7 +6,7 @@
 
 #include "../host/host_api.h"
 #include "scene.h"
-#include "scene_world.h"
+#include "scene_entities.h"
 
 namespace sandbox {
 
@@ -24,7 +24,7 @@ class EventLog {
   bool Close();
 
   // The first line: which entity is which target and shooter, and the scene's shots.
-  void WriteNames(int frame, const Scene& scene, const SceneWorld& world);
+  void WriteNames(int frame, const Scene& scene, const SceneEntities& entities);
   // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
   void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);

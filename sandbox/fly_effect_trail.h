@@ -16,6 +16,8 @@ class FlyEffectTrail : public vexFlyEffectClass {
   // The name it is registered under in the object registry.
   static constexpr const char* kName = "trail";
 
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
+
   int CreateFlyEffect(zorEntityRef* entity) override;
 
   // Appends the position of every attached entity still alive; forgets none.

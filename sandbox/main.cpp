@@ -18,6 +18,7 @@ int main(int argc, char** argv) {
       "laser-sandbox: loads the laser plug-in the way the engine does, fires it into a scene and shows what "
       "happened.\nWith no arguments it runs the built-in scene and module and writes sandbox.png.",
       "laser-sandbox"};
+  app.allow_windows_style_options(false);  // on Windows too, "/x" is a path, not an option
   app.add_option("scene", options.scene_path, "Scene file (JSON); default: the built-in scene")
       ->check(CLI::ExistingFile);
   app.add_option("-m,--module", options.module_path,
@@ -35,6 +36,8 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(0, 10'000'000));
   app.add_option("--events", options.events_path, "Event log: one JSON object per line");
   app.add_flag("--events-draw", options.events_draw, "Put every draw call in the event log too");
+  app.add_option("--html", options.html_path,
+                 "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables");
   auto* save = app.add_option("--save-game", options.save_game_path, "Saved game to write");
   auto* at = app.add_option("--at", options.save_at, "Frame to save at (before its shots)")
                  ->check(CLI::Range(0, 10'000'000));

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "../_INCLUDE/param_text_form.h"
 #include "../_INCLUDE/zorObjClass.h"
 #include "nearest_key.h"
 
@@ -87,67 +88,38 @@ bool ExpectCount(const std::vector<std::string>& words, std::size_t count, std::
 
 // The bytes the value text stands for in a field of the parameter's kind.
 bool Encode(const vexParam& param, const std::string& value, std::string& bytes, std::string& error) {
-  const std::vector<std::string> words = Words(value);
-  switch (param.type) {
-    case PARAM_STRING:
-      if (value.size() + 1 > param.capacity) {
-        error = "string too long (" + std::to_string(value.size()) + " characters, at most " +
-                std::to_string(param.capacity - 1) + ")";
-        return false;
-      }
-      bytes = value;
-      bytes.push_back('\0');
-      return true;
-    case PARAM_INT: {
-      long long n = 0;
-      if (!ExpectCount(words, 1, error) || !ParseInt(words[0], INT32_MIN, INT32_MAX, n, error)) return false;
-      Append(bytes, static_cast<std::int32_t>(n));
-      return true;
+  const ParamTextForm form = TextFormOf(param.type);
+  if (form.word == ParamWord::None) return false;  // no text form: the caller warns
+  if (form.word == ParamWord::Text) {
+    if (value.size() + 1 > param.capacity) {
+      error = "string too long (" + std::to_string(value.size()) + " characters, at most " +
+              std::to_string(param.capacity - 1) + ")";
+      return false;
     }
-    case PARAM_FLOAT: {
-      float f = 0;
-      if (!ExpectCount(words, 1, error) || !ParseFloat(words[0], f, error)) return false;
-      Append(bytes, f);
-      return true;
-    }
-    case PARAM_COLOR: {
-      if (!ExpectCount(words, 4, error)) return false;
-      std::uint32_t argb = 0;
-      for (const std::string& word : words) {
-        long long n = 0;
-        if (!ParseInt(word, 0, 255, n, error)) return false;
-        argb = (argb << 8) | static_cast<std::uint32_t>(n);
-      }
-      Append(bytes, argb);
-      return true;
-    }
-    case PARAM_FLOAT2:
-    case PARAM_FLOAT3:
-    case PARAM_FLOAT4:
-    case PARAM_FLOAT5: {
-      if (!ExpectCount(words, static_cast<std::size_t>(param.type - PARAM_FLOAT2 + 2), error)) return false;
-      for (const std::string& word : words) {
-        float f = 0;
-        if (!ParseFloat(word, f, error)) return false;
-        Append(bytes, f);
-      }
-      return true;
-    }
-    case PARAM_INT2:
-    case PARAM_INT3:
-    case PARAM_INT4:
-    case PARAM_INT5: {
-      if (!ExpectCount(words, static_cast<std::size_t>(param.type - PARAM_INT2 + 2), error)) return false;
-      for (const std::string& word : words) {
-        long long n = 0;
-        if (!ParseInt(word, INT32_MIN, INT32_MAX, n, error)) return false;
-        Append(bytes, static_cast<std::int32_t>(n));
-      }
-      return true;
-    }
-    default:
-      return false;  // no text form: the caller warns
+    bytes = value;
+    bytes.push_back('\0');
+    return true;
   }
+  const std::vector<std::string> words = Words(value);
+  if (!ExpectCount(words, static_cast<std::size_t>(form.count), error)) return false;
+  std::uint32_t argb = 0;
+  for (const std::string& word : words) {
+    if (form.word == ParamWord::Float) {
+      float f = 0;
+      if (!ParseFloat(word, f, error)) return false;
+      Append(bytes, f);
+      continue;
+    }
+    long long n = 0;
+    if (!ParseInt(word, form.low, form.high, n, error)) return false;
+    if (form.word == ParamWord::Byte) {
+      argb = (argb << 8) | static_cast<std::uint32_t>(n);
+    } else {
+      Append(bytes, static_cast<std::int32_t>(n));
+    }
+  }
+  if (form.word == ParamWord::Byte) Append(bytes, argb);
+  return true;
 }
 
 // Every key a module file may name, for the hint on an unknown one.
@@ -157,10 +129,6 @@ std::vector<std::string> KnownKeys(vexObjClass& cls) {
     if (const vexParam* param = cls.GetParam(i); param != nullptr) keys.emplace_back(param->name);
   }
   return keys;
-}
-
-bool HasTextForm(PARAM_TYPE type) {
-  return type >= PARAM_STRING && type <= PARAM_INT5;
 }
 
 }  // namespace

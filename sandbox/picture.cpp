@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "../engine/vec3.h"
 #include "raster.h"
 #include "target_fate.h"
 #include "text.h"
@@ -38,31 +39,24 @@ const Rgba kHealthLost{0.75f, 0.15f, 0.15f, 0.9f};
 constexpr float kTitleHeight = 20.0f;
 constexpr float kLabelSize = 12.0f;
 // Shots' path colours: blues, greens and violets, apart from the orange of the explosions.
-const Rgba kShotColours[] = {{0.35f, 0.65f, 1.0f, 0.7f}, {0.4f, 0.95f, 0.6f, 0.7f},
-                             {0.75f, 0.5f, 1.0f, 0.7f},  {0.3f, 0.9f, 0.95f, 0.7f},
-                             {0.95f, 0.5f, 0.85f, 0.7f}, {0.65f, 0.85f, 0.3f, 0.7f},
-                             {0.55f, 0.6f, 0.95f, 0.7f}, {0.9f, 0.9f, 0.5f, 0.7f}};
+const Rgba kShotColors[] = {{0.35f, 0.65f, 1.0f, 0.7f}, {0.4f, 0.95f, 0.6f, 0.7f},
+                            {0.75f, 0.5f, 1.0f, 0.7f},  {0.3f, 0.9f, 0.95f, 0.7f},
+                            {0.95f, 0.5f, 0.85f, 0.7f}, {0.65f, 0.85f, 0.3f, 0.7f},
+                            {0.55f, 0.6f, 0.95f, 0.7f}, {0.9f, 0.9f, 0.5f, 0.7f}};
 constexpr int kTickFrames = 10;  // a tick on each path every this many frames
 // Above this many path points the paths are a density map: lines would paint the panel solid.
 constexpr std::size_t kDensityPoints = 20'000;
 // Above this many explosions each is a faint dot instead of a glow sized by damage.
 constexpr std::size_t kFaintExplosions = 2'000;
 
-D3DXVECTOR3 Sub(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-float Dot(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-D3DXVECTOR3 Cross(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
+using vec3::Cross;
+using vec3::Dot;
+using vec3::Lerp;
+using vec3::Sub;
+
 D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-  const float n = std::sqrt(Dot(v, v));
+  const float n = vec3::Length(v);
   return n > 0.0f ? D3DXVECTOR3{v.x / n, v.y / n, v.z / n} : D3DXVECTOR3{0, 0, 1};
-}
-D3DXVECTOR3 Lerp(const D3DXVECTOR3& a, const D3DXVECTOR3& b, float t) {
-  return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t};
 }
 
 // A pinhole camera looking along the scene camera's direction (left-handed, y up).
@@ -72,7 +66,9 @@ class Projector {
     const D3DXVECTOR3 up = std::fabs(forward_.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{0, 0, 1};
     right_ = Unit(Cross(up, forward_));
     up_ = Cross(forward_, right_);
-    focal_ = (kViewWidth * 0.5f) / std::tan(camera.fov_degrees * kPi / 360.0f);
+    // tan in double: the C libraries' single-precision tan differ in the last bit.
+    const double half_fov = camera.fov_degrees * kPi / 360.0f;
+    focal_ = (kViewWidth * 0.5f) / static_cast<float>(std::tan(half_fov));
   }
 
   // Camera-space point: x right, y up, z depth.
@@ -92,13 +88,13 @@ class Projector {
     return true;
   }
 
-  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float world_width,
+  void Line(Canvas& canvas, const D3DXVECTOR3& p0, const D3DXVECTOR3& p1, float scene_width,
             const Rgba& c) const {
     D3DXVECTOR3 a = ToCamera(p0);
     D3DXVECTOR3 b = ToCamera(p1);
     if (!Clip(a, b)) return;
     const float depth = (a.z + b.z) * 0.5f;
-    const float width = world_width > 0.0f ? world_width * focal_ / depth : 1.0f;
+    const float width = scene_width > 0.0f ? scene_width * focal_ / depth : 1.0f;
     canvas.Segment(ScreenX(a), ScreenY(a), ScreenX(b), ScreenY(b), std::min(width, 64.0f), c);
   }
 
@@ -134,19 +130,19 @@ void DrawCameraView(Canvas& canvas, const Scene& scene, const RunPicture& pictur
     BoxEdges(view, canvas, lo, hi, t.reflective ? kMirrorFill : kTargetFill);
   }
   for (const host::DrawCall& d : picture.draws) {
-    const Rgba colour = FromArgb(d.color);
+    const Rgba color = FromArgb(d.color);
     if (d.kind == host::DrawKind::Beam) {
-      view.Line(canvas, d.start, d.end, d.width, colour);
+      view.Line(canvas, d.start, d.end, d.width, color);
       continue;
     }
     const D3DXVECTOR3 c = view.ToCamera(d.start);
     if (c.z < kNear) continue;
     const float radius = std::min(d.width * 0.5f * d.sprite_scale * view.Focal() / c.z, 64.0f);
-    canvas.Disc(view.ScreenX(c), view.ScreenY(c), radius, colour, true);
+    canvas.Disc(view.ScreenX(c), view.ScreenY(c), radius, color, true);
   }
 }
 
-// Maps a plane of the world (x/z from above, x/y from the side) into a part of the right-hand
+// Maps a plane of the scene (x/z from above, x/y from the side) into a part of the right-hand
 // panel, keeping the aspect.
 class TopView {
  public:
@@ -213,10 +209,11 @@ void PlaneLine(Canvas& canvas, const TopView& top, const Shape& plane, const Rgb
                  top.X(point.x + along.x * reach), top.Y(point.z + along.z * reach), 1.5f, c);
 }
 
-// A length near a fifth of the panel: 1, 2 or 5 times a power of ten world units.
+// A length near a fifth of the panel: 1, 2 or 5 times a power of ten scene units.
 float ScaleBarLength(float units_per_panel) {
   const float rough = units_per_panel / 5.0f;
-  const float power = std::pow(10.0f, std::floor(std::log10(rough)));
+  // log10 and pow in double, like tan above: the C libraries' float versions differ.
+  const float power = static_cast<float>(std::pow(10.0, std::floor(std::log10(static_cast<double>(rough)))));
   for (const float step : {1.0f, 2.0f, 5.0f}) {
     if (step * power >= rough * 0.6f) return step * power;
   }
@@ -259,13 +256,13 @@ void DrawLegend(Canvas& canvas) {
   canvas.FillRect(x - 4, y - 4, x + 166, kHeight - 4, kStrip);
   LegendLine(canvas, x, y, kReflecting, "reflecting edge");
   LegendLine(canvas, x, y, kAbsorbing, "absorbing edge");
-  LegendLine(canvas, x, y, kShotColours[0], "beam path, by shot");
+  LegendLine(canvas, x, y, kShotColors[0], "beam path, by shot");
   LegendDot(canvas, x, y, kBlast, true, "explosion, by damage");
   LegendDot(canvas, x, y, kHead, false, "beam alive at end");
   LegendDot(canvas, x, y, kShooter, false, "shooter");
 }
 
-// A path in its shot's colour, with a dot every kTickFrames frames so speed shows.
+// A path in its shot's color, with a dot every kTickFrames frames so speed shows.
 void DrawPath(Canvas& canvas, const TopView& top, const std::vector<D3DXVECTOR3>& points, const Rgba& c,
               bool ticks) {
   for (std::size_t i = 1; i < points.size(); ++i) {
@@ -299,12 +296,13 @@ void DrawDensity(Canvas& canvas, const TopView& view, const RunPicture& picture,
       most = std::max(most, ++count);
     }
   }
-  const float scale = 1.0f / std::log(1.0f + static_cast<float>(std::max(most, 1u)));
+  const double scale = 1.0 / std::log(1.0 + static_cast<double>(std::max(most, 1u)));  // log in double
   for (int y = 0; y < height; ++y) {
     for (int x = 0; x < kTopWidth; ++x) {
       const std::uint32_t count = counts[static_cast<std::size_t>(y) * kTopWidth + x];
       if (count == 0) continue;
-      canvas.Blend(kViewWidth + x, top + y, Heat(std::log(1.0f + static_cast<float>(count)) * scale));
+      canvas.Blend(kViewWidth + x, top + y,
+                   Heat(static_cast<float>(std::log(1.0 + static_cast<double>(count)) * scale)));
     }
   }
 }
@@ -330,7 +328,8 @@ void DrawExitArrows(Canvas& canvas, const TopView& top, const std::vector<D3DXVE
       tx = mx;
       ty = my;
     }
-    const float length = std::hypot(x1 - x0, y1 - y0);
+    const float length =
+        static_cast<float>(std::hypot(static_cast<double>(x1 - x0), static_cast<double>(y1 - y0)));
     if (!(length > 0.0f)) continue;
     const float dx = (x1 - x0) / length, dy = (y1 - y0) / length;
     const float ex = std::clamp(tx, kViewWidth + 2.0f, kViewWidth + kTopWidth - 2.0f);
@@ -414,9 +413,9 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
       continue;
     }
     const auto shot = picture.shot_of.find(id);
-    const std::size_t colour = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
-    DrawPath(canvas, top, points, kShotColours[colour % std::size(kShotColours)], true);
-    DrawExitArrows(canvas, top, points, kShotColours[colour % std::size(kShotColours)]);
+    const std::size_t color = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
+    DrawPath(canvas, top, points, kShotColors[color % std::size(kShotColors)], true);
+    DrawExitArrows(canvas, top, points, kShotColors[color % std::size(kShotColors)]);
   }
   for (const ExplosionMark& e : picture.explosions) {
     if (labels != nullptr && picture.explosions.size() > kFaintExplosions) {
@@ -475,9 +474,8 @@ void DrawSideView(Canvas& canvas, const Scene& scene, const RunPicture& picture)
   for (const auto& [id, points] : picture.paths) {
     if (density) break;
     const auto shot = picture.shot_of.find(id);
-    const Rgba& c =
-        kShotColours[(shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second)) %
-                     std::size(kShotColours)];
+    const Rgba& c = kShotColors[(shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second)) %
+                                std::size(kShotColors)];
     for (std::size_t i = 1; i < points.size(); ++i) {
       canvas.Segment(side.X(points[i - 1].x), side.Y(points[i - 1].y), side.X(points[i].x),
                      side.Y(points[i].y), 1.0f, c);

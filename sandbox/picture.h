@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
 #include "scene.h"
-#include "scene_world.h"
+#include "scene_entities.h"
+#include "session.h"
 
 namespace sandbox {
 

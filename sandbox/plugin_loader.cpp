@@ -69,7 +69,7 @@ void Plugin::Start() {
 void Plugin::Close() {
   if (class_ != nullptr) {
     if (referenced_) class_->Release();
-    delete class_;
+    DestroyObject(class_);
   }
   class_ = nullptr;
   weapon_ = nullptr;

@@ -1,6 +1,6 @@
 #include "raster.h"
 
-#include <png.h>
+#include <stb_image_write.h>
 
 #include <algorithm>
 #include <cmath>
@@ -105,44 +105,33 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
 
 namespace {
 
-// Everything between setjmp and the end lives outside this frame: libpng reports errors by
-// longjmp, which must skip no destructor and clobber no local.
-bool EncodePng(std::FILE* file, const float* pixels, png_byte* row, int width, int height) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    return false;
-  }
-  png_init_io(png, file);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  const std::size_t row_size = static_cast<std::size_t>(width) * 3;
-  for (int y = 0; y < height; ++y) {
-    const float* src = pixels + static_cast<std::size_t>(y) * row_size;
-    for (std::size_t i = 0; i < row_size; ++i) {
-      row[i] = static_cast<png_byte>(std::lround(std::clamp(src[i], 0.0f, 1.0f) * 255.0f));
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, info);
-  png_destroy_write_struct(&png, &info);
-  return true;
+struct PngSink {
+  std::FILE* file;
+  bool ok;
+};
+
+void WriteToSink(void* context, void* data, int size) {
+  auto* sink = static_cast<PngSink*>(context);
+  const auto bytes = static_cast<std::size_t>(size);
+  if (sink->ok && std::fwrite(data, 1, bytes, sink->file) != bytes) sink->ok = false;
 }
 
 }  // namespace
 
 bool Canvas::WritePng(const std::string& path, std::string& error) const {
+  std::vector<unsigned char> bytes(pixels_.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f));
+  }
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
     error = path + ": cannot create the picture";
     return false;
   }
-  std::vector<png_byte> row(static_cast<std::size_t>(width_) * 3);
-  const bool encoded = EncodePng(file, pixels_.data(), row.data(), width_, height_);
-  if (std::fclose(file) != 0 || !encoded) {
+  PngSink sink{file, true};
+  const bool encoded =
+      stbi_write_png_to_func(WriteToSink, &sink, width_, height_, 3, bytes.data(), width_ * 3) != 0;
+  if (std::fclose(file) != 0 || !encoded || !sink.ok) {
     error = path + ": writing the picture failed";
     return false;
   }

@@ -2,17 +2,19 @@
 // What a finished run leaves for a caller that runs the sandbox more than once (--compare).
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "picture.h"
-#include "run.h"
 #include "scene.h"
+#include "session.h"
 #include "summary.h"
 #include "target_fate.h"
 
 namespace sandbox {
 
 struct RunCapture {
+  bool keep_picture = false;  // set by the caller: the picture is gathered even with no PNG
   Scene scene;
   RunPicture picture;
   SummaryInfo info;

@@ -6,6 +6,7 @@
 #include <limits>
 #include <nlohmann/json.hpp>
 
+#include "../engine/vec3.h"
 #include "scene_keys.h"
 
 namespace sandbox {
@@ -115,9 +116,7 @@ std::string ParserMessage(const std::string& what) {
   return end == std::string::npos ? what : what.substr(end + 2);
 }
 
-float Length(const D3DXVECTOR3& v) {
-  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-}
+using vec3::Length;
 
 std::uint8_t SurfaceFlags(const Reader& r) {
   return r.Has("surface_flags") ? static_cast<std::uint8_t>(r.Integer("surface_flags", 0, 255)) : 0;
@@ -225,11 +224,10 @@ std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& 
   const D3DXVECTOR3 f{direction.x / n, direction.y / n, direction.z / n};
   // Any up vector that is not parallel to the forward axis will do for rows 0 and 1.
   const D3DXVECTOR3 up = std::fabs(f.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{1, 0, 0};
-  D3DXVECTOR3 right{up.y * f.z - up.z * f.y, up.z * f.x - up.x * f.z, up.x * f.y - up.y * f.x};
+  D3DXVECTOR3 right = vec3::Cross(up, f);
   const float rn = Length(right);
   right = {right.x / rn, right.y / rn, right.z / rn};
-  const D3DXVECTOR3 upright{f.y * right.z - f.z * right.y, f.z * right.x - f.x * right.z,
-                            f.x * right.y - f.y * right.x};
+  const D3DXVECTOR3 upright = vec3::Cross(f, right);
   return {right.x, right.y, right.z, 0, upright.x, upright.y, upright.z, 0,
           f.x,     f.y,     f.z,     0, origin.x,  origin.y,  origin.z,  1};
 }

@@ -91,6 +91,10 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
     Row(out, "events");
     out << info.events << "\n";
   }
+  if (!info.report.empty()) {
+    Row(out, "report");
+    out << info.report << "\n";
+  }
   if (!info.saved_game.empty()) {
     Row(out, "saved game");
     out << info.saved_game << " (at frame " << info.saved_at << ")\n";

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "run.h"
-#include "scene_world.h"
+#include "scene_entities.h"
+#include "session.h"
 
 namespace sandbox {
 
@@ -17,6 +17,7 @@ struct SummaryInfo {
   std::string picture;  // file written, empty for none
   int picture_frame = -1;
   std::string events;      // file written, empty for none
+  std::string report;      // file written, empty for none
   std::string saved_game;  // file written, empty for none
   int saved_at = -1;
   std::string loaded_game;  // file loaded, empty for none

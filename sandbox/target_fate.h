@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "scene_world.h"
+#include "scene_entities.h"
 
 namespace sandbox {
 

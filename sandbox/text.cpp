@@ -3,9 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#define STB_TRUETYPE_IMPLEMENTATION
-#define STBTT_STATIC
-#include <stb/stb_truetype.h>
+#include <stb_truetype.h>
 
 #include "font_data.h"
 
@@ -39,7 +37,7 @@ float TextWidth(const std::string& text, float size) {
   return width;
 }
 
-float DrawText(Canvas& canvas, float x, float y, const std::string& text, float size, const Rgba& colour) {
+float DrawText(Canvas& canvas, float x, float y, const std::string& text, float size, const Rgba& color) {
   const stbtt_fontinfo& font = Font();
   const float scale = stbtt_ScaleForPixelHeight(&font, size);
   int ascent = 0, descent = 0, gap = 0;
@@ -63,7 +61,7 @@ float DrawText(Canvas& canvas, float x, float y, const std::string& text, float 
       for (int row = 0; row < h; ++row) {
         for (int col = 0; col < w; ++col) {
           const unsigned char cover = glyph[static_cast<std::size_t>(row) * w + col];
-          if (cover != 0) canvas.Blend(left + col, top + row, colour, cover / 255.0f);
+          if (cover != 0) canvas.Blend(left + col, top + row, color, cover / 255.0f);
         }
       }
     }

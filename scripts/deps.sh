@@ -1,13 +1,27 @@
 #!/usr/bin/env bash
-# Installs through Debian's packages whatever the build and tests need; a no-op when all is there.
+# Installs through Debian's packages what one purpose needs; a no-op when all is there.
+#   sandbox  build and run laser-sandbox (the release tree)
+#   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
+#   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it
 set -euo pipefail
 
-packages=(cmake ninja-build g++ g++-multilib googletest libgtest-dev libgmock-dev libbenchmark-dev
-  nlohmann-json3-dev libcli11-dev libpng-dev zlib1g-dev g++-mingw-w64-i686-posix libstb-dev fonts-dejavu-core)
-packages32=(libpng-dev:i386 zlib1g-dev:i386)
+sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev
+  fonts-dejavu-core)
+test=(googletest libgtest-dev libgmock-dev chromium)
+ci=(g++-multilib g++-mingw-w64-i686-posix clang lld wine wine32:i386)
+
+case "${1:-test}" in
+  sandbox) packages=("${sandbox[@]}") ;;
+  test) packages=("${sandbox[@]}" "${test[@]}") ;;
+  ci) packages=("${sandbox[@]}" "${test[@]}" "${ci[@]}") ;;
+  *)
+    echo "usage: scripts/deps.sh [sandbox|test|ci]" >&2
+    exit 2
+    ;;
+esac
 
 missing=()
-for p in "${packages[@]}" "${packages32[@]}"; do
+for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
@@ -15,7 +29,7 @@ done
 echo "installing: ${missing[*]}" >&2
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-if ! dpkg --print-foreign-architectures | grep -qx i386; then
+if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
   $sudo dpkg --add-architecture i386
 fi
 $sudo apt-get update -qq

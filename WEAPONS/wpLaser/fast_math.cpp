@@ -4,6 +4,7 @@
 #include <cmath>
 
 std::uint32_t RSqrtTable[1024];
+std::uint32_t RSqrtFoldedTable[1024];
 
 namespace {
 
@@ -26,27 +27,6 @@ void BuildRSqrtTable() {
     const float y = static_cast<float>(1.0 / std::sqrt(static_cast<double>(x)));
     // At x = 1 the masked mantissa would be 0 and halve the result for powers of four.
     RSqrtTable[i] = (y == 1.0f) ? kMantissaTop10 : (std::bit_cast<std::uint32_t>(y) & kMantissaTop10);
+    RSqrtFoldedTable[i] = RSqrtTable[i] | ((190u - (i >> 9)) << 23);
   }
-}
-
-float FastRSqrt(float x) {
-  const std::uint32_t a = std::bit_cast<std::uint32_t>(x);
-  const std::uint32_t index = (a >> 14) & 0x3FFu;
-  const std::uint32_t exponent = ((0xBE000000u - (a & 0x7F800000u)) >> 1) & 0x7F800000u;
-  return std::bit_cast<float>(exponent | RSqrtTable[index]);
-}
-
-float FastInvLength(const D3DXVECTOR3& v) {
-  // One rounding of the whole sum, as the engine computes it.
-  const double zz = static_cast<double>(v.z) * v.z;
-  const double yy = static_cast<double>(v.y) * v.y;
-  const double xx = static_cast<double>(v.x) * v.x;
-  return FastRSqrt(static_cast<float>(zz + yy + xx));
-}
-
-void FastNormalize(D3DXVECTOR3& v) {
-  const float f = FastInvLength(v);
-  v.x *= f;
-  v.y *= f;
-  v.z *= f;
 }

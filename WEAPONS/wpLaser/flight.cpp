@@ -1,9 +1,9 @@
 // A beam's frame: lifetime, trace, reflection with random deviation and splitting, explosion.
 
-#include <cmath>
 #include <cstring>
 
 #include "../../engine/kernel.h"
+#include "../../engine/vec3.h"
 #include "../../engine/vecmath.h"
 #include "../../engine/world.h"
 #include "wpLaser.h"
@@ -14,10 +14,6 @@ constexpr float kDegToRad = 0.017453292f;
 constexpr float kRandScale = 1.0f / 32767.0f;
 constexpr float kMinTiltAxis = 0.0001f;
 constexpr float kSplitIntensity = 0.8f;
-
-D3DXVECTOR3 Add(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
 
 // Draws one random angle in [-a, a].
 float RandomAngle(float a) {
@@ -38,15 +34,11 @@ void vexLaserClass::RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, cons
   const float a = deflect_rnd * kDegToRad;
   RotateAbout(v, normal, RandomAngle(a));
 
-  D3DXVECTOR3 tilt{normal.y * incoming.z - normal.z * incoming.y,
-                   normal.z * incoming.x - normal.x * incoming.z,
-                   normal.x * incoming.y - normal.y * incoming.x};
-  const float len = std::sqrt(tilt.x * tilt.x + tilt.y * tilt.y + tilt.z * tilt.z);
+  const D3DXVECTOR3 tilt = vec3::Cross(normal, incoming);
+  const float len = vec3::Length(tilt);
   if (len < kMinTiltAxis) return;  // head-on: no tilt axis, and no second number drawn
-  const float inv = 1.0f / len;
-  tilt = {tilt.x * inv, tilt.y * inv, tilt.z * inv};
 
-  RotateAbout(v, tilt, RandomAngle(a));
+  RotateAbout(v, vec3::Scale(tilt, 1.0f / len), RandomAngle(a));
 }
 
 bool vexLaserClass::MakeSplitBeam(const zorEntityRef* parent, const laser_data* data,
@@ -86,8 +78,7 @@ void vexLaserClass::UpdateBeam(zorEntityRef* entity, laser_data* data) {
     end = entity->position;
   } else {
     const float dt = vexTimer_GetDeltaTime(data->timer_channel);
-    end = {entity->position.x + data->velocity.x * dt, entity->position.y + data->velocity.y * dt,
-           entity->position.z + data->velocity.z * dt};
+    end = vec3::Add(entity->position, vec3::Scale(data->velocity, dt));
     if (zorWorld_FindIntersection(&entity->position, &end, &normal, &surface, 0, 0xFFFFFFFFu, 1) == 0) {
       entity->position = end;
       return;
@@ -110,7 +101,7 @@ void vexLaserClass::UpdateBeam(zorEntityRef* entity, laser_data* data) {
 
   // Wraps rather than overflows for a beam that was given a negative count.
   data->deflections_left = static_cast<std::int32_t>(static_cast<std::uint32_t>(data->deflections_left) - 1u);
-  entity->position = Add(end, normal);
+  entity->position = vec3::Add(end, normal);
   D3DXVECTOR3 v = data->velocity;
   if (deflect_rnd > 0.0f) {
     RandomRotate(v, normal, data->velocity);
@@ -119,6 +110,6 @@ void vexLaserClass::UpdateBeam(zorEntityRef* entity, laser_data* data) {
       if (!MakeSplitBeam(entity, data, v, normal)) break;
     }
   }
-  const float vn = v.x * normal.x + v.y * normal.y + v.z * normal.z;
+  const float vn = vec3::Dot(v, normal);
   data->velocity = {v.x - 2.0f * vn * normal.x, v.y - 2.0f * vn * normal.y, v.z - 2.0f * vn * normal.z};
 }

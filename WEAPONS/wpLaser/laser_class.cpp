@@ -57,6 +57,10 @@ vexLaserClass::vexLaserClass()
 }
 
 // Shaders and the fly-effect reference belong to Release; the module teardown does the rest.
+void* vexLaserClass::ScalarDeletingDestructor(unsigned flags) {
+  return DestroySelf(this, flags);
+}
+
 vexLaserClass::~vexLaserClass() = default;
 
 void vexLaserClass::AddRef() {

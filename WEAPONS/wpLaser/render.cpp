@@ -4,28 +4,15 @@
 
 #include "../../engine/shader.h"
 #include "../../engine/world.h"
-#include "colour.h"
+#include "color.h"
 #include "fast_math.h"
 #include "wpLaser.h"
 
 namespace {
 
-constexpr std::uint32_t kAlphaMask = 0xFF000000u;
-constexpr std::uint32_t kRgbMask = 0x00FFFFFFu;
 // More dots than this on one beam would only stall the frame: a module file asking for two
 // billion must not hang the game.
 constexpr std::int32_t kMaxDots = 4096;
-
-// Fades packed toward transparent (on_alpha) or toward black with its own alpha by t.
-std::uint32_t Fade(std::uint32_t packed, float t, bool on_alpha) {
-  ColorValue from;
-  ColorValue to;
-  ColorValue out;
-  ColorFromPacked(packed & (on_alpha ? kRgbMask : kAlphaMask), &from);
-  ColorFromPacked(packed, &to);
-  ColorLerp(&out, from, to, t);
-  return ColorToPacked(out);
-}
 
 }  // namespace
 
@@ -45,7 +32,9 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
                       d.z * 0.5f * length * intensity};
   D3DXVECTOR3 sight{p.x - camera.x, p.y - camera.y, p.z - camera.z};
   FastNormalize(sight);
-  const float f = std::fabs(sight.x * d.x + sight.y * d.y + sight.z * d.z);
+  // The view factor and its powers stay in double; only the fades passed on become floats.
+  const double f = std::fabs(static_cast<double>(sight.x) * d.x + static_cast<double>(sight.y) * d.y +
+                             static_cast<double>(sight.z) * d.z);
 
   D3DXVECTOR3 start{p.x - h.x, p.y - h.y, p.z - h.z};
   D3DXVECTOR3 end{p.x + h.x, p.y + h.y, p.z + h.z};
@@ -53,8 +42,10 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   std::uint32_t beam_color = color;
   std::uint32_t dot_color = color;
   if (dot_shader_handle != nullptr) {
-    beam_color = Fade(color, std::pow(1.0f - f, pow_beam), alpha_beam != 0);
-    dot_color = Fade(color, std::pow(f, pow_dot), alpha_dot != 0);
+    const double beam_fade = std::pow(1.0 - f, static_cast<double>(pow_beam));
+    const double dot_fade = std::pow(f, static_cast<double>(pow_dot));
+    beam_color = ColorFade(color, static_cast<float>(beam_fade), alpha_beam != 0);
+    dot_color = ColorFade(color, static_cast<float>(dot_fade), alpha_dot != 0);
   }
 
   zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);

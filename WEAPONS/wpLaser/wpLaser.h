@@ -58,7 +58,8 @@ void LoadBeamRecord(laser_data* data, unsigned char** cursor);
 class WPL_EXPORT vexLaserClass : public vexWeaponClass {
  public:
   vexLaserClass();
-  ~vexLaserClass() override;
+  void* ScalarDeletingDestructor(unsigned flags) override;
+  ~vexLaserClass();
 
   void AddRef() override;
   void Release() override;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 namespace wpl::testing {
 
@@ -37,6 +38,8 @@ class TempDir {
 
 // The whole content of a file, or empty when it cannot be read.
 std::string ReadFileBytes(const std::string& path);
+// The bytes that text with LF line ends has in a file written in text mode: CR LF on Windows.
+std::string TextModeBytes(std::string_view text);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
 
 }  // namespace wpl::testing

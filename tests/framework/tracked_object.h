@@ -1,11 +1,12 @@
 #pragma once
-// Framework objects in tracked blocks, as the engine makes them, owned by a unique_ptr whose
-// delete runs the virtual destructor and returns the block.
+// Framework objects in tracked blocks, as the engine makes them, owned by a unique_ptr that
+// destroys them through slot 0 of their table, which returns the block.
 
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "../../_INCLUDE/zorDelete.h"
 #include "../../host/host_api.h"
 
 namespace wpl::testing {
@@ -13,8 +14,11 @@ namespace wpl::testing {
 inline constexpr const char* kTestSite = "tests/framework";
 
 template <typename T>
-std::unique_ptr<T> MakeTracked() {
-  return std::unique_ptr<T>(new (kTestSite, __LINE__) T);
+using ObjectPtr = std::unique_ptr<T, ObjectDeleter>;
+
+template <typename T>
+ObjectPtr<T> MakeTracked() {
+  return ObjectPtr<T>(new (kTestSite, __LINE__) T);
 }
 
 // Live tracked blocks made at one source name and line.

@@ -65,6 +65,9 @@ std::int32_t Busy(zorEntityRef* entity, void*, std::uint32_t message, vexMsgArg,
 }
 
 TEST_F(FrameAllocTest, WarmFramesAllocateNothing) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "a program's operator new does not replace the engine DLL's on Windows";
+#endif
   host::AddBox({-5, -5, -5}, {5, 5, 5}, 0);
   for (int i = 0; i < 200; ++i) {
     zorEntityRef* entity = zorWorld_CreateEntity(0, 44, 0);

@@ -42,7 +42,7 @@ TEST_F(PlatformTest, ExistsReplaceAndRemove) {
 
 TEST_F(PlatformTest, LocalTimeCanBeFixed) {
   const PlatformTime fixed{2004, 2, 29, 23, 59, 58};
-  host::SetFixedLocalTime(&fixed);
+  Platform_SetFixedLocalTime(&fixed);
   PlatformTime now{};
   Platform_GetLocalTime(&now);
   EXPECT_EQ(now.year, 2004);
@@ -50,7 +50,7 @@ TEST_F(PlatformTest, LocalTimeCanBeFixed) {
   EXPECT_EQ(now.day, 29);
   EXPECT_EQ(now.second, 58);
 
-  host::ResetAll();  // back to the real clock
+  Platform_SetFixedLocalTime(nullptr);  // back to the real clock
   Platform_GetLocalTime(&now);
   EXPECT_GE(now.year, 2024);
   EXPECT_GE(now.month, 1);

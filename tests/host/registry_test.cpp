@@ -9,6 +9,7 @@
 #include "../../engine/objreg.h"
 #include "../../host/host_api.h"
 #include "../common/host_fixture.h"
+#include "../framework/tracked_object.h"
 
 namespace {
 
@@ -18,6 +19,7 @@ using RegistryTest = wpl::testing::HostTest;
 class KindClass : public vexObjClass {
  public:
   explicit KindClass(const char* kind) : kind_(kind) {}
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
   int Identify(const char* kind) override { return std::strcmp(kind, kind_) == 0 ? 1 : 0; }
 
  private:
@@ -25,8 +27,8 @@ class KindClass : public vexObjClass {
 };
 
 TEST_F(RegistryTest, ClassesAreFoundByNameAndKind) {
-  std::unique_ptr<KindClass> effect(new ("registry_test", __LINE__) KindClass("flyeffect"));
-  std::unique_ptr<KindClass> weapon(new ("registry_test", __LINE__) KindClass("weapon"));
+  wpl::testing::ObjectPtr<KindClass> effect(new ("registry_test", __LINE__) KindClass("flyeffect"));
+  wpl::testing::ObjectPtr<KindClass> weapon(new ("registry_test", __LINE__) KindClass("weapon"));
   host::RegisterClass("Sparks", effect.get());
   host::RegisterClass("sparks", weapon.get());
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "../../engine/vec3.h"
 #include "../../engine/vecmath.h"
 
 namespace {
@@ -17,10 +18,6 @@ D3DXVECTOR3 Rotated(const D3DXVECTOR3& v, const D3DXVECTOR3& axis, float angle) 
   D3DXVECTOR3 out;
   D3DXVec3TransformCoord(&out, &v, &m);
   return out;
-}
-
-float Length(const D3DXVECTOR3& v) {
-  return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
 
 TEST(VecMath, RotationTurnsTheRightWay) {
@@ -47,7 +44,7 @@ TEST(VecMath, RotationKeepsLength) {
   for (int step = 0; step < 64; ++step) {
     const float angle = static_cast<float>(step) * 0.37f - 10.0f;
     const D3DXVECTOR3 axis{std::sin(angle), 0.3f, std::cos(angle * 1.7f)};
-    EXPECT_NEAR(Length(Rotated(v, axis, angle)), 13.0f, 1e-4f);
+    EXPECT_NEAR(vec3::Length(Rotated(v, axis, angle)), 13.0f, 1e-4f);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -129,6 +131,53 @@ TEST_F(WorldTest, CreationFailsPastTheCapAndWhenInjected) {
   EXPECT_NE(Make(), nullptr);
 }
 
+TEST_F(WorldTest, DataBlocksAreZeroFilledOfTheirSizeAndApart) {
+  // Sizes that share a slot size, and blocks far larger than a chunk of small ones.
+  const std::int32_t sizes[] = {0, 1, 44, 44, 45, 300, 5000, 3 << 20};
+  std::vector<std::pair<unsigned char*, std::int32_t>> blocks;
+  for (const std::int32_t size : sizes) {
+    zorEntityRef* entity = zorWorld_CreateEntity(1, size, 0);
+    ASSERT_NE(entity, nullptr) << size;
+    auto* data = static_cast<unsigned char*>(zorWorld_GetEntityData(entity));
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(std::count(data, data + size, 0), size) << size;
+    std::memset(data, 0xAB, static_cast<std::size_t>(size));
+    blocks.emplace_back(data, size);
+  }
+  for (const auto& [data, size] : blocks) EXPECT_EQ(std::count(data, data + size, 0xAB), size) << size;
+  for (zorEntityRef* entity : host::Entities()) EXPECT_EQ(entity->flags, 0u);  // records untouched
+}
+
+TEST_F(WorldTest, OnlyAddressesOfLiveEntitiesAreEntities) {
+  zorEntityRef* a = Make();
+  zorEntityRef* b = Make();
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  zorEntityRef on_stack{};
+  const auto* inside = reinterpret_cast<zorEntityRef*>(reinterpret_cast<unsigned char*>(a) + 8);
+  EXPECT_EQ(zorWorld_GetEntityData(&on_stack), nullptr);
+  EXPECT_EQ(zorWorld_GetEntityData(const_cast<zorEntityRef*>(inside)), nullptr);
+  EXPECT_EQ(host::EntityId(inside), 0u);
+  zorWorld_DestroyEntity(a);
+  EXPECT_EQ(zorWorld_GetEntityData(a), nullptr);
+  EXPECT_EQ(host::EntityId(a), 0u);
+  EXPECT_EQ(zorWorld_FindEntity(1), nullptr);
+  EXPECT_EQ(zorWorld_FindEntity(b->id), b);
+  EXPECT_EQ(zorWorld_FindEntity(b->id + 1), nullptr);
+  EXPECT_NE(zorWorld_GetEntityData(b), nullptr);
+}
+
+TEST_F(WorldTest, ANewEntityTakesTheLowestFreedPlace) {
+  // So entities made one after another lie one after another, also after churn.
+  std::vector<zorEntityRef*> made;
+  for (int i = 0; i < 8; ++i) made.push_back(Make());
+  for (const int i : {5, 1, 3}) zorWorld_DestroyEntity(made[static_cast<std::size_t>(i)]);
+  EXPECT_EQ(Make(), made[1]);
+  EXPECT_EQ(Make(), made[3]);
+  EXPECT_EQ(Make(), made[5]);
+  EXPECT_GT(reinterpret_cast<std::uintptr_t>(Make()), reinterpret_cast<std::uintptr_t>(made[7]));
+}
+
 TEST_F(WorldTest, DestroyInsideHandlersDuringAFrame) {
   zorEntityRef* self_destroyer = Make();
   zorEntityRef* victim = Make();
@@ -187,6 +236,37 @@ TEST_F(WorldTest, SendMessageIsHandledBeforeItReturnsAndReported) {
   target->proc = Trampoline;
   host::RunFrame();
   EXPECT_TRUE(events.empty()) << "the frame driver's own messages are not reported";
+}
+
+// Every event names the entity whose handler made it: what a beam splits off or blows up is its.
+TEST_F(WorldTest, EventsMadeInAHandlerNameItsEntity) {
+  std::vector<host::WorldEvent> events;
+  host::SetEventListener([&](const host::WorldEvent& e) { events.push_back(e); });
+  zorEntityRef* parent = Make();
+  const D3DXVECTOR3 point{0, 0, 0}, normal{0, 1, 0}, velocity{0, 0, 0};
+  g_handler = [&](zorEntityRef*, void*, std::uint32_t message, vexMsgArg, std::uint32_t) {
+    if (message != 67) return 0;
+    Make();
+    zorWorld_Explode(3, &point, &normal, &velocity, nullptr, 0, 10, 0.0f, 0.0f, 0, 0);
+    return 1;
+  };
+  zorWorld_SendMessage(parent, 67, 0, 0);
+  Make();
+  const std::uint32_t parent_id = host::EntityId(parent);
+  const struct {
+    host::EventKind kind;
+    std::uint32_t source_id;
+  } want[] = {{host::EventKind::EntityCreated, 0},
+              {host::EventKind::Message, 0},
+              {host::EventKind::EntityCreated, parent_id},
+              {host::EventKind::Explosion, parent_id},
+              {host::EventKind::EntityCreated, 0}};
+  ASSERT_EQ(events.size(), std::size(want));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].kind, want[i].kind);
+    EXPECT_EQ(events[i].source_id, want[i].source_id);
+  }
 }
 
 TEST_F(WorldTest, PickFindsOverlappingBoxesInCreationOrder) {

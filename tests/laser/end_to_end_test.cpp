@@ -187,7 +187,7 @@ RoomRun EndToEndTest::Run(std::uint32_t seed, const LaserSettings& settings) {
 
   host::SetEventListener({});
   cls->Release();
-  delete cls;
+  DestroyObject(cls);
   return run;
 }
 

@@ -38,9 +38,45 @@ TEST(RSqrtTable, HoldsOnlyTheTopTenMantissaBits) {
 
 TEST(RSqrtTable, IsBuiltOnceAndASecondBuildChangesNothing) {
   std::uint32_t before[1024];
+  std::uint32_t folded_before[1024];
   std::memcpy(before, RSqrtTable, sizeof before);
+  std::memcpy(folded_before, RSqrtFoldedTable, sizeof folded_before);
   BuildRSqrtTable();
   EXPECT_EQ(std::memcmp(before, RSqrtTable, sizeof before), 0);
+  EXPECT_EQ(std::memcmp(folded_before, RSqrtFoldedTable, sizeof folded_before), 0);
+}
+
+// The mantissa table and the exponent ((0xBE000000 - e) >> 1), as the table was first read.
+float TableRSqrt(float x) {
+  const std::uint32_t a = std::bit_cast<std::uint32_t>(x);
+  const std::uint32_t exponent = ((0xBE000000u - (a & 0x7F800000u)) >> 1) & 0x7F800000u;
+  return std::bit_cast<float>(exponent | RSqrtTable[(a >> 14) & 0x3FFu]);
+}
+
+// Bit patterns first..last in steps of step whose FastRSqrt differs from TableRSqrt.
+std::uint64_t CountDifferences(std::uint64_t first, std::uint64_t last, std::uint64_t step) {
+  std::uint64_t differences = 0;
+  for (std::uint64_t bits = first; bits <= last; bits += step) {
+    const float x = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+    differences += std::bit_cast<std::uint32_t>(FastRSqrt(x)) != std::bit_cast<std::uint32_t>(TableRSqrt(x));
+  }
+  return differences;
+}
+
+TEST(FastRSqrt, FoldedTableGivesTheTableResult) {
+  // Every sign and exponent with the first and last mantissas, and a prime stride over the rest.
+  for (std::uint64_t high = 0; high < 512; ++high) {
+    SCOPED_TRACE(high);
+    EXPECT_EQ(CountDifferences(high << 23, (high << 23) + 0x3FFFu, 1), 0u);
+    EXPECT_EQ(CountDifferences((high << 23) + 0x7FC000u, (high << 23) + 0x7FFFFFu, 1), 0u);
+  }
+  EXPECT_EQ(CountDifferences(0, 0xFFFFFFFFu, 65521), 0u);
+}
+
+// All 2^32 patterns; not in the default run (a minute and a half unoptimised):
+//   laser_tests --gtest_also_run_disabled_tests --gtest_filter='*EveryBitPattern*'
+TEST(FastRSqrt, DISABLED_FoldedTableGivesTheTableResultOnEveryBitPattern) {
+  EXPECT_EQ(CountDifferences(0, 0xFFFFFFFFu, 1), 0u);
 }
 
 // Every 4099th positive normal float against the exact value.

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "../../engine/messages.h"
-#include "laser_test_support.h"
+#include "laser_fixture.h"
 
 namespace wpl::testing {
 namespace {

@@ -7,12 +7,19 @@
 
 #include "../../engine/kernel.h"
 #include "../../host/host_api.h"
-#include "beam_fixture.h"
+#include "laser_fixture.h"
 
 namespace wpl::testing {
 namespace {
 
-using FlightTest = BeamTest;
+// Beams on channel 0 at 16 ticks and one second a frame, unless a test sets another step.
+class FlightTest : public LaserTest {
+ protected:
+  void SetUp() override {
+    LaserTest::SetUp();
+    host::SetTimer(0, 16, 1.0f);
+  }
+};
 
 constexpr D3DXVECTOR3 kUp{0.0f, 1.0f, 0.0f};
 
@@ -84,8 +91,8 @@ TEST_F(FlightTest, ExpiresWhereItStandsOnceItsLifetimeIsReached) {
 }
 
 TEST_F(FlightTest, ReflectsOffAFloorWithoutDeviation) {
-  laser_->deflects = 3;
-  laser_->splitting = 3;  // no deviation, so no split beams either
+  laser->deflects = 3;
+  laser->splitting = 3;  // no deviation, so no split beams either
   host::AddPlane(kUp, 0.0f, 0);
   host::SeedRandom(9);
   zorEntityRef* beam = MakeBeam({0.0f, 0.5f, 0.0f}, {1.0f, -1.0f, 0.0f});
@@ -118,7 +125,7 @@ TEST_F(FlightTest, SurfacesAndEntitiesDecideBetweenReflectionAndExplosion) {
       {"plain entity", true, 0, 0, 1, false},
       {"entity with every other flag", true, 0, ~ENTITY_REFLECTS, 1, false},
   };
-  laser_->damage = 10;
+  laser->damage = 10;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     host::ResetWorld();
@@ -167,7 +174,7 @@ TEST_F(FlightTest, SurfacesAndEntitiesDecideBetweenReflectionAndExplosion) {
 }
 
 TEST_F(FlightTest, NegativeDeflectsReflectUntilTheBeamExpires) {
-  laser_->deflects = -1;
+  laser->deflects = -1;
   host::AddPlane(kUp, 0.0f, 0);                    // floor y = 0
   host::AddPlane({0.0f, -1.0f, 0.0f}, -10.0f, 0);  // ceiling y = 10
   host::SetTimer(0, 1000, 1.0f);
@@ -204,9 +211,9 @@ TEST_F(FlightTest, DeviationAndSplittingAtAHit) {
     host::ResetWorld();
     host::AddPlane(kUp, 0.0f, 0);
     host::SetTimer(5, 16, 1.0f);
-    laser_->deflects = 3;
-    laser_->deflect_rnd = c.deflect_rnd;
-    laser_->splitting = c.splitting;
+    laser->deflects = 3;
+    laser->deflect_rnd = c.deflect_rnd;
+    laser->splitting = c.splitting;
     const D3DXVECTOR3 incoming{1.0f, -1.0f, 0.5f};
     zorEntityRef* beam = MakeBeam({0.0f, 0.5f, 0.0f}, incoming);
     Data(beam)->damage_scale = 0.9f;
@@ -236,7 +243,7 @@ TEST_F(FlightTest, DeviationAndSplittingAtAHit) {
       EXPECT_EQ(data.damage_scale, 0.9f / 3.0f);
       EXPECT_EQ(data.deflections_left, 2);
       EXPECT_EQ(data.intensity, 0.8f);
-      EXPECT_EQ(data.laser_class, laser_);
+      EXPECT_EQ(data.laser_class, laser.get());
       EXPECT_EQ(data.timer_channel, 5);
       EXPECT_EQ(data.elapsed, 0);
       EXPECT_EQ(data.spare, 0);
@@ -249,9 +256,9 @@ TEST_F(FlightTest, DeviationAndSplittingAtAHit) {
 
 TEST_F(FlightTest, FailedSplitStopsSplittingAndTheParentStillReflects) {
   host::AddPlane(kUp, 0.0f, 0);
-  laser_->deflects = 3;
-  laser_->deflect_rnd = 10.0f;
-  laser_->splitting = 3;
+  laser->deflects = 3;
+  laser->deflect_rnd = 10.0f;
+  laser->splitting = 3;
   zorEntityRef* beam = MakeBeam({0.0f, 0.5f, 0.0f}, {1.0f, -1.0f, 0.0f});
   host::SeedRandom(3);
   host::FailNthEntityCreation(2);
@@ -267,9 +274,9 @@ TEST_F(FlightTest, FailedSplitStopsSplittingAndTheParentStillReflects) {
 
 TEST_F(FlightTest, HeadOnHitDrawsOneNumberPerDeviationAndGoesBack) {
   host::AddPlane(kUp, 0.0f, 0);
-  laser_->deflects = 3;
-  laser_->deflect_rnd = 30.0f;
-  laser_->splitting = 2;
+  laser->deflects = 3;
+  laser->deflect_rnd = 30.0f;
+  laser->splitting = 2;
   zorEntityRef* beam = MakeBeam({0.0f, 5.0f, 0.0f}, {0.0f, -10.0f, 0.0f});
   host::SeedRandom(3);
   Update(beam);
@@ -285,8 +292,8 @@ TEST_F(FlightTest, HeadOnHitDrawsOneNumberPerDeviationAndGoesBack) {
 // spread evenly over [-deflect_rnd, +deflect_rnd] degrees by one random number.
 TEST_F(FlightTest, DeviationFollowsTheDrawnNumbers) {
   host::AddPlane(kUp, 0.0f, 0);
-  laser_->deflects = 3;
-  laser_->deflect_rnd = 20.0f;
+  laser->deflects = 3;
+  laser->deflect_rnd = 20.0f;
   const D3DXVECTOR3 incoming{3.0f, -2.0f, 1.0f};
   zorEntityRef* beam = MakeBeam({0.0f, 1.0f, 0.0f}, incoming);
   host::SeedRandom(11);
@@ -312,9 +319,9 @@ TEST_F(FlightTest, DeviationFollowsTheDrawnNumbers) {
 }
 
 TEST_F(FlightTest, DeviationKeepsTheSpeedAndStaysWithinTheSpread) {
-  laser_->deflects = 100;
-  laser_->deflect_rnd = 45.0f;
-  laser_->splitting = 1;
+  laser->deflects = 100;
+  laser->deflect_rnd = 45.0f;
+  laser->splitting = 1;
   const float spread = 2.0f * 45.0f * 0.017453292f;  // two rotations of at most 45 degrees
   const D3DXVECTOR3 incomings[] = {{1.0f, -1.0f, 0.0f},  {0.1f, -3.0f, 2.0f},   {-5.0f, -0.5f, 7.0f},
                                    {0.0f, -9.0f, 1e-3f}, {40.0f, -1.0f, -3.0f}, {-1.0f, -1.0f, -1.0f}};

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "laser_test_support.h"
+#include "laser_fixture.h"
 
 namespace wpl::testing {
 namespace {
@@ -85,7 +85,7 @@ TEST_F(LaserTest, FreshClassSavesTheExpectedModuleFile) {
     expected +=
         *p.text != '\0' ? std::string("\n") + p.key + " = " + p.text : std::string("\n//") + p.key + " = ";
   }
-  EXPECT_EQ(ReadFileBytes(dir.File("laser.mod")), expected);
+  EXPECT_EQ(ReadFileBytes(dir.File("laser.mod")), TextModeBytes(expected));
 }
 
 TEST_F(LaserTest, CreateSortsWhileAskedAndAlwaysAnswersZero) {

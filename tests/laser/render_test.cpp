@@ -5,10 +5,12 @@
 #include <cmath>
 #include <vector>
 
+#include "../../WEAPONS/wpLaser/fast_math.h"
 #include "../../_INCLUDE/zorModule.h"
 #include "../../engine/shader.h"
+#include "../../engine/vec3.h"
 #include "../../host/host_api.h"
-#include "beam_fixture.h"
+#include "laser_fixture.h"
 
 namespace wpl::testing {
 namespace {
@@ -18,16 +20,17 @@ constexpr D3DXVECTOR3 kAt{10.0f, 0.0f, 0.0f};
 constexpr D3DXVECTOR3 kSideOn{10.0f, 0.0f, -50.0f};  // line of sight across the beam
 constexpr D3DXVECTOR3 kEndOn{-40.0f, 0.0f, 0.0f};    // line of sight along it
 
-class RenderTest : public BeamTest {
+class RenderTest : public LaserTest {
  protected:
   void SetUp() override {
-    BeamTest::SetUp();
-    CopyText(laser_->shader, sizeof(laser_->shader), "beam");
-    CopyText(laser_->dot_shader, sizeof(laser_->dot_shader), "dot");
-    laser_->color = kColor;
-    laser_->dot_size = 2.0f;
+    LaserTest::SetUp();
+    host::SetTimer(0, 16, 1.0f);
+    CopyText(laser->shader, sizeof(laser->shader), "beam");
+    CopyText(laser->dot_shader, sizeof(laser->dot_shader), "dot");
+    laser->color = kColor;
+    laser->dot_size = 2.0f;
     beam_ = MakeBeam(kAt, {100.0f, 0.0f, 0.0f});
-    Data(beam_)->elapsed = laser_->prestep;
+    Data(beam_)->elapsed = laser->prestep;
   }
 
   // The draw calls of one MSG_RENDER seen from camera.
@@ -40,9 +43,9 @@ class RenderTest : public BeamTest {
 
   // Destroys the shaders so the next render has to make them again.
   void ForgetShaders() {
-    if (laser_->shader_handle != nullptr) zorShader_DestroyShader(&laser_->shader_handle);
-    if (laser_->dot_shader_handle != nullptr) zorShader_DestroyShader(&laser_->dot_shader_handle);
-    laser_->shaders_created = 0;
+    if (laser->shader_handle != nullptr) zorShader_DestroyShader(&laser->shader_handle);
+    if (laser->dot_shader_handle != nullptr) zorShader_DestroyShader(&laser->dot_shader_handle);
+    laser->shaders_created = 0;
     host::ClearShaderCalls();
   }
 
@@ -55,10 +58,6 @@ std::size_t CountKind(const std::vector<host::DrawCall>& calls, host::DrawKind k
   return n;
 }
 
-bool Finite(const D3DXVECTOR3& v) {
-  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 TEST_F(RenderTest, DrawsFromThePrestepAgeAndMakesTheShadersThen) {
   struct Case {
     std::int32_t elapsed;
@@ -69,24 +68,24 @@ TEST_F(RenderTest, DrawsFromThePrestepAgeAndMakesTheShadersThen) {
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "elapsed " << c.elapsed << ", prestep " << c.prestep);
     ForgetShaders();
-    laser_->prestep = c.prestep;
+    laser->prestep = c.prestep;
     Data(beam_)->elapsed = c.elapsed;
     const std::vector<host::DrawCall> calls = Draw(kSideOn);
     if (!c.drawn) {
       EXPECT_TRUE(calls.empty());
       EXPECT_TRUE(host::ShaderCalls().empty());
-      EXPECT_EQ(laser_->shaders_created, 0);
+      EXPECT_EQ(laser->shaders_created, 0);
       continue;
     }
-    EXPECT_EQ(laser_->shaders_created, 1);
+    EXPECT_EQ(laser->shaders_created, 1);
     ASSERT_EQ(host::ShaderCalls().size(), 2u);
     EXPECT_EQ(host::ShaderCalls()[0].kind, host::ShaderCallKind::Create);
     EXPECT_EQ(host::ShaderCalls()[0].name, "beam");
     EXPECT_EQ(host::ShaderCalls()[1].kind, host::ShaderCallKind::Create);
     EXPECT_EQ(host::ShaderCalls()[1].name, "dot");
     ASSERT_EQ(CountKind(calls, host::DrawKind::Beam), 1u);
-    EXPECT_EQ(calls[0].shader, laser_->shader_handle);
-    EXPECT_NE(laser_->shader_handle, nullptr);
+    EXPECT_EQ(calls[0].shader, laser->shader_handle);
+    EXPECT_NE(laser->shader_handle, nullptr);
     EXPECT_EQ(CountKind(calls, host::DrawKind::Sprite), 3u);
 
     Draw(kSideOn);  // made once
@@ -95,10 +94,10 @@ TEST_F(RenderTest, DrawsFromThePrestepAgeAndMakesTheShadersThen) {
 }
 
 TEST_F(RenderTest, WithoutShaderNamesDrawsAnUnfadedBeamWithANullShader) {
-  laser_->shader[0] = '\0';
-  laser_->dot_shader[0] = '\0';
+  laser->shader[0] = '\0';
+  laser->dot_shader[0] = '\0';
   const std::vector<host::DrawCall> calls = Draw(kEndOn);
-  EXPECT_EQ(laser_->shaders_created, 1);
+  EXPECT_EQ(laser->shaders_created, 1);
   EXPECT_TRUE(host::ShaderCalls().empty());
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].kind, host::DrawKind::Beam);
@@ -118,20 +117,20 @@ TEST_F(RenderTest, ViewAngleFadesBeamAndDots) {
   };
   const Case cases[] = {
       {"side-on, alpha fades", kSideOn, true, 1, 1, kColor, 0x00FF8040u},
-      {"side-on, colour fades", kSideOn, true, 0, 0, kColor, 0xC0000000u},
+      {"side-on, color fades", kSideOn, true, 0, 0, kColor, 0xC0000000u},
       {"end-on, alpha fades", kEndOn, true, 1, 1, 0x00FF8040u, kColor},
-      {"end-on, colour fades", kEndOn, true, 0, 0, 0xC0000000u, kColor},
+      {"end-on, color fades", kEndOn, true, 0, 0, 0xC0000000u, kColor},
       {"end-on, mixed switches", kEndOn, true, 0, 1, 0xC0000000u, kColor},
       {"end-on without a dot shader", kEndOn, false, 0, 0, kColor, 0},
   };
-  laser_->pow_beam = 2.0f;  // end-on leaves 1 - f at about 0.002: squared, it packs to 0
+  laser->pow_beam = 2.0f;  // end-on leaves 1 - f at about 0.002: squared, it packs to 0
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ForgetShaders();
     host::ClearShaderFailures();
     if (!c.dot_shader) host::FailShaderName("dot");
-    laser_->alpha_beam = c.alpha_beam;
-    laser_->alpha_dot = c.alpha_dot;
+    laser->alpha_beam = c.alpha_beam;
+    laser->alpha_dot = c.alpha_dot;
     const std::vector<host::DrawCall> calls = Draw(c.camera);
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls[0].kind, host::DrawKind::Beam);
@@ -142,12 +141,12 @@ TEST_F(RenderTest, ViewAngleFadesBeamAndDots) {
 }
 
 TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
-  laser_->color = 0xFFFF0000u;
+  laser->color = 0xFFFF0000u;
   // Seen at 60 degrees, f is 0.5 up to the table's precision; this exponent makes both fades
   // about 0.502, safely inside the band that packs to 128.
   const float exponent = static_cast<float>(std::log(0.502) / std::log(0.5));
-  laser_->pow_beam = exponent;
-  laser_->pow_dot = exponent;
+  laser->pow_beam = exponent;
+  laser->pow_dot = exponent;
   const D3DXVECTOR3 camera{kAt.x - 20.0f, kAt.y - 20.0f * std::sqrt(3.0f), kAt.z};
   struct Case {
     std::int32_t alpha_beam;
@@ -158,8 +157,8 @@ TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
   const Case cases[] = {{1, 0, 0x80FF0000u, 0xFF800000u}, {0, 1, 0xFF800000u, 0x80FF0000u}};
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "alpha_beam " << c.alpha_beam);
-    laser_->alpha_beam = c.alpha_beam;
-    laser_->alpha_dot = c.alpha_dot;
+    laser->alpha_beam = c.alpha_beam;
+    laser->alpha_dot = c.alpha_dot;
     const std::vector<host::DrawCall> calls = Draw(camera);
     ASSERT_EQ(calls.size(), 4u);
     EXPECT_EQ(calls[0].color, c.beam_color);
@@ -167,13 +166,111 @@ TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
   }
 }
 
+TEST_F(RenderTest, TheViewFactorAndItsPowerAreCarriedInDouble) {
+  // Views where rounding the view factor or its power to a float first moves a colour byte.
+  struct Case {
+    const char* name;
+    D3DXVECTOR3 camera;
+    D3DXVECTOR3 velocity;
+    float pow_beam;
+    float pow_dot;
+    std::uint32_t beam_color;
+    std::uint32_t dot_color;
+  };
+  const Case cases[] = {
+      // The exact view factor is 0; a float sum leaves 3e-8, whose 0.1th power is 0.18.
+      {"exactly side-on",
+       {54.0f, 21.0f, 38.0f},
+       {-52.0f, 42.0f, 37.0f},
+       0.1f,
+       0.1f,
+       0xFFFFFFFFu,
+       0xFF000000u},
+      {"oblique, steep beam fade",
+       {-30.75f, -37.0f, 12.5f},
+       {-47.0f, 52.0f, -30.0f},
+       3.7f,
+       0.1f,
+       0xFFB4B4B4u,
+       0xFFC8C8C8u},
+      {"nearly side-on, dot fade",
+       {-13.25f, 33.25f, 53.25f},
+       {49.0f, -54.0f, 54.0f},
+       0.1f,
+       0.1f,
+       0xFFFFFFFFu,
+       0xFFA1A1A1u},
+  };
+  laser->color = 0xFFFFFFFFu;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    laser->pow_beam = c.pow_beam;
+    laser->pow_dot = c.pow_dot;
+    Data(beam_)->velocity = c.velocity;
+    const std::vector<host::DrawCall> calls = Draw(c.camera);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].color, c.beam_color);
+    EXPECT_EQ(calls[1].color, c.dot_color);
+  }
+}
+
+TEST_F(RenderTest, SeenEndOnPastOneTheBeamFadesOutAndTheDotsStayFull) {
+  // The table's normalisation leaves both vectors a little longer than 1 here, so f > 1.
+  Data(beam_)->velocity = {1.02f, 0.0f, 0.0f};
+  const D3DXVECTOR3 camera{0.0f, 0.0f, 0.0f};
+  D3DXVECTOR3 d = Data(beam_)->velocity;
+  D3DXVECTOR3 sight{kAt.x - camera.x, kAt.y - camera.y, kAt.z - camera.z};
+  FastNormalize(d);
+  FastNormalize(sight);
+  ASSERT_GT(static_cast<double>(d.x) * sight.x, 1.0);
+
+  struct Case {
+    const char* name;
+    float pow_beam;
+    std::int32_t alpha;
+    std::uint32_t beam_color;
+  };
+  const Case cases[] = {
+      {"fractional power, colour fades", 0.1f, 0, 0x00000000u},  // pow of a negative base: NaN
+      {"fractional power, alpha fades", 0.5f, 1, 0x00000000u},
+      {"even power, colour fades", 2.0f, 0, 0xC0000000u},
+      {"even power, alpha fades", 2.0f, 1, 0x00FF8040u},
+      {"odd power, colour fades", 3.0f, 0, 0xC0000000u},  // a tiny negative fade
+      {"odd power, alpha fades", 3.0f, 1, 0x00FF8040u},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    laser->pow_beam = c.pow_beam;
+    laser->alpha_beam = c.alpha;
+    laser->alpha_dot = c.alpha;
+    const std::vector<host::DrawCall> calls = Draw(camera);
+    ASSERT_EQ(calls.size(), 4u);
+    EXPECT_EQ(calls[0].color, c.beam_color);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_EQ(calls[i].color, kColor);
+  }
+}
+
+TEST_F(RenderTest, DotSizeZeroStillDrawsEveryDot) {
+  laser->dot_size = 0.0f;
+  for (const std::int32_t n : {1, 3, 7}) {
+    SCOPED_TRACE(::testing::Message() << n << " dots");
+    laser->num_dots = n;
+    const std::vector<host::DrawCall> calls = Draw(kSideOn);
+    ASSERT_EQ(calls.size(), 1u + static_cast<std::size_t>(n));
+    for (std::size_t i = 1; i < calls.size(); ++i) {
+      EXPECT_EQ(calls[i].kind, host::DrawKind::Sprite);
+      EXPECT_EQ(calls[i].width, 0.0f);
+    }
+  }
+}
+
 TEST_F(RenderTest, DotsSpreadFromTheStartOverTheSegment) {
   const std::vector<std::vector<float>> spots = {
       {}, {0.0f}, {-0.5f, 0.0f}, {-0.5f, 0.0f, 0.5f}, {-0.5f, -1.0f / 6.0f, 1.0f / 6.0f, 0.5f}};
-  laser_->dot_size = 3.0f;
+  laser->dot_size = 3.0f;
   for (std::size_t n = 0; n < spots.size(); ++n) {
     SCOPED_TRACE(::testing::Message() << n << " dots");
-    laser_->num_dots = static_cast<std::int32_t>(n);
+    laser->num_dots = static_cast<std::int32_t>(n);
     const std::vector<host::DrawCall> calls = Draw(kSideOn);
     ASSERT_EQ(calls.size(), 1 + n);
     const host::DrawCall& beam = calls[0];
@@ -185,7 +282,7 @@ TEST_F(RenderTest, DotsSpreadFromTheStartOverTheSegment) {
     for (std::size_t i = 0; i < n; ++i) {
       const host::DrawCall& dot = calls[1 + i];
       EXPECT_EQ(dot.kind, host::DrawKind::Sprite);
-      EXPECT_EQ(dot.shader, laser_->dot_shader_handle);
+      EXPECT_EQ(dot.shader, laser->dot_shader_handle);
       EXPECT_NEAR(dot.start.x, kAt.x + spots[n][i] * 64.0f, 0.05f) << "dot " << i;
       EXPECT_EQ(dot.start.y, 0.0f);
       EXPECT_EQ(dot.start.z, 0.0f);
@@ -198,7 +295,7 @@ TEST_F(RenderTest, DotsSpreadFromTheStartOverTheSegment) {
 }
 
 TEST_F(RenderTest, AHugeDotCountDrawsAtMost4096FromStartToEnd) {
-  laser_->num_dots = 2000000000;
+  laser->num_dots = 2000000000;
   const std::vector<host::DrawCall> calls = Draw(kSideOn);
   ASSERT_EQ(calls.size(), 1u + 4096u);
   EXPECT_NEAR(calls[1].start.x, kAt.x - 32.0f, 0.05f);
@@ -235,10 +332,10 @@ TEST_F(RenderTest, RestingBeamAndCameraAtTheBeamStayFinite) {
     const std::vector<host::DrawCall> calls = Draw(c.camera);
     ASSERT_EQ(calls.size(), 4u);
     for (const host::DrawCall& call : calls) {
-      EXPECT_TRUE(Finite(call.start));
-      EXPECT_TRUE(Finite(call.end) || call.kind == host::DrawKind::Sprite);
+      EXPECT_TRUE(vec3::IsFinite(call.start));
+      EXPECT_TRUE(vec3::IsFinite(call.end) || call.kind == host::DrawKind::Sprite);
     }
-    // f = 0: the beam keeps its colour, the dots fade out.
+    // f = 0: the beam keeps its color, the dots fade out.
     EXPECT_EQ(calls[0].color, kColor);
     EXPECT_EQ(calls[1].color, 0xC0000000u);
     if (c.velocity.x == 0.0f) {

@@ -12,6 +12,7 @@ namespace wpl::testing {
 
 class TestFlyEffect : public vexFlyEffectClass {
  public:
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
   void AddRef() override {
     vexFlyEffectClass::AddRef();
     add_ref_after_shader_calls.push_back(host::ShaderCalls().size());

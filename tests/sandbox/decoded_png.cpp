@@ -1,6 +1,9 @@
 #include "decoded_png.h"
 
-#include <png.h>
+#include <stb_image.h>
+
+#include <fstream>
+#include <iterator>
 
 namespace wpl::testing {
 
@@ -28,14 +31,19 @@ std::vector<unsigned char> DecodedPng::Columns(unsigned left, unsigned columns) 
 
 DecodedPng DecodePng(const std::string& path) {
   DecodedPng image;
-  png_image png{};
-  png.version = PNG_IMAGE_VERSION;
-  if (png_image_begin_read_from_file(&png, path.c_str()) == 0) return image;
-  png.format = PNG_FORMAT_RGB;
-  image.rgb.resize(PNG_IMAGE_SIZE(png));
-  if (png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr) == 0) return {};
-  image.width = png.width;
-  image.height = png.height;
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  if (!file && !file.eof()) return image;
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                          static_cast<int>(bytes.size()), &width, &height, &channels, 3);
+  if (pixels == nullptr) return image;
+  image.rgb.assign(pixels, pixels + static_cast<std::size_t>(width) * height * 3);
+  stbi_image_free(pixels);
+  image.width = static_cast<unsigned>(width);
+  image.height = static_cast<unsigned>(height);
   return image;
 }
 

@@ -1,9 +1,11 @@
 // The built-in scene end to end through the built plug-in: summary, picture, event log.
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include <stb_image.h>
 
+#if !defined(_WIN32)
 #include <sys/wait.h>
+#endif
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -18,6 +20,22 @@ namespace {
 
 class SandboxEndToEnd : public HostTest {
  protected:
+  // Runs the built program in the temporary directory, output to out.txt and err.txt; its exit
+  // code, or -1 when it did not exit normally.
+  int RunProgram(const std::string& arguments) const {
+#if defined(_WIN32)
+    const std::string program = std::filesystem::absolute(WPL_SANDBOX_EXE).make_preferred().string();
+    const std::string command =
+        "cd /d \"" + dir_.Path() + "\" && \"" + program + "\" " + arguments + " >out.txt 2>err.txt";
+    return std::system(command.c_str());
+#else
+    const std::string command =
+        "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
+  }
+
   TempDir dir_;
 };
 
@@ -37,16 +55,20 @@ TEST_F(SandboxEndToEnd, BuiltInSceneSummaryPictureAndEvents) {
   EXPECT_EQ(SummaryFigure(run.out, "live tracked blocks"), 0);
   EXPECT_NE(run.out.find(options.png_path), std::string::npos);
 
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_NE(png_image_begin_read_from_file(&image, options.png_path.c_str()), 0) << image.message;
-  image.format = PNG_FORMAT_RGB;
-  std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-  ASSERT_NE(png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr), 0) << image.message;
-  EXPECT_EQ(image.width, 1120u);
-  EXPECT_EQ(image.height, 480u);
+  const std::string png = ReadFileBytes(options.png_path);
+  int width = 0;
+  int height = 0;
+  int channels = 0;
+  stbi_uc* pixels = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()),
+                                          static_cast<int>(png.size()), &width, &height, &channels, 3);
+  ASSERT_NE(pixels, nullptr) << stbi_failure_reason();
+  EXPECT_EQ(width, 1120);
+  EXPECT_EQ(height, 480);
+  EXPECT_EQ(channels, 3);
   std::size_t bright = 0;
-  for (std::size_t i = 0; i < pixels.size(); i += 3) bright += pixels[i] > 128 ? 1 : 0;
+  const std::size_t size = static_cast<std::size_t>(width) * height * 3;
+  for (std::size_t i = 0; i < size; i += 3) bright += pixels[i] > 128 ? 1 : 0;
+  stbi_image_free(pixels);
   EXPECT_GT(bright, 100u) << "the picture shows no beams";
 
   std::istringstream log(ReadFileBytes(options.events_path));
@@ -85,8 +107,7 @@ TEST_F(SandboxEndToEnd, SameSeedSameRunOtherSeedOtherRun) {
 }
 
 TEST_F(SandboxEndToEnd, ProgramWithoutArgumentsRunsTheBuiltInScene) {
-  const std::string command = "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' >out.txt 2>err.txt";
-  ASSERT_EQ(std::system(command.c_str()), 0) << ReadFileBytes(dir_.File("err.txt"));
+  ASSERT_EQ(RunProgram(""), 0) << ReadFileBytes(dir_.File("err.txt"));
   const std::string out = ReadFileBytes(dir_.File("out.txt"));
   EXPECT_EQ(SummaryFigure(out, "shots"), 9);
   EXPECT_NE(out.find("sandbox.png"), std::string::npos);
@@ -104,8 +125,8 @@ TEST_F(SandboxEndToEnd, PrintParamsAndSaveModule) {
 
   // The saved file reads back into the same values, and the old file was backed up first.
   const std::string saved = ReadFileBytes(options.save_module_path);
-  EXPECT_EQ(saved.rfind("// *** Module autosave ***\nmodule = wpLaser\n", 0), 0u) << saved;
-  EXPECT_NE(saved.find("\nsplitting = 1"), std::string::npos);
+  EXPECT_EQ(saved.rfind(TextModeBytes("// *** Module autosave ***\nmodule = wpLaser\n"), 0), 0u) << saved;
+  EXPECT_NE(saved.find(TextModeBytes("\nsplitting = 1")), std::string::npos);
   int backups = 0;
   for (const auto& entry : std::filesystem::directory_iterator(dir_.Path())) {
     if (entry.path().filename().string().rfind("saved.txt.", 0) == 0) {
@@ -206,11 +227,7 @@ TEST_F(SandboxEndToEnd, RefusedCommandLinesExitWithTheUsageCode) {
   };
   for (const auto& [arguments, code] : cases) {
     SCOPED_TRACE(arguments);
-    const std::string command =
-        "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), code) << ReadFileBytes(dir_.File("err.txt"));
+    EXPECT_EQ(RunProgram(arguments), code) << ReadFileBytes(dir_.File("err.txt"));
   }
 }
 

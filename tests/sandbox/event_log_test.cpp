@@ -17,7 +17,7 @@ namespace {
 
 class EventLogTest : public HostTest {};
 
-TEST_F(EventLogTest, NamesParentsBeamsAndColoursHoldTogether) {
+TEST_F(EventLogTest, NamesParentsBeamsAndColorsHoldTogether) {
   TempDir dir;
   const SandboxResult run = RunBuiltInWithEvents(dir.File("events.jsonl"));
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;

@@ -24,6 +24,7 @@ class ReaderModule : public vexObjClass {
     AddParam(new vexParam("shader", shader, -1));
     Setup("reader", "", "original", nullptr);
   }
+  void* ScalarDeletingDestructor(unsigned flags) override { return DestroySelf(this, flags); }
   void ParamChanged(vexParam* param) override { changed.emplace_back(param->name); }
 
   std::int32_t count = 1;

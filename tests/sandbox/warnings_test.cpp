@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-#include <cstdlib>
 #include <filesystem>
+#include <string>
 
+#include "../../engine/process.h"
 #include "../common/host_fixture.h"
 #include "nearest_key.h"
 #include "sandbox_run.h"
@@ -164,15 +164,14 @@ TEST(UnknownOptionTest, OptionsThatAreNoneOfTheKnownAreFound) {
 
 TEST(UnknownOptionTest, ProgramRefusesAMistypedOptionByName) {
   TempDir dir;
-  const std::string command =
-      "cd '" + dir.Path() + "' && '" WPL_SANDBOX_EXE "' --frmaes 10 >out.txt 2>err.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 2);
-  EXPECT_EQ(ReadFileBytes(dir.File("err.txt"))
-                .rfind("laser-sandbox: unknown option --frmaes; did you mean \"--frames\"?\n", 0),
-            0u)
-      << ReadFileBytes(dir.File("err.txt"));
+  const char* argv[] = {WPL_SANDBOX_EXE, "--frmaes", "10", nullptr};
+  const long long child =
+      Platform_StartProcess(argv, dir.File("out.txt").c_str(), dir.File("err.txt").c_str());
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(Platform_WaitProcess(child), 2);
+  std::string err = ReadFileBytes(dir.File("err.txt"));
+  std::erase(err, '\r');  // a Windows program's stderr is in text mode
+  EXPECT_EQ(err.rfind("laser-sandbox: unknown option --frmaes; did you mean \"--frames\"?\n", 0), 0u) << err;
 }
 
 }  // namespace

@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Builds the release preset, runs every benchmark pinned to one core (median of 5 repetitions)
+# and the storm with an entity cap of 200,000 as a whole process, and prints the figures as
+# ratios measured side by side in the same run.
+#   scripts/bench.sh [cpu]      cpu: the core to pin to (default 2)
+#   STORM_RUNS=n                whole-process storm runs, median taken (default 5; 0 skips)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+cpu="${1:-2}"
+runs="${STORM_RUNS:-5}"
+scripts/deps.sh
+cmake --preset release >/dev/null
+cmake --build --preset release >/dev/null
+bin=build/release/bin
+out="$(mktemp -d)"
+trap 'rm -rf "$out"' EXIT
+
+for b in bench_fast_math bench_beam_calls bench_beam_frame; do
+  echo "running $b on core $cpu ..." >&2
+  taskset -c "$cpu" "$bin/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+    --benchmark_format=csv >"$out/$b.csv" 2>/dev/null
+done
+
+# The storm of examples/ with its entity cap raised, from a copy beside its module file.
+storm_time="" storm_rss=""
+if [ "$runs" -gt 0 ]; then
+  scene="$out/storm_big.json"
+  sed 's/"entity_cap": *[0-9]*/"entity_cap": 200000/' examples/storm.json >"$scene"
+  cp examples/storm.txt "$out/"
+  for i in $(seq "$runs"); do
+    echo "storm, cap 200000, run $i of $runs ..." >&2
+    taskset -c "$cpu" /usr/bin/time -f '%e %M' -o "$out/storm_$i.time" \
+      "$bin/laser-sandbox" "$scene" --no-png >/dev/null 2>&1
+  done
+  frames="$(sed -n 's/.*"frames": *\([0-9]*\).*/\1/p' "$scene")"
+  read -r storm_time storm_rss < <(cat "$out"/storm_*.time | sort -n | awk -v n="$runs" \
+    '{ t[NR] = $1; m[NR] = $2 } END { i = int((n + 1) / 2); print t[i], m[i] }')
+  storm_frames="$frames"
+fi
+
+cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$storm_rss" \
+  -v storm_frames="${storm_frames:-0}" '
+  function ns(v, unit) { return unit == "us" ? v * 1e3 : unit == "ms" ? v * 1e6 : unit == "s" ? v * 1e9 : v }
+  $1 == "name" { delete col; for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
+  $1 ~ /_median"$/ {
+    name = $1; gsub(/"|_median/, "", name)
+    t[name] = ns($col["real_time"], $col["time_unit"])
+    if ("bytes_per_beam" in col) bpb[name] = $col["bytes_per_beam"]
+  }
+  END {
+    printf "%-62s %s\n", "measure", "figure"
+    printf "%-62s %.2fx\n", "FastRSqrt as the plug-in calls it, vs 1.0f / std::sqrt", t["BM_ExactRSqrt"] / t["BM_FastRSqrt"]
+    printf "%-62s %.2fx\n", "FastNormalize as the plug-in calls it, vs exact normalise", t["BM_ExactNormalize"] / t["BM_FastNormalize"]
+    if ("BM_RsqrtssNormalize" in t)
+      printf "%-62s %.2fx\n", "FastNormalize, time against an rsqrtss normalise", t["BM_FastNormalize"] / t["BM_RsqrtssNormalize"]
+    printf "%-62s %.2fx\n", "a beam update with no hit / its trace", t["BM_BeamUpdate"] / t["BM_BeamTrace"]
+    printf "%-62s %+.1f ns\n", "render with 3 dots minus its 4 draw calls", t["BM_BeamRender"] - t["BM_RenderDrawCalls"]
+    f3 = t["BM_BeamFrame/1000"] / 1000; f6 = t["BM_BeamFrame/1000000"] / 1e6
+    c3 = t["BM_BeamFrameAfterChurn/1000"] / 1000; c6 = t["BM_BeamFrameAfterChurn/1000000"] / 1e6
+    printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame cost per beam, 1e6 / 1e3 live beams", f6 / f3, f6, f3
+    printf "%-62s %.2f (%.0f / %.0f ns)\n", "the same after churn (1e6 churned / 1e3 fresh)", c6 / f3, c6, f3
+    printf "%-62s %.2f\n", "churned / fresh at 1e6", c6 / f6
+    printf "%-62s %.0f B\n", "heap per live beam at 1e6 (engine side)", bpb["BM_BeamFrame/1000000"]
+    if (storm_time != "")
+      printf "%-62s %.1f s, %.0f MB, %.1f ms a frame\n", "storm, entity cap 200,000, whole process", storm_time, storm_rss / 1024, storm_time * 1000 / storm_frames
+  }'

@@ -1,0 +1,242 @@
+// Module files written by Save and their timestamped backups.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../../_INCLUDE/zorModule.h"
+#include "../../engine/platform.h"
+#include "../common/host_fixture.h"
+#include "tracked_object.h"
+
+#if !defined(_WIN32)
+#include <sys/resource.h>
+#include <csignal>
+#endif
+
+namespace wpl::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> FilesIn(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class ModuleFile : public HostTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    module_ = MakeTracked<vexModuleClass>();
+    module_->Setup("laser", dir_.File("laser.txt").c_str(), "wpLaser", nullptr);
+  }
+  void AddLaserParams() {
+    module_->AddParam(new vexParam("name", name_, -1));
+    module_->AddParam(new vexParam("damage", &damage_, -1));
+    module_->AddParam(new vexParam("speed", &speed_, -1));
+    module_->AddParam(new vexParam("color", &color_, -1));
+    module_->AddParam(new vexParam("offset", PARAM_FLOAT3, offset_, -1));
+    module_->AddParam(new vexParam("shader", shader_, -1));
+  }
+
+  TempDir dir_;
+  ObjectPtr<vexModuleClass> module_;
+  char name_[64] = "laser";
+  std::int32_t damage_ = -3;
+  float speed_ = 0.25f;
+  std::uint32_t color_ = 0xFFFF0000u;
+  float offset_[3] = {1.0f, 2.0f, 3.0f};
+  char shader_[64] = "";
+};
+
+constexpr const char* kLaserFile =
+    "// *** Module autosave ***\nmodule = wpLaser\nname = laser\ndamage = -3\nspeed = 0.25000"
+    "\ncolor = 255 255 0 0\noffset = 1.00 2.00 3.00\n//shader = ";
+
+TEST_F(ModuleFile, SaveWritesTheModuleFile) {
+  AddLaserParams();
+  EXPECT_EQ(module_->Save(nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});  // no temporary left
+}
+
+TEST_F(ModuleFile, SaveWithoutParametersWritesTwoLines) {
+  EXPECT_EQ(module_->Save(dir_.File("other.txt").c_str()), 1);
+  EXPECT_EQ(ReadFileBytes(dir_.File("other.txt")),
+            TextModeBytes("// *** Module autosave ***\nmodule = wpLaser"));
+  EXPECT_EQ(std::string(module_->file), dir_.File("laser.txt"));  // saving elsewhere keeps file
+  EXPECT_FALSE(fs::exists(dir_.File("laser.txt")));
+}
+
+TEST_F(ModuleFile, SaveReplacesTheWholeOldFile) {
+  AddLaserParams();
+  WriteFileBytes(dir_.File("laser.txt"), std::string(1000, '#'));
+  EXPECT_EQ(module_->Save(nullptr), 1);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
+}
+
+TEST_F(ModuleFile, SaveThatCannotOpenReturnsZero) {
+  module_->Setup("laser", "", "wpLaser", nullptr);
+  EXPECT_EQ(module_->Save(nullptr), 0);  // no file set
+  EXPECT_EQ(module_->Save(dir_.File("missing/laser.txt").c_str()), 0);
+  EXPECT_TRUE(FilesIn(dir_.Path()).empty());
+}
+
+TEST_F(ModuleFile, SaveThatCannotReplaceKeepsTheTarget) {
+  fs::create_directory(dir_.File("laser.txt"));  // a directory is in the way
+  EXPECT_EQ(module_->Save(nullptr), 0);
+  EXPECT_TRUE(fs::is_directory(dir_.File("laser.txt")));
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+}
+
+TEST_F(ModuleFile, SaveKeepsAReadOnlyFile) {
+  AddLaserParams();
+  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
+  WriteFileBytes(dir_.File("laser.txt"), previous);
+  fs::permissions(dir_.File("laser.txt"),
+                  fs::perms::owner_read | fs::perms::group_read);  // read-only on Windows
+  EXPECT_EQ(module_->Save(nullptr), 0);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_write,
+                  fs::perm_options::add);  // Windows deletes no read-only file
+}
+
+TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links need a privilege on Windows, and module files are not reached through them";
+#else
+  AddLaserParams();
+  fs::create_directory(dir_.File("shared"));
+  WriteFileBytes(dir_.File("shared/laser.txt"), "old");
+  fs::create_symlink(dir_.File("shared/laser.txt"), dir_.File("link.txt"));
+  EXPECT_EQ(module_->Save(dir_.File("link.txt").c_str()), 1);
+  EXPECT_TRUE(fs::is_symlink(dir_.File("link.txt")));
+  EXPECT_EQ(ReadFileBytes(dir_.File("shared/laser.txt")), TextModeBytes(kLaserFile));
+#endif
+}
+
+#if !defined(_WIN32)
+// Writes beyond a small file-size limit fail with EFBIG (SIGXFSZ ignored) while the save runs.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit = saved_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    std::signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_handler_)(int) = nullptr;
+};
+#endif
+
+TEST_F(ModuleFile, SaveThatFailsWhileWritingKeepsThePreviousFile) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Windows has no file-size limit to make a write fail";
+#else
+  AddLaserParams();
+  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
+  WriteFileBytes(dir_.File("laser.txt"), previous);
+  int result = -1;
+  {
+    const FileSizeLimit limit(16);
+    result = module_->Save(nullptr);
+  }
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+#endif
+}
+
+TEST_F(ModuleFile, PrintCommentsWritesNothing) {
+  std::FILE* out = std::tmpfile();
+  ASSERT_NE(out, nullptr);
+  module_->PrintComments(out);
+  EXPECT_EQ(std::ftell(out), 0);
+  std::fclose(out);
+}
+
+class ModuleBackup : public ModuleFile {
+ protected:
+  void SetUp() override {
+    ModuleFile::SetUp();
+    SetTime(10, 5, 59);
+  }
+  static void SetTime(int hour, int minute, int second) {
+    const PlatformTime time = {2003, 11, 6, hour, minute, second};
+    Platform_SetFixedLocalTime(&time);
+  }
+  void TearDown() override {
+    Platform_SetFixedLocalTime(nullptr);
+    ModuleFile::TearDown();
+  }
+};
+
+TEST_F(ModuleBackup, CopiesToTimestampedName) {
+  WriteFileBytes(dir_.File("laser.txt"), "first");
+  EXPECT_NE(module_->Backup(), 0);
+  SetTime(9, 0, 1);
+  EXPECT_NE(module_->Backup(), 0);
+  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", "laser.txt.2003y11m06d_09_00_01",
+                                                            "laser.txt.2003y11m06d_10_05_59"}));
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt.2003y11m06d_10_05_59")), "first");
+}
+
+TEST_F(ModuleBackup, TwoBackupsInOneSecondKeepTheLater) {
+  WriteFileBytes(dir_.File("laser.txt"), "first");
+  EXPECT_NE(module_->Backup(), 0);
+  WriteFileBytes(dir_.File("laser.txt"), "second");
+  EXPECT_NE(module_->Backup(), 0);
+  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", "laser.txt.2003y11m06d_10_05_59"}));
+  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt.2003y11m06d_10_05_59")), "second");
+}
+
+TEST_F(ModuleBackup, NoSourceNoBackup) {
+  EXPECT_EQ(module_->Backup(), 0);
+  EXPECT_EQ(module_->backup_file(nullptr), 0);
+  EXPECT_TRUE(FilesIn(dir_.Path()).empty());
+}
+
+// The 21-character suffix must fit the 256-byte name whole, or nothing is copied.
+TEST_F(ModuleBackup, PathMustLeaveRoomForTheSuffix) {
+  for (const std::size_t length : {std::size_t{234}, std::size_t{235}}) {
+    TempDir dir;
+    const std::string path = dir.File(std::string(length - dir.Path().size() - 1, 'p'));
+    ASSERT_EQ(path.size(), length);
+    WriteFileBytes(path, "data");
+    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, length == 234) << length;
+    EXPECT_EQ(FilesIn(dir.Path()).size(), length == 234 ? 2u : 1u) << length;
+  }
+}
+
+// Backup reaches backup_file through the virtual table.
+TEST_F(ModuleBackup, BackupCallsTheReplacedBackupFile) {
+  struct Recording : vexModuleClass {
+    int backup_file(const char* path) override {
+      seen = path;
+      return 42;
+    }
+    std::string seen;
+  };
+  Recording module;
+  module.Setup("r", "some/file.txt", "m", nullptr);
+  EXPECT_EQ(module.Backup(), 42);
+  EXPECT_EQ(module.seen, "some/file.txt");
+}
+
+}  // namespace
+}  // namespace wpl::testing

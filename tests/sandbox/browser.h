@@ -1,0 +1,25 @@
+#pragma once
+// Headless Chromium for the report page's tests: found through WPL_CHROMIUM or on PATH, run
+// with a fresh profile and nothing it may fetch, the page's DOM read back after its scripts ran.
+
+#include <nlohmann/json.hpp>
+#include <string>
+
+namespace wpl::testing {
+
+// The browser to run, or empty (with why in reason) when there is none.
+std::string FindChromium(std::string& reason);
+
+struct BrowserResult {
+  int code = -1;    // the browser's exit status; -1 when it could not be run or took too long
+  std::string dom;  // the document after its scripts ran
+  std::string log;  // the browser's own log, console messages included
+};
+
+// Opens url (a file: URL) in headless mode with a profile under work_dir.
+BrowserResult DumpDom(const std::string& chromium, const std::string& url, const std::string& work_dir);
+
+// The JSON the report page keeps in its #page-state element, or null when there is none.
+nlohmann::json PageState(const std::string& dom);
+
+}  // namespace wpl::testing
