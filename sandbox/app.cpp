@@ -182,7 +182,7 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
     session.SetEventLog(&log);
   }
   std::optional<ReportRecorder> recorder;
-  if (!options.html_path.empty()) {
+  if (!options.html_path.empty() || (capture != nullptr && capture->keep_report)) {
     recorder.emplace(session.Entities(), scene.frames - 1);
     session.SetRecorder(&*recorder);
     report.page.params = ReportParams(weapon.Class());
@@ -214,10 +214,15 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   return status;
 }
 
-// The --html page, with the summary as printed.
+// The --html page, with the summary as printed; or the run's part of it for the caller that
+// records the run.
 int WritePage(const RunContext& run, Report& report, const std::string& summary) {
   report.page.label = run.in.module_label;
   report.page.summary = summary;
+  if (RunCapture* capture = run.options.capture; capture != nullptr && capture->keep_report) {
+    capture->page = std::move(report.page);
+    return kExitOk;
+  }
   std::vector<ReportRun> runs;
   runs.push_back(std::move(report.page));
   std::string error;
@@ -237,7 +242,9 @@ int WriteReport(const RunContext& run, Report& report) {
   run.console.Diag();  // the summary starts a line of its own after the console's last
   std::ostringstream summary;
   WriteSummary(summary, report.info, report.stats, report.targets);
-  if (!run.options.html_path.empty() && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
+  const bool page =
+      !run.options.html_path.empty() || (run.options.capture != nullptr && run.options.capture->keep_report);
+  if (page && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
   if (RunCapture* capture = run.options.capture; capture != nullptr) {
     capture->scene = run.in.scene;
     capture->info = report.info;

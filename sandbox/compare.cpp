@@ -5,6 +5,7 @@
 
 #include "output_check.h"
 #include "picture.h"
+#include "report_writer.h"
 #include "run_capture.h"
 #include "target_fate.h"
 
@@ -27,8 +28,8 @@ void Figures(std::ostream& out, const std::string& label, long long a, long long
       << difference.str() << "\n";
 }
 
-void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b,
-                     const std::string& picture) {
+void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b, const std::string& picture,
+                     const std::string& report) {
   out << "laser-sandbox compare\n";
   Label(out, "scene");
   out << a.info.scene << "\n";
@@ -60,6 +61,10 @@ void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b
   }
   Label(out, "picture");
   out << (picture.empty() ? "none" : picture + " (A on the left, B on the right)") << "\n";
+  if (!report.empty()) {
+    Label(out, "report");
+    out << report << " (A and B on one timeline)\n";
+  }
   Label(out, "live tracked blocks");
   out << a.info.live_blocks + b.info.live_blocks << " at exit\n";
   Label(out, "warnings");
@@ -73,13 +78,19 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err, con
     err << "laser-sandbox: " << options.png_path << ": cannot create the picture\n";
     return kExitFailure;
   }
+  if (!options.html_path.empty() && !CanWriteFile(options.html_path)) {
+    err << "laser-sandbox: " << options.html_path << ": cannot create the report page\n";
+    return kExitFailure;
+  }
   RunCapture runs[2];
   for (int side = 0; side < 2; ++side) {
     Options one = options;
     one.compare_module.clear();
     one.png_path.clear();
+    one.html_path.clear();  // one page with both runs, below
     one.capture = &runs[side];
     runs[side].keep_picture = !options.png_path.empty();
+    runs[side].keep_report = !options.html_path.empty();
     if (side == 1) one.module_path = options.compare_module;
     std::ostringstream summary;  // the comparison replaces the two summaries
     const int code = RunSandbox(one, summary, err, argv0);
@@ -96,7 +107,19 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err, con
       return kExitFailure;
     }
   }
-  WriteComparison(out, runs[0], runs[1], options.png_path);
+  if (!options.html_path.empty()) {
+    std::vector<ReportRun> pages;
+    for (int side = 0; side < 2; ++side) {
+      pages.push_back(std::move(runs[side].page));
+      pages.back().label = std::string(side == 0 ? "A: " : "B: ") + runs[side].info.module;
+    }
+    std::string error;
+    if (!WriteReportPage(options.html_path, runs[0].scene, pages, error)) {
+      err << "laser-sandbox: " << error << "\n";
+      return kExitFailure;
+    }
+  }
+  WriteComparison(out, runs[0], runs[1], options.png_path, options.html_path);
   return kExitOk;
 }
 

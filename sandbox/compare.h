@@ -1,6 +1,6 @@
 #pragma once
-// Two module files on the same scene and seed: one picture with both runs side by side, and a
-// summary with both columns and their differences.
+// Two module files on the same scene and seed: one picture with both runs side by side, one
+// report page with both on its timeline, and a summary with both columns and their differences.
 
 #include <ostream>
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "picture.h"
+#include "report_writer.h"
 #include "scene.h"
 #include "session.h"
 #include "summary.h"
@@ -15,6 +16,7 @@ namespace sandbox {
 
 struct RunCapture {
   bool keep_picture = false;  // set by the caller: the picture is gathered even with no PNG
+  bool keep_report = false;   // set by the caller: the run is recorded as a report page would show it
   Scene scene;
   RunPicture picture;
   SummaryInfo info;
@@ -22,6 +24,7 @@ struct RunCapture {
   std::vector<TargetState> targets;
   std::vector<std::string> inputs;  // the scene and module files read, when they are files
   PictureLabels labels;
+  ReportRun page;  // with keep_report: the run's part of a report page, labelled with its module
 };
 
 // FateText of one of the run's targets.

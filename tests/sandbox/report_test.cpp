@@ -1,5 +1,6 @@
 // The report page's data: every frame of the built-in run as the event log has it, a loaded
-// game's timeline from the loaded frame, two runs on one timeline, and names kept as text.
+// game's timeline from the loaded frame, two runs on one timeline (also from --compare), and names
+// kept as text.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "../common/host_fixture.h"
 #include "builtin.h"
+#include "compare.h"
 #include "report_data.h"
 #include "sandbox_run.h"
 
@@ -169,6 +171,42 @@ TEST_F(ReportTest, TwoRunsAreThinnedToOneStrideAndShareTheScene) {
   }
   EXPECT_NE(data["runs"][0]["frames"], data["runs"][1]["frames"]) << "two seeds, one run";
   EXPECT_EQ(data["scene"]["targets"][0]["name"], "crate");
+}
+
+// --compare with --html: one page, both runs on its timeline, each as its own run's page has it.
+TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
+  const std::string b_module = dir_.File("b.txt");
+  WriteFileBytes(b_module, ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
+  sandbox::Options options = BaseOptions();
+  options.module_path = ExamplePath("laser.txt");
+  options.compare_module = b_module;
+  options.html_path = dir_.File("compare.html");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunCompare(options, out, err), sandbox::kExitOk) << err.str();
+  EXPECT_NE(out.str().find("  report                " + options.html_path), std::string::npos) << out.str();
+  const Json data = ReportData(ReadFileBytes(options.html_path));
+  ASSERT_EQ(data["runs"].size(), 2u);
+
+  const std::string modules[] = {options.module_path, b_module};
+  const char* labels[] = {"A: ", "B: "};
+  for (std::size_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(labels[side]);
+    const Json& run = data["runs"][side];
+    EXPECT_EQ(run["label"], labels[side] + modules[side]);
+    EXPECT_EQ(run["first_frame"], 0);
+    EXPECT_EQ(run["stride"], 1);
+    ASSERT_EQ(run["frames"].size(), 150u);
+    sandbox::Options single = BaseOptions();
+    single.module_path = modules[side];
+    const Json alone = Report(single)["runs"][0];
+    EXPECT_EQ(run["frames"], alone["frames"]) << "the compared run is not the run on its own";
+    EXPECT_EQ(run["params"], alone["params"]);
+  }
+  for (std::size_t f = 0; f < 150; ++f) {
+    EXPECT_EQ(data["runs"][0]["frames"][f]["f"], data["runs"][1]["frames"][f]["f"]) << "frame " << f;
+  }
+  EXPECT_NE(data["runs"][0]["frames"], data["runs"][1]["frames"]) << "two modules, one run";
 }
 
 TEST_F(ReportTest, NamesFromTheSceneNeverEndTheScript) {
