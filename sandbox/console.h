@@ -18,7 +18,8 @@ class Console {
 
   // The stream for a diagnostic, on a line of its own.
   std::ostream& Diag();
-  // Sends the engine's console to err again after another sink had it.
+  // Hands the engine's console back to err (or to nothing, without engine lines) after another
+  // sink had it.
   void ToErr();
 
  private:
