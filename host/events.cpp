@@ -14,8 +14,12 @@ EventListener& Listener() {
 }
 }  // namespace
 
+// Every event names the entity whose message handler made it, so a listener never has to ask.
 void Emit(const WorldEvent& event) {
-  if (Listener()) Listener()(event);
+  if (!Listener()) return;
+  WorldEvent sourced = event;
+  sourced.source_id = DispatchingEntityId();
+  Listener()(sourced);
 }
 }  // namespace internal
 

@@ -122,9 +122,6 @@ ENGINE_API void AddPlane(const D3DXVECTOR3& normal, float offset, std::uint8_t s
 ENGINE_API void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max);
 ENGINE_API std::uint32_t EntityId(const zorEntityRef* entity);
 ENGINE_API std::size_t EntityCount();
-// Id of the entity whose message is being handled (the beam that explodes or splits), 0 outside
-// a dispatch.
-ENGINE_API std::uint32_t DispatchingEntity();
 // Live entities in creation order.
 ENGINE_API std::vector<zorEntityRef*> Entities();
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.
@@ -176,6 +173,7 @@ struct WorldEvent {
   std::uint32_t aux;                 // Message only
   const ExplosionRecord* explosion;  // Explosion only
   const DrawCall* draw;              // Draw only
+  std::uint32_t source_id;           // entity whose message handler made the event; 0 for none
 };
 using EventListener = std::function<void(const WorldEvent& event)>;
 // Which messages reach the listener: MSG_UPDATE and MSG_RENDER from the frame driver are

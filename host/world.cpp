@@ -110,10 +110,6 @@ std::size_t EntityCount() {
   return World().live_count;
 }
 
-std::uint32_t DispatchingEntity() {
-  return internal::DispatchingEntityId();
-}
-
 std::vector<zorEntityRef*> Entities() {
   std::vector<zorEntityRef*> entities;
   entities.reserve(World().live_count);

@@ -10,15 +10,21 @@
 #include "../_INCLUDE/weapon_class.h"
 #include "../host/host_api.h"
 #include "console.h"
+#include "describe.h"
 #include "event_log.h"
 #include "file_bytes.h"
 #include "inputs.h"
 #include "loaded_weapon.h"
+#include "module_backup.h"
+#include "output_check.h"
 #include "picture.h"
 #include "report_writer.h"
+#include "run_capture.h"
+#include "run_figures.h"
 #include "save_load.h"
 #include "session.h"
 #include "summary.h"
+#include "target_fate.h"
 
 namespace sandbox {
 namespace {
@@ -39,10 +45,38 @@ struct Report {
   ReportRun page;  // what --html shows of the run
 };
 
-std::uint32_t ColorParam(vexObjClass& cls) {
-  const vexParam* param = cls.GetParam("color");
-  if (param == nullptr || param->type != PARAM_COLOR || param->data == nullptr) return 0xFFFFFFFFu;
-  return *static_cast<const std::uint32_t*>(param->data);
+// The outputs are written at or after the run's end: a path that cannot be written is refused
+// before anything runs.
+bool OutputsWritable(const Options& options, std::ostream& err) {
+  if (options.print_params || !options.save_module_path.empty() || options.describe) return true;
+  const struct {
+    const std::string& path;
+    const char* what;
+  } outputs[] = {{options.png_path, "the picture"},
+                 {options.events_path, "the event log"},
+                 {options.html_path, "the report page"}};
+  for (const auto& output : outputs) {
+    if (output.path.empty() || CanWriteFile(output.path)) continue;
+    err << "laser-sandbox: " << output.path << ": cannot create " << output.what << "\n";
+    return false;
+  }
+  return true;
+}
+
+// What the picture writes beside what it draws.
+PictureLabels LabelsOf(const Inputs& in, const Session& session) {
+  PictureLabels labels;
+  labels.scene = in.scene_label;
+  labels.module = in.module_label;
+  labels.seed = in.scene.seed;
+  labels.frames_run = session.Stats().frames_run;
+  labels.time_per_frame = in.scene.time_per_frame;
+  labels.targets = session.Entities().Targets();
+  for (zorEntityRef* entity : host::Entities()) {
+    if (!session.Entities().IsSceneEntity(host::EntityId(entity)))
+      labels.live_heads.push_back(entity->position);
+  }
+  return labels;
 }
 
 // --print-params and --save-module: the class's parameters, and no scene.
@@ -55,13 +89,16 @@ int RunModuleCommands(const RunContext& run, vexObjClass& cls) {
     run.console.ToErr();
   }
   if (options.save_module_path.empty()) return kExitOk;
-  cls.backup_file(options.save_module_path.c_str());  // keeps what the file held, if it exists
+  // Keeps what the file held, if it exists.
+  const std::string backup = BackupModuleFile(cls, options.save_module_path);
   if (cls.Save(options.save_module_path.c_str()) == 0) {
     run.console.Diag() << "laser-sandbox: " << options.save_module_path
                        << ": the module file could not be saved\n";
     return kExitFailure;
   }
-  run.out << "module file saved to " << options.save_module_path << "\n";
+  run.out << "module file saved to " << options.save_module_path;
+  if (!backup.empty()) run.out << "; the old file is backed up as " << backup;
+  run.out << "\n";
   return kExitOk;
 }
 
@@ -86,10 +123,12 @@ int LoadGame(const RunContext& run, const BeamKind& kind, Session& session, FlyE
   return engine_failed ? kExitFailure : kExitUsage;
 }
 
-// Runs before every frame: saves the game at --at; false stops the run.
-std::function<bool(int)> SaveAt(const RunContext& run, Session& session, FlyEffectTrail& trail,
-                                Report& report) {
-  return [&run, &session, &trail, &report](int frame) {
+// Runs before every frame: notes the targets destroyed so far and saves the game at --at; false
+// stops the run.
+std::function<bool(int)> BeforeFrame(const RunContext& run, Session& session, FlyEffectTrail& trail,
+                                     TargetFates& fates, Report& report) {
+  return [&run, &session, &trail, &fates, &report](int frame) {
+    fates.Observe(session.Entities().Targets(), frame);
     const Options& options = run.options;
     if (options.save_game_path.empty() || frame != options.save_at) return true;
     const std::string bytes =
@@ -105,9 +144,10 @@ std::function<bool(int)> SaveAt(const RunContext& run, Session& session, FlyEffe
   };
 }
 
-int WritePng(const RunContext& run, const Session& session, vexObjClass& cls, Report& report) {
+int WritePng(const RunContext& run, const Session& session, Report& report) {
   std::string error;
-  if (!WritePicture(run.options.png_path, run.in.scene, session.Picture(), ColorParam(cls), error)) {
+  if (!WritePicture(run.options.png_path, run.in.scene, session.Picture(), LabelsOf(run.in, session),
+                    error)) {
     run.console.Diag() << "laser-sandbox: " << error << "\n";
     return kExitFailure;
   }
@@ -152,25 +192,31 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
   Session session(scene, weapon.Weapon());
   session.SetTrail(&weapon.Trail());
   session.SetPictureFrame(options.png_frame);
-  session.SetPictureKept(!options.png_path.empty());
+  const RunCapture* capture = options.capture;
+  session.SetPictureKept(!options.png_path.empty() || (capture != nullptr && capture->keep_picture));
   session.SetProgress(options.progress);
   session.Build();
   host::SeedRandom(scene.seed);
   int status = kExitOk;
   if (loading) status = LoadGame(run, kind, session, weapon.Trail(), report);
   const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
-  if (log.IsOpen()) {
+  if (status == kExitOk && log.IsOpen()) {
+    log.WriteNames(first, scene, session.Entities());
     session.SetEventLog(&log);
     WriteNotCreated(log, first, scene, session.Entities());
   }
   std::optional<ReportRecorder> recorder;
-  if (!options.html_path.empty()) {
+  if (!options.html_path.empty() || (capture != nullptr && capture->keep_report)) {
     recorder.emplace(session.Entities(), scene.frames - 1);
     session.SetRecorder(&*recorder);
     report.page.params = ReportParams(weapon.Class());
-    report.page.warnings = weapon.Warnings();
+    report.page.warnings = run.in.warnings;
+    report.page.warnings.insert(report.page.warnings.end(), weapon.Warnings().begin(),
+                                weapon.Warnings().end());
   }
-  if (status == kExitOk && !session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail(), report))) {
+  TargetFates fates;
+  if (status == kExitOk &&
+      !session.Run(first, scene.frames, BeforeFrame(run, session, weapon.Trail(), fates, report))) {
     status = kExitFailure;
   }
   session.SetEventLog(nullptr);
@@ -181,20 +227,30 @@ int RunScene(const RunContext& run, LoadedWeapon& weapon, Report& report) {
     status = kExitFailure;
   }
   if (status == kExitOk && !options.events_path.empty()) report.info.events = options.events_path;
-  if (status == kExitOk && !options.png_path.empty()) status = WritePng(run, session, weapon.Class(), report);
+  if (status == kExitOk && !options.png_path.empty()) status = WritePng(run, session, report);
   report.stats = session.Stats();
   report.targets = session.Entities().Targets();
   const std::vector<std::uint32_t>& shooters = session.Entities().ShooterIds();
   for (std::size_t i = 0; i < shooters.size(); ++i) {
     if (shooters[i] == 0) report.info.missing_shooters.push_back(scene.shooters[i].name);
   }
+  report.info.destroyed_in = fates.DestroyedIn();
+  if (options.capture != nullptr) {
+    options.capture->picture = session.Picture();
+    options.capture->labels = LabelsOf(run.in, session);
+  }
   return status;
 }
 
-// The --html page, with the summary as printed.
+// The --html page, with the summary as printed; or the run's part of it for the caller that
+// records the run.
 int WritePage(const RunContext& run, Report& report, const std::string& summary) {
   report.page.label = run.in.module_label;
   report.page.summary = summary;
+  if (RunCapture* capture = run.options.capture; capture != nullptr && capture->keep_report) {
+    capture->page = std::move(report.page);
+    return kExitOk;
+  }
   std::vector<ReportRun> runs;
   runs.push_back(std::move(report.page));
   std::string error;
@@ -208,13 +264,26 @@ int WriteReport(const RunContext& run, Report& report) {
   report.info.scene = run.in.scene_label;
   report.info.module = run.in.module_label;
   report.info.entity_cap = run.in.scene.entity_cap;
+  report.info.time_per_frame = run.in.scene.time_per_frame;
   report.info.report = run.options.html_path;
   report.info.live_blocks = host::LiveBlockCount();
   run.console.Diag();  // the summary starts a line of its own after the console's last
   std::ostringstream summary;
   WriteSummary(summary, report.info, report.stats, report.targets);
-  if (!run.options.html_path.empty() && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
-  run.out << summary.str();
+  const bool page =
+      !run.options.html_path.empty() || (run.options.capture != nullptr && run.options.capture->keep_report);
+  if (page && WritePage(run, report, summary.str()) != kExitOk) return kExitFailure;
+  if (RunCapture* capture = run.options.capture; capture != nullptr) {
+    capture->scene = run.in.scene;
+    capture->info = report.info;
+    capture->stats = report.stats;
+    capture->targets = report.targets;
+  }
+  if (run.options.figures) {
+    WriteFigures(run.out, FiguresOf(report.info, report.stats, report.targets, run.in.scene.seed));
+  } else {
+    run.out << summary.str();
+  }
   return report.info.live_blocks == 0 ? kExitOk : kExitFailure;
 }
 
@@ -248,11 +317,17 @@ class TestFaults {
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   Inputs in;
   if (!ReadInputs(options, in, err)) return kExitUsage;
+  if (!OutputsWritable(options, err)) return kExitFailure;
+  if (options.capture != nullptr) {
+    options.capture->inputs.clear();
+    if (!options.scene_path.empty()) options.capture->inputs.push_back(options.scene_path);
+    if (!in.module_path.empty()) options.capture->inputs.push_back(in.module_path);
+  }
 
   const TestFaults faults(options, err);  // reports after the console's last line is closed
   host::ResetAll();
   faults.Arm();
-  Console console(err);
+  Console console(err, options.verbose);
   host::SeedRandom(in.scene.seed);
   const RunContext run{options, in, console, out};
   Report report;
@@ -260,8 +335,14 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
     LoadedWeapon weapon;
     const std::string plugin_path =
         options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
-    const int loaded = weapon.Load(plugin_path, in.module_path, console);
+    const int opened = weapon.Open(plugin_path, in.module_path, console);
+    if (opened != kExitOk) return opened;
+    if (options.describe) {  // before the module file: the values are the class's defaults
+      return DescribeParams(weapon.Class(), *options.describe, out, console.Diag()) ? kExitOk : kExitUsage;
+    }
+    const int loaded = weapon.Configure(in.module_label, options.settings, console);
     if (loaded != kExitOk) return loaded;
+    report.info.warnings = in.warnings.size() + weapon.Warnings().size();
     if (options.print_params || !options.save_module_path.empty())
       return RunModuleCommands(run, weapon.Class());
     const int status = RunScene(run, weapon, report);

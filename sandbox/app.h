@@ -5,8 +5,11 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace sandbox {
+
+struct RunCapture;
 
 struct Options {
   std::string scene_path;   // empty: the built-in scene
@@ -29,6 +32,19 @@ struct Options {
   // Either one set prints the run's counts of both to err at the end.
   std::optional<int> fail_allocation;
   std::optional<int> fail_entity;
+  std::vector<std::string> settings;    // "key=value", read after the module file
+  bool verbose = false;                 // the engine's console lines on stderr
+  std::optional<std::string> describe;  // describe the parameters (empty: all) and exit
+  bool figures = false;                 // one JSON line of figures instead of the summary
+  // Seeds and sweeps: one run per seed and variant, in child processes.
+  std::string seeds;                 // "1..20", "3,5,9"
+  std::vector<std::string> sweeps;   // "key=v1,v2,..."
+  int jobs = 0;                      // runs at once; 0: one per core
+  std::string table_format = "csv";  // "csv" or "json"
+  std::string table_path;
+  std::string compare_module;     // a second module file: both runs side by side
+  bool watch = false;             // run again whenever the scene or module file changes
+  RunCapture* capture = nullptr;  // filled by a run that finished
 };
 
 // Exit codes of the program.

@@ -6,7 +6,7 @@
 
 namespace sandbox {
 
-Console::Console(std::ostream& err) : err_(err) {
+Console::Console(std::ostream& err, bool engine_lines) : err_(err), engine_lines_(engine_lines) {
   ToErr();
 }
 
@@ -23,6 +23,10 @@ std::ostream& Console::Diag() {
 }
 
 void Console::ToErr() {
+  if (!engine_lines_) {
+    host::SetConsoleSink([](std::string_view) {});
+    return;
+  }
   host::SetConsoleSink([this](std::string_view text) {
     err_ << text;
     if (!text.empty()) open_line_ = text.back() != '\n';

@@ -10,18 +10,21 @@ namespace sandbox {
 // when it goes, so neither outlives the run's streams and objects.
 class Console {
  public:
-  explicit Console(std::ostream& err);
+  // engine_lines false: the engine's own lines ("Creating object: ...") are dropped.
+  explicit Console(std::ostream& err, bool engine_lines = true);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
   // The stream for a diagnostic, on a line of its own.
   std::ostream& Diag();
-  // Sends the engine's console to err again after another sink had it.
+  // Hands the engine's console back to err (or to nothing, without engine lines) after another
+  // sink had it.
   void ToErr();
 
  private:
   std::ostream& err_;
+  bool engine_lines_;
   bool open_line_ = false;
 };
 

@@ -21,6 +21,12 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
+// A colour as a module file writes it: "A R G B", each 0 to 255.
+std::string ArgbText(std::uint32_t argb) {
+  return std::to_string(argb >> 24) + " " + std::to_string((argb >> 16) & 0xFF) + " " +
+         std::to_string((argb >> 8) & 0xFF) + " " + std::to_string(argb & 0xFF);
+}
+
 const char* MessageName(std::uint32_t message) {
   switch (message) {
     case MSG_UPDATE:
@@ -76,6 +82,7 @@ Json Draw(const host::DrawCall& d) {
   Json j = {{"kind", d.kind == host::DrawKind::Beam ? "beam" : "sprite"},
             {"shader", host::ShaderName(d.shader)},
             {"color", Hex(d.color)},
+            {"argb", ArgbText(d.color)},
             {"width", d.width}};
   if (d.kind == host::DrawKind::Beam) {
     j["start"] = Vec(d.start);
@@ -118,6 +125,12 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
     case host::EventKind::EntityCreated:
       j["event"] = "created";
       j["entity"] = event.entity_id;
+      // A beam made inside another's handler was split off it; one made outside, by a shot.
+      if (event.source_id != 0) {
+        j["parent"] = event.source_id;
+      } else if (firing_shot_ >= 0) {
+        j["shot"] = firing_shot_;
+      }
       break;
     case host::EventKind::EntityDestroyed:
       j["event"] = "destroyed";
@@ -126,6 +139,7 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
     case host::EventKind::Explosion:
       j["event"] = "explosion";
       j["entity"] = event.entity_id;
+      if (event.source_id != 0) j["beam"] = event.source_id;
       if (event.explosion != nullptr) j["explosion"] = Explosion(*event.explosion);
       break;
     case host::EventKind::Message:
@@ -155,6 +169,27 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
 void EventLog::WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name) {
   if (file_ == nullptr) return;
   const Json j = {{"frame", frame}, {"event", "not_created"}, {what, index}, {"name", name}};
+  WriteLine(j.dump() + "\n");
+}
+
+void EventLog::WriteNames(int frame, const Scene& scene, const SceneEntities& entities) {
+  if (file_ == nullptr) return;
+  Json targets = Json::array();
+  for (const TargetState& target : entities.Targets())
+    targets.push_back({{"entity", target.id}, {"name", target.name}});
+  Json shooters = Json::array();
+  for (std::size_t i = 0; i < scene.shooters.size() && i < entities.ShooterIds().size(); ++i) {
+    shooters.push_back({{"entity", entities.ShooterIds()[i]}, {"name", scene.shooters[i].name}});
+  }
+  Json shots = Json::array();
+  for (std::size_t i = 0; i < scene.shots.size(); ++i) {
+    const Shot& shot = scene.shots[i];
+    Json entry = {{"shot", i}, {"frame", shot.frame}};
+    if (shot.shooter >= 0) entry["shooter"] = scene.shooters[static_cast<std::size_t>(shot.shooter)].name;
+    shots.push_back(entry);
+  }
+  const Json j = {
+      {"frame", frame}, {"event", "names"}, {"targets", targets}, {"shooters", shooters}, {"shots", shots}};
   WriteLine(j.dump() + "\n");
 }
 

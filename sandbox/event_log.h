@@ -6,6 +6,8 @@
 #include <string>
 
 #include "../host/host_api.h"
+#include "scene.h"
+#include "scene_entities.h"
 
 namespace sandbox {
 
@@ -22,6 +24,10 @@ class EventLog {
   // False when a write failed since Open.
   bool Close();
 
+  // The first line: which entity is which target and shooter, and the scene's shots.
+  void WriteNames(int frame, const Scene& scene, const SceneEntities& entities);
+  // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
+  void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);
   // A scene's target or shooter (what, and its index in the scene) that the world made no
   // entity for.
@@ -31,6 +37,7 @@ class EventLog {
   std::FILE* file_ = nullptr;
   bool with_draws_ = false;
   bool failed_ = false;
+  int firing_shot_ = -1;
 
   void WriteLine(const std::string& line);
 };

@@ -1,7 +1,9 @@
 #include "inputs.h"
 
+#include "../engine/platform.h"
 #include "builtin.h"
 #include "file_bytes.h"
+#include "warnings.h"
 
 namespace sandbox {
 namespace {
@@ -37,6 +39,11 @@ bool ReadScene(const Options& options, Inputs& in, std::ostream& err) {
   }
   if (options.seed) in.scene.seed = *options.seed;
   if (options.frames) in.scene.frames = *options.frames;
+  in.warnings = in.scene.warnings;
+  const std::vector<std::string> values =
+      SceneValueWarnings(in.scene, options.scene_path.empty() ? "built-in scene" : options.scene_path);
+  in.warnings.insert(in.warnings.end(), values.begin(), values.end());
+  for (const std::string& warning : in.warnings) err << warning << "\n";
 
   if (!options.module_path.empty()) {
     in.module_path = options.module_path;
@@ -45,6 +52,12 @@ bool ReadScene(const Options& options, Inputs& in, std::ostream& err) {
         IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(options.scene_path) + in.scene.module;
   }
   in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
+  if (options.module_path.empty() && !in.module_path.empty() &&
+      Platform_PathExists(in.module_path.c_str()) == 0) {
+    err << "laser-sandbox: " << in.module_path << ": no such module file (the scene " << in.scene_label
+        << " names \"" << in.scene.module << "\")\n";
+    return false;
+  }
   if (!options.save_game_path.empty() && (options.save_at < 0 || options.save_at > in.scene.frames)) {
     err << "laser-sandbox: --at must name a frame from 0 to " << in.scene.frames << "\n";
     return false;

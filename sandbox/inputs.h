@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "app.h"
 #include "saved_game.h"
@@ -19,10 +20,12 @@ struct Inputs {
   std::uint64_t scene_fingerprint = 0;  // of scene_text, kept in saved games
   std::string module_path;              // empty: built-in module
   std::string module_label;
-  SavedGame game;  // the game to load, checked against the scene's fingerprint
+  SavedGame game;                     // the game to load, checked against the scene's fingerprint
+  std::vector<std::string> warnings;  // of the scene, already told
 };
 
-// False, with the reason on err, for input that no run can use (kExitUsage).
+// False, with the reason on err, for input that no run can use (kExitUsage). Warnings always
+// show on err, whatever else is quiet.
 bool ReadInputs(const Options& options, Inputs& in, std::ostream& err);
 
 }  // namespace sandbox

@@ -6,6 +6,8 @@
 #include "builtin.h"
 #include "console.h"
 #include "module_reader.h"
+#include "settings.h"
+#include "warnings.h"
 
 namespace sandbox {
 namespace {
@@ -23,7 +25,7 @@ LoadedWeapon::~LoadedWeapon() {
   trail_.reset();
 }
 
-int LoadedWeapon::Load(const std::string& plugin_path, const std::string& module_path, Console& console) {
+int LoadedWeapon::Open(const std::string& plugin_path, const std::string& module_path, Console& console) {
   if (!plugin_.Open(plugin_path)) {
     console.Diag() << "laser-sandbox: " << plugin_.Error() << "\n";
     return kExitFailure;
@@ -32,15 +34,25 @@ int LoadedWeapon::Load(const std::string& plugin_path, const std::string& module
     console.Diag() << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
     return kExitFailure;
   }
+  module_path_ = module_path;
   plugin_.Setup(kClassName, module_path.c_str(), kModuleName);
-  const ModuleReadResult read = module_path.empty()
+  return kExitOk;
+}
+
+int LoadedWeapon::Configure(const std::string& module_label, const std::vector<std::string>& settings,
+                            Console& console) {
+  // Module file first, then the --set values: each all or nothing, each told as it reads.
+  const auto accepted = [this, &console](const ModuleReadResult& read, const char* what) {
+    for (const std::string& warning : read.warnings) console.Diag() << warning << "\n";
+    warnings_.insert(warnings_.end(), read.warnings.begin(), read.warnings.end());
+    for (const std::string& error : read.errors) console.Diag() << error << "\n";
+    if (!read.Ok()) console.Diag() << "laser-sandbox: " << what << " has errors; nothing was changed\n";
+    return read.Ok();
+  };
+  const ModuleReadResult read = module_path_.empty()
                                     ? ReadModuleText(Class(), kBuiltinModule, "built-in laser.txt")
-                                    : ReadModuleFile(Class(), module_path);
-  for (const std::string& warning : read.warnings) console.Diag() << warning << "\n";
-  warnings_ = read.warnings;
-  for (const std::string& error : read.errors) console.Diag() << error << "\n";
-  if (!read.Ok()) {
-    console.Diag() << "laser-sandbox: the module file has errors; nothing was changed\n";
+                                    : ReadModuleFile(Class(), module_path_);
+  if (!accepted(read, "the module file") || !accepted(ApplySettings(Class(), settings), "--set")) {
     return kExitUsage;
   }
 
@@ -52,6 +64,11 @@ int LoadedWeapon::Load(const std::string& plugin_path, const std::string& module
   trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
   host::RegisterClass(FlyEffectTrail::kName, trail.get());
   trail_ = std::move(trail);
+  // After the fly-effect class is registered: a fly_effect naming it is no mistake.
+  const std::vector<std::string> warnings = ClassValueWarnings(
+      Class(), settings.empty() ? module_label : module_label + " with --set", kModuleName);
+  for (const std::string& warning : warnings) console.Diag() << warning << "\n";
+  warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
   plugin_.Start();
   return kExitOk;
 }

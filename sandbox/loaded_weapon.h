@@ -25,14 +25,19 @@ class LoadedWeapon {
   LoadedWeapon(const LoadedWeapon&) = delete;
   LoadedWeapon& operator=(const LoadedWeapon&) = delete;
 
-  // Opens the plug-in, reads the module file (empty path: the built-in one) into its class and
-  // starts it. An exit code; anything but kExitOk has been told on the console.
-  int Load(const std::string& plugin_path, const std::string& module_path, Console& console);
+  // Opens the plug-in and sets its class up for the module file (empty path: the built-in one);
+  // the class holds its defaults. An exit code; anything but kExitOk has been told on the
+  // console.
+  int Open(const std::string& plugin_path, const std::string& module_path, Console& console);
+  // Reads the module file, then the --set values, into the class (each all or nothing), warns of
+  // values most likely not meant, registers the fly-effect class and starts the plug-in.
+  // module_label names the module file in warnings.
+  int Configure(const std::string& module_label, const std::vector<std::string>& settings, Console& console);
 
   vexObjClass& Class() const { return *plugin_.Class(); }
   vexWeaponClass& Weapon() const { return *plugin_.Weapon(); }
   FlyEffectTrail& Trail() const { return *trail_; }
-  // What the module file reader warned of.
+  // What the module file reader, the --set values and the class's values warned of.
   const std::vector<std::string>& Warnings() const { return warnings_; }
 
  private:
@@ -43,6 +48,7 @@ class LoadedWeapon {
 
   Plugin plugin_;
   std::unique_ptr<FlyEffectTrail, TrailDeleter> trail_;  // set once registered
+  std::string module_path_;
   std::vector<std::string> warnings_;
 };
 

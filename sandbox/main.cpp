@@ -1,10 +1,16 @@
 // laser-sandbox: the command line. Everything else is in sandbox_core.
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 
 #include "../engine/platform.h"
 #include "app.h"
+#include "compare.h"
+#include "nearest_key.h"
+#include "sweep.h"
+#include "unknown_option.h"
+#include "watch_loop.h"
 
 int main(int argc, char** argv) {
   sandbox::Options options;
@@ -38,6 +44,37 @@ int main(int argc, char** argv) {
   save->needs(at);
   at->needs(save);
   app.add_option("--load-game", options.load_game_path, "Saved game to go on from")->check(CLI::ExistingFile);
+  app.add_option("--set", options.settings,
+                 "Set a parameter after the module file, as a module-file line would (key=value; repeatable)")
+      ->allow_extra_args(false);
+  app.add_flag("--verbose", options.verbose, "Show the engine's console lines on stderr");
+  std::string describe_key;
+  auto* describe =
+      app.add_option("--describe", describe_key,
+                     "Describe every parameter, or only KEY: what it does, unit, default, range; and exit")
+          ->expected(0, 1);
+  app.add_option("--seeds", options.seeds,
+                 "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table");
+  app.add_option(
+         "--sweep", options.sweeps,
+         "Run each value of a parameter (key=v1,v2,...; repeatable: every combination); ends in a table")
+      ->allow_extra_args(false);
+  app.add_option("--jobs", options.jobs, "Runs of a sweep at once; default: one per core")
+      ->check(CLI::Range(1, 4096));
+  std::vector<std::string> table;
+  app.add_option("--table", table, "Write the sweep's table as csv or json: --table csv|json FILE")
+      ->expected(2)
+      ->allow_extra_args(false);
+  app.add_flag("--figures", options.figures,
+               "Print the run's figures as one JSON line instead of the summary")
+      ->group("");
+  app.add_option(
+         "--compare", options.compare_module,
+         "Run a second module file on the same scene and seed: one picture with both, a summary of both")
+      ->check(CLI::ExistingFile);
+  app.add_flag(
+      "--watch", options.watch,
+      "After the run, run again whenever the scene or module file changes, and say what moved; Ctrl-C ends");
   app.add_flag("--print-params", options.print_params, "List the laser's parameters and exit");
   app.add_option("--save-module", options.save_module_path,
                  "Save the laser's parameters as a module file (the old file is backed up first) and exit");
@@ -50,6 +87,18 @@ int main(int argc, char** argv) {
                  "For testing: the Nth entity creation of the run fails (0: none); prints the run's counts")
       ->check(CLI::NonNegativeNumber)
       ->group("Testing");
+  std::vector<std::string> known;
+  for (const CLI::Option* option : app.get_options()) {
+    for (const std::string& name : option->get_lnames()) known.push_back("--" + name);
+    for (const std::string& name : option->get_snames()) known.push_back("-" + name);
+  }
+  const std::string unknown = sandbox::FirstUnknownOption({argv + std::min(argc, 1), argv + argc}, known);
+  if (!unknown.empty()) {
+    std::cerr << "laser-sandbox: unknown option " << unknown
+              << sandbox::DidYouMean(sandbox::NearestKey(unknown, known))
+              << "\nRun with --help for more information.\n";
+    return sandbox::kExitUsage;
+  }
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -57,6 +106,27 @@ int main(int argc, char** argv) {
     return app.exit(e) == 0 ? sandbox::kExitOk : sandbox::kExitUsage;
   }
 
+  if (describe->count() > 0) options.describe = describe_key;
   options.progress = Platform_IsTerminal(2) != 0;
+  if (!table.empty()) {
+    if (table[0] != "csv" && table[0] != "json") {
+      std::cerr << "laser-sandbox: --table: expected csv or json, found '" << table[0] << "'\n";
+      return sandbox::kExitUsage;
+    }
+    options.table_format = table[0];
+    options.table_path = table[1];
+  }
+  if (!options.seeds.empty() || !options.sweeps.empty()) {
+    char program[4096];
+    const std::string self = Platform_ProgramPath(program, sizeof program) != 0 ? program : argv[0];
+    return sandbox::RunSweep(options, self, std::cout, std::cerr);
+  } else if (!table.empty()) {
+    std::cerr << "laser-sandbox: --table needs --seeds or --sweep\n";
+    return sandbox::kExitUsage;
+  }
+  if (!options.compare_module.empty()) {
+    return sandbox::RunCompare(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
+  }
+  if (options.watch) return sandbox::RunWatch(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
 }

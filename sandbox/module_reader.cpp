@@ -13,6 +13,7 @@
 
 #include "../_INCLUDE/param_text_form.h"
 #include "../_INCLUDE/zorObjClass.h"
+#include "nearest_key.h"
 
 namespace sandbox {
 namespace {
@@ -121,6 +122,15 @@ bool Encode(const vexParam& param, const std::string& value, std::string& bytes,
   return true;
 }
 
+// Every key a module file may name, for the hint on an unknown one.
+std::vector<std::string> KnownKeys(vexObjClass& cls) {
+  std::vector<std::string> keys{"module"};
+  for (int i = 0; i < cls.num_params; ++i) {
+    if (const vexParam* param = cls.GetParam(i); param != nullptr) keys.emplace_back(param->name);
+  }
+  return keys;
+}
+
 }  // namespace
 
 ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
@@ -157,7 +167,8 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     }
     vexParam* param = cls.GetParam(key.c_str());
     if (param == nullptr) {
-      result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored");
+      result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored" +
+                                DidYouMean(NearestKey(key, KnownKeys(cls))));
       continue;
     }
     if (!HasTextForm(param->type) || param->data == nullptr) {

@@ -42,6 +42,7 @@ void Canvas::SetClip(int left, int right) {
 }
 
 void Canvas::Blend(int x, int y, const Rgba& c, float coverage) {
+  x += origin_x_;
   if (x < clip_left_ || y < 0 || x >= clip_right_ || y >= height_) return;
   const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
   if (!(a > 0.0f)) return;

@@ -23,6 +23,8 @@ class Canvas {
 
   // Drawing touches only columns left..right-1 (the whole width unless set).
   void SetClip(int left, int right);
+  // Drawing coordinates are shifted right by x pixels; the clip stays where it is.
+  void SetOrigin(int x) { origin_x_ = x; }
   void Blend(int x, int y, const Rgba& c, float coverage = 1.0f);
   // A segment with round ends, width in pixels, edges anti-aliased over one pixel.
   void Segment(float x0, float y0, float x1, float y1, float width, const Rgba& c);
@@ -37,6 +39,7 @@ class Canvas {
   int width_;
   int height_;
   int clip_left_ = 0;
+  int origin_x_ = 0;
   int clip_right_;
   std::vector<float> pixels_;  // r, g, b per pixel
 };

@@ -72,7 +72,7 @@ void ReportRecorder::OnEvent(const host::WorldEvent& event) {
     case host::EventKind::EntityCreated:
       if (entities_.IsSceneEntity(event.entity_id)) break;
       Number(made_, event.entity_id);
-      Number(made_, host::DispatchingEntity());  // the beam that split; 0 for a shot
+      Number(made_, event.source_id);  // the beam that split; 0 for a shot
       break;
     case host::EventKind::Explosion: {
       if (event.explosion == nullptr) break;
@@ -84,8 +84,8 @@ void ReportRecorder::OnEvent(const host::WorldEvent& event) {
       Number(explosions_, e.damage);
       Scaled(explosions_, e.impulse);
       Number(explosions_, e.owner);
-      Number(explosions_, host::DispatchingEntity());  // the beam that exploded
-      Number(explosions_, event.entity_id);            // what it hit, 0 for nothing
+      Number(explosions_, event.source_id);  // the beam that exploded
+      Number(explosions_, event.entity_id);  // what it hit, 0 for nothing
       break;
     }
     default:

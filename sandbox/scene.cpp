@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "../engine/vec3.h"
+#include "scene_keys.h"
 
 namespace sandbox {
 namespace {
@@ -16,16 +17,20 @@ using Json = nlohmann::json;
 // Reads fields of one JSON object, naming each by its path in error messages.
 class Reader {
  public:
-  Reader(const std::string& label, const Json& value, std::string path)
-      : label_(label), value_(value), path_(std::move(path)) {}
+  Reader(const std::string& label, const Json& value, std::string path, AskedKeys& asked)
+      : label_(label), value_(value), path_(std::move(path)), asked_(asked) {}
 
   [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
     throw SceneError(label_ + ": " + Join(field) + ": " + message);
   }
 
-  bool Has(const char* field) const { return value_.contains(field); }
+  bool Has(const char* field) const {
+    asked_.Note(path_, field);
+    return value_.contains(field);
+  }
 
   const Json& Get(const char* field) const {
+    asked_.Note(path_, field);
     const auto found = value_.find(field);
     if (found == value_.end()) Fail(field, "required");
     return *found;
@@ -34,7 +39,7 @@ class Reader {
   Reader Child(const char* field) const {
     const Json& child = Get(field);
     if (!child.is_object()) Fail(field, "expected an object");
-    return Reader(label_, child, Join(field));
+    return Reader(label_, child, Join(field), asked_);
   }
 
   std::vector<Reader> Items(const char* field) const {
@@ -45,7 +50,7 @@ class Reader {
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string path = Join(field) + "[" + std::to_string(i) + "]";
       if (!list[i].is_object()) throw SceneError(label_ + ": " + path + ": expected an object");
-      items.emplace_back(label_, list[i], path);
+      items.emplace_back(label_, list[i], path, asked_);
     }
     return items;
   }
@@ -101,7 +106,15 @@ class Reader {
   const std::string& label_;
   const Json& value_;
   std::string path_;
+  AskedKeys& asked_;
 };
+
+// The parser's message without its "[json.exception.parse_error.101] " tag.
+std::string ParserMessage(const std::string& what) {
+  if (what.rfind("[json.exception.", 0) != 0) return what;
+  const std::size_t end = what.find("] ");
+  return end == std::string::npos ? what : what.substr(end + 2);
+}
 
 using vec3::Length;
 
@@ -224,10 +237,11 @@ Scene ParseScene(const std::string& text, const std::string& label) {
   try {
     root = Json::parse(text);
   } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number like 1e400
-    throw SceneError(label + ": not valid JSON: " + e.what());
+    throw SceneError(label + ": not valid JSON: " + ParserMessage(e.what()));
   }
   if (!root.is_object()) throw SceneError(label + ": expected a JSON object at the top");
-  const Reader r(label, root, "");
+  AskedKeys asked;
+  const Reader r(label, root, "", asked);
 
   Scene scene;
   if (r.Has("module")) scene.module = r.Text("module");
@@ -260,6 +274,7 @@ Scene ParseScene(const std::string& text, const std::string& label) {
   for (const Reader& item : r.Items("targets")) scene.targets.push_back(ReadTarget(item));
   for (const Reader& item : r.Items("shooters")) scene.shooters.push_back(ReadShooter(item));
   for (const Reader& item : r.Items("shots")) scene.shots.push_back(ReadShot(item, scene));
+  scene.warnings = asked.Unknown(root, label);
   return scene;
 }
 

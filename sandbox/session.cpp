@@ -55,6 +55,13 @@ void Session::OnEvent(const host::WorldEvent& event) {
     case host::EventKind::EntityCreated:
       if (entities_.IsSceneEntity(event.entity_id)) break;
       if (in_frame_) ++stats_.split_beams;  // only beams make entities while a frame runs
+      if (keep_picture_) {  // the shot a beam descends from: its parent's, or the one being fired
+        if (const auto parent = picture_.shot_of.find(event.source_id); parent != picture_.shot_of.end()) {
+          picture_.shot_of[event.entity_id] = parent->second;
+        } else if (firing_shot_ >= 0) {
+          picture_.shot_of[event.entity_id] = firing_shot_;
+        }
+      }
       ++stats_.live_beams;
       stats_.peak_live_beams = std::max(stats_.peak_live_beams, stats_.live_beams);
       stats_.peak_entities = std::max(stats_.peak_entities, host::EntityCount());
@@ -91,7 +98,11 @@ void Session::FireShots(int frame) {
     const std::uint32_t owner =
         shot.shooter >= 0 ? entities_.ShooterIds()[static_cast<std::size_t>(shot.shooter)] : 0;
     std::array<float, 16> muzzle = shot.muzzle;  // Fire takes a mutable frame
+    firing_shot_ = static_cast<int>(*it);
+    if (log_ != nullptr) log_->SetFiringShot(firing_shot_);
     zorEntityRef* beam = weapon_.Fire(muzzle.data(), owner, shot.damage_scale);
+    if (log_ != nullptr) log_->SetFiringShot(-1);
+    firing_shot_ = -1;
     if (beam == nullptr) {
       ++stats_.shots_failed;
       continue;

@@ -44,6 +44,7 @@ struct RunPicture {
   std::vector<host::DrawCall> draws;
   std::map<std::uint32_t, std::vector<D3DXVECTOR3>> paths;  // every beam, by entity id
   std::vector<ExplosionMark> explosions;
+  std::map<std::uint32_t, int> shot_of;  // beam id to the scene shot it descends from
 };
 
 class Session {
@@ -99,6 +100,7 @@ class Session {
   bool progress_ = false;
   bool muted_ = false;
   bool in_frame_ = false;
+  int firing_shot_ = -1;
   int frame_ = 0;
   RunStats stats_;
   RunPicture picture_;

@@ -3,10 +3,24 @@
 #include <iomanip>
 #include <sstream>
 
+#include "target_fate.h"
+
 namespace sandbox {
 namespace {
 void Row(std::ostream& out, const char* label) {
   out << "  " << std::left << std::setw(22) << label << std::right;
+}
+
+// Game time at the end of frames, in seconds.
+std::string Seconds(const SummaryInfo& info, int frames) {
+  std::ostringstream text;
+  text << static_cast<double>(info.time_per_frame) * frames << " s";
+  return text.str();
+}
+
+void Fate(std::ostream& out, const SummaryInfo& info, const RunStats& stats, std::size_t target) {
+  const int frame = target < info.destroyed_in.size() ? info.destroyed_in[target] : kSurvived;
+  out << ", " << FateText(frame, info.time_per_frame, stats.first_frame);
 }
 }  // namespace
 
@@ -24,7 +38,8 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   Row(out, "frames run");
   out << stats.frames_run;
   if (stats.frames_run > 0)
-    out << " (" << stats.first_frame << " to " << stats.first_frame + stats.frames_run - 1 << ")";
+    out << " (" << stats.first_frame << " to " << stats.first_frame + stats.frames_run - 1 << ", "
+        << Seconds(info, stats.frames_run) << ")";
   out << "\n";
   Row(out, "shots");
   out << stats.shots;
@@ -45,7 +60,8 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   out << stats.live_beams << "\n";
   out << "  damage taken\n";
   if (targets.empty()) out << "    (no targets)\n";
-  for (const TargetState& t : targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const TargetState& t = targets[i];
     std::ostringstream name;
     if (t.name.empty()) {
       name << '#' << t.id;
@@ -57,8 +73,9 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
       out << "not in the world: its entity could not be created\n";
       continue;
     }
-    out << t.damage_taken << " in " << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health " << t.health
-        << "\n";
+    out << t.damage_taken << " in " << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health " << t.health;
+    Fate(out, info, stats, i);
+    out << "\n";
   }
   for (const std::string& name : info.missing_shooters) {
     Row(out, "shooter");
@@ -92,6 +109,8 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   }
   Row(out, "live tracked blocks");
   out << info.live_blocks << " at exit" << (info.live_blocks == 0 ? "" : " (0 expected: a leak)") << "\n";
+  Row(out, "warnings");
+  out << info.warnings << "\n";
 }
 
 }  // namespace sandbox

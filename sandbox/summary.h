@@ -26,6 +26,9 @@ struct SummaryInfo {
   std::size_t entity_cap = 0;
   std::size_t live_blocks = 0;
   std::vector<std::string> missing_shooters;  // shooters the world made no entity for
+  float time_per_frame = 0.0f;
+  std::vector<int> destroyed_in;  // per target: frame, kSurvived or kDestroyedBeforeRun
+  std::size_t warnings = 0;
 };
 
 void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,

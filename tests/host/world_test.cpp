@@ -277,6 +277,37 @@ TEST_F(WorldTest, SendMessageIsHandledBeforeItReturnsAndReported) {
   EXPECT_TRUE(events.empty()) << "the frame driver's own messages are not reported";
 }
 
+// Every event names the entity whose handler made it: what a beam splits off or blows up is its.
+TEST_F(WorldTest, EventsMadeInAHandlerNameItsEntity) {
+  std::vector<host::WorldEvent> events;
+  host::SetEventListener([&](const host::WorldEvent& e) { events.push_back(e); });
+  zorEntityRef* parent = Make();
+  const D3DXVECTOR3 point{0, 0, 0}, normal{0, 1, 0}, velocity{0, 0, 0};
+  g_handler = [&](zorEntityRef*, void*, std::uint32_t message, vexMsgArg, std::uint32_t) {
+    if (message != 67) return 0;
+    Make();
+    zorWorld_Explode(3, &point, &normal, &velocity, nullptr, 0, 10, 0.0f, 0.0f, 0, 0);
+    return 1;
+  };
+  zorWorld_SendMessage(parent, 67, 0, 0);
+  Make();
+  const std::uint32_t parent_id = host::EntityId(parent);
+  const struct {
+    host::EventKind kind;
+    std::uint32_t source_id;
+  } want[] = {{host::EventKind::EntityCreated, 0},
+              {host::EventKind::Message, 0},
+              {host::EventKind::EntityCreated, parent_id},
+              {host::EventKind::Explosion, parent_id},
+              {host::EventKind::EntityCreated, 0}};
+  ASSERT_EQ(events.size(), std::size(want));
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(events[i].kind, want[i].kind);
+    EXPECT_EQ(events[i].source_id, want[i].source_id);
+  }
+}
+
 TEST_F(WorldTest, PickFindsOverlappingBoxesInCreationOrder) {
   zorEntityRef* near = Make({0, 0, 0});
   zorEntityRef* edge = Make({3, 0, 0});

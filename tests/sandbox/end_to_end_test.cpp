@@ -140,7 +140,8 @@ TEST_F(SandboxEndToEnd, SceneEntityTheWorldCouldNotMakeIsReported) {
     EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
     EXPECT_EQ(SummaryFigure(run.out, "frames run"), 150);
     const std::string events = ReadFileBytes(options.events_path);
-    EXPECT_EQ(events.substr(0, events.find('\n')), c.event);
+    const std::size_t second = events.find('\n') + 1;  // after the names line
+    EXPECT_EQ(events.substr(second, events.find('\n', second) - second), c.event);
   }
 }
 
@@ -227,11 +228,10 @@ TEST_F(SandboxEndToEnd, ConflictingOptionsAndUnusablePathsAreRefused) {
       {"picture of a frame never run", [&](sandbox::Options& o) { o.png_frame = 150; }, sandbox::kExitUsage,
        "laser-sandbox: --png-frame must name a frame from 0 to 149"},
       {"picture in a missing directory", [&](sandbox::Options& o) { o.png_path = dir_.File("none/run.png"); },
-       sandbox::kExitFailure,
-       "\nlaser-sandbox: " + dir_.File("none/run.png") + ": cannot create the picture"},
+       sandbox::kExitFailure, "laser-sandbox: " + dir_.File("none/run.png") + ": cannot create the picture"},
       {"event log in a missing directory",
        [&](sandbox::Options& o) { o.events_path = dir_.File("none/events.jsonl"); }, sandbox::kExitFailure,
-       "\nlaser-sandbox: " + dir_.File("none/events.jsonl") + ": cannot create the event log"},
+       "laser-sandbox: " + dir_.File("none/events.jsonl") + ": cannot create the event log"},
       {"plug-in that is not a library",
        [&](sandbox::Options& o) { o.plugin_path = dir_.File("not_a_library.so"); }, sandbox::kExitFailure,
        "laser-sandbox: cannot load the plug-in " + dir_.File("not_a_library.so")},

@@ -18,13 +18,10 @@ class GoldenRun : public HostTest {};
 
 TEST_F(GoldenRun, BuiltInSceneLogsTheRecordedEvents) {
   TempDir dir;
-  sandbox::Options options = BaseOptions();
-  options.events_path = dir.File("events.jsonl");
-  options.events_draw = true;
-  const SandboxResult run = RunInProcess(options);
+  const SandboxResult run = RunBuiltInWithEvents(dir.File("events.jsonl"));
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
-  std::istringstream got(ReadFileBytes(options.events_path));
+  std::istringstream got(ReadFileBytes(dir.File("events.jsonl")));
   std::istringstream want(
       ReadFileBytes(std::string(WPL_SOURCE_DIR) + "/tests/sandbox/golden/builtin_events.jsonl"));
   std::string got_line;

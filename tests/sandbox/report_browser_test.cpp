@@ -71,6 +71,7 @@ Log ReadLog(const std::string& text, std::uint32_t last_scene_id) {
   std::istringstream lines(text);
   for (std::string line; std::getline(lines, line);) {
     const Json e = Json::parse(line);
+    if (e["event"] == "names") continue;  // the table of names, before the first frame
     const int frame = e["frame"];
     const std::uint32_t id = e["entity"];
     if (e["event"] == "draw" && e["draw"]["kind"] == "beam") {

@@ -1,5 +1,6 @@
 // The report page's data: every frame of the built-in run as the event log has it, a loaded
-// game's timeline from the loaded frame, two runs on one timeline, and names kept as text.
+// game's timeline from the loaded frame, two runs on one timeline (also from --compare), and names
+// kept as text.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,7 @@
 
 #include "../common/host_fixture.h"
 #include "builtin.h"
+#include "compare.h"
 #include "report_data.h"
 #include "sandbox_run.h"
 
@@ -56,6 +58,7 @@ TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
     std::vector<Json> draws;
     int explosions = 0;
     std::vector<std::uint32_t> made;
+    std::vector<std::uint32_t> parents;  // the beam each was split off, 0 for a shot's
     std::set<std::uint32_t> alive;
   };
   std::map<int, Frame> log;
@@ -64,12 +67,14 @@ TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
   std::istringstream lines(ReadFileBytes(options.events_path));
   for (std::string line; std::getline(lines, line);) {
     const Json e = Json::parse(line);
+    if (e["event"] == "names") continue;  // the table of names, before the first frame
     Frame& frame = log[e["frame"].get<int>()];
     const std::uint32_t id = e["entity"];
     if (e["event"] == "draw" && e["draw"]["kind"] == "beam") frame.draws.push_back(e);
     if (e["event"] == "explosion") ++frame.explosions;
     if (e["event"] == "created" && id > last_scene_id) {
       frame.made.push_back(id);
+      frame.parents.push_back(e.value("parent", 0u));
       alive.insert(id);
     }
     if (e["event"] == "destroyed") alive.erase(id);
@@ -93,11 +98,14 @@ TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
     }
     EXPECT_EQ(f["x"].size(), 11u * want.explosions);
     std::vector<std::uint32_t> made;
+    std::vector<std::uint32_t> parents;
     for (std::size_t i = 0; i < f["n"].size(); i += 2) {
       made.push_back(f["n"][i]);
+      parents.push_back(f["n"][i + 1]);
       split += f["n"][i + 1] != 0 ? 1 : 0;
     }
     EXPECT_EQ(made, want.made);
+    EXPECT_EQ(parents, want.parents);
     std::set<std::uint32_t> beams;
     for (std::size_t i = 0; i < f["b"].size(); i += 4) beams.insert(f["b"][i].get<std::uint32_t>());
     EXPECT_EQ(beams, want.alive);
@@ -114,7 +122,8 @@ TEST_F(ReportTest, AReportThatCannotBeWrittenFailsTheRun) {
   options.html_path = dir_.File("no-such-folder/report.html");
   const SandboxResult run = RunInProcess(options);
   EXPECT_EQ(run.code, sandbox::kExitFailure);
-  EXPECT_NE(run.err.find(options.html_path + ": cannot write the file"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find(options.html_path + ": cannot create the report page"), std::string::npos)
+      << run.err;
   EXPECT_EQ(run.out.find("laser-sandbox summary"), std::string::npos) << "a failed run printed its summary";
 }
 
@@ -162,6 +171,42 @@ TEST_F(ReportTest, TwoRunsAreThinnedToOneStrideAndShareTheScene) {
   }
   EXPECT_NE(data["runs"][0]["frames"], data["runs"][1]["frames"]) << "two seeds, one run";
   EXPECT_EQ(data["scene"]["targets"][0]["name"], "crate");
+}
+
+// --compare with --html: one page, both runs on its timeline, each as its own run's page has it.
+TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
+  const std::string b_module = dir_.File("b.txt");
+  WriteFileBytes(b_module, ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
+  sandbox::Options options = BaseOptions();
+  options.module_path = ExamplePath("laser.txt");
+  options.compare_module = b_module;
+  options.html_path = dir_.File("compare.html");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunCompare(options, out, err), sandbox::kExitOk) << err.str();
+  EXPECT_NE(out.str().find("  report                " + options.html_path), std::string::npos) << out.str();
+  const Json data = ReportData(ReadFileBytes(options.html_path));
+  ASSERT_EQ(data["runs"].size(), 2u);
+
+  const std::string modules[] = {options.module_path, b_module};
+  const char* labels[] = {"A: ", "B: "};
+  for (std::size_t side = 0; side < 2; ++side) {
+    SCOPED_TRACE(labels[side]);
+    const Json& run = data["runs"][side];
+    EXPECT_EQ(run["label"], labels[side] + modules[side]);
+    EXPECT_EQ(run["first_frame"], 0);
+    EXPECT_EQ(run["stride"], 1);
+    ASSERT_EQ(run["frames"].size(), 150u);
+    sandbox::Options single = BaseOptions();
+    single.module_path = modules[side];
+    const Json alone = Report(single)["runs"][0];
+    EXPECT_EQ(run["frames"], alone["frames"]) << "the compared run is not the run on its own";
+    EXPECT_EQ(run["params"], alone["params"]);
+  }
+  for (std::size_t f = 0; f < 150; ++f) {
+    EXPECT_EQ(data["runs"][0]["frames"][f]["f"], data["runs"][1]["frames"][f]["f"]) << "frame " << f;
+  }
+  EXPECT_NE(data["runs"][0]["frames"], data["runs"][1]["frames"]) << "two modules, one run";
 }
 
 TEST_F(ReportTest, NamesFromTheSceneNeverEndTheScript) {

@@ -21,6 +21,13 @@ SandboxResult RunInProcess(const sandbox::Options& options) {
   return result;
 }
 
+SandboxResult RunBuiltInWithEvents(const std::string& events_path) {
+  sandbox::Options options = BaseOptions();
+  options.events_path = events_path;
+  options.events_draw = true;
+  return RunInProcess(options);
+}
+
 long long SummaryFigure(const std::string& summary, const std::string& label) {
   std::istringstream lines(summary);
   std::string line;

@@ -16,6 +16,8 @@ struct SandboxResult {
 // Options that use the built plug-in and write no picture unless asked.
 sandbox::Options BaseOptions();
 SandboxResult RunInProcess(const sandbox::Options& options);
+// The built-in run with its event log, draw calls included, written to events_path.
+SandboxResult RunBuiltInWithEvents(const std::string& events_path);
 
 // The number after the first summary label of that name ("explosions", "peak entities"), or -1.
 long long SummaryFigure(const std::string& summary, const std::string& label);

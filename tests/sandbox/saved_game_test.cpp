@@ -16,13 +16,14 @@ namespace {
 
 class SavedGameTest : public HostTest {
  protected:
-  // Event lines of frames from on.
+  // Event lines of frames from on, without the table of names that heads a log.
   static std::string EventsFrom(const std::string& log, int from) {
     std::istringstream lines(log);
     std::string line;
     std::string kept;
     while (std::getline(lines, line)) {
-      if (nlohmann::json::parse(line)["frame"].get<int>() >= from) kept += line + "\n";
+      const nlohmann::json event = nlohmann::json::parse(line);
+      if (event["frame"].get<int>() >= from && event["event"] != "names") kept += line + "\n";
     }
     return kept;
   }
@@ -65,7 +66,10 @@ TEST_F(SavedGameTest, LoadedRunGoesOnExactlyAsTheUninterruptedOne) {
 
     const SandboxResult loaded = Load(game, dir_.File("loaded.jsonl"));
     ASSERT_EQ(loaded.code, sandbox::kExitOk) << loaded.err;
-    EXPECT_EQ(ReadFileBytes(dir_.File("loaded.jsonl")), EventsFrom(log, at));
+    const std::string loaded_log = ReadFileBytes(dir_.File("loaded.jsonl"));
+    EXPECT_EQ(loaded_log.rfind("{\"event\":\"names\",\"frame\":" + std::to_string(at) + ",", 0), 0u)
+        << loaded_log;
+    EXPECT_EQ(EventsFrom(loaded_log, at), EventsFrom(log, at));
     EXPECT_EQ(DamageSection(loaded.out), DamageSection(uninterrupted.out));
     EXPECT_EQ(SummaryFigure(loaded.out, "live tracked blocks"), 0);
   }
