@@ -21,7 +21,7 @@ std::string Hex(std::uint32_t value) {
   return text;
 }
 
-// A colour as a module file writes it: "A R G B", each 0 to 255.
+// A color as a module file writes it: "A R G B", each 0 to 255.
 std::string ArgbText(std::uint32_t argb) {
   return std::to_string(argb >> 24) + " " + std::to_string((argb >> 16) & 0xFF) + " " +
          std::to_string((argb >> 8) & 0xFF) + " " + std::to_string(argb & 0xFF);

@@ -38,7 +38,7 @@ const Rgba kHealth{0.3f, 0.85f, 0.35f, 0.9f};
 const Rgba kHealthLost{0.75f, 0.15f, 0.15f, 0.9f};
 constexpr float kTitleHeight = 20.0f;
 constexpr float kLabelSize = 12.0f;
-// Shots' path colours: blues, greens and violets, apart from the orange of the explosions.
+// Shots' path colors: blues, greens and violets, apart from the orange of the explosions.
 const Rgba kShotColors[] = {{0.35f, 0.65f, 1.0f, 0.7f}, {0.4f, 0.95f, 0.6f, 0.7f},
                             {0.75f, 0.5f, 1.0f, 0.7f},  {0.3f, 0.9f, 0.95f, 0.7f},
                             {0.95f, 0.5f, 0.85f, 0.7f}, {0.65f, 0.85f, 0.3f, 0.7f},

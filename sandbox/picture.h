@@ -23,11 +23,11 @@ struct PictureLabels {
   std::vector<D3DXVECTOR3> live_heads;  // beams alive at the end
 };
 
-// path_color: the packed colour the beam paths are drawn in (the laser's colour).
+// path_color: the packed color the beam paths are drawn in (the laser's color).
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   std::uint32_t path_color, std::string& error);
 // The same, with its title strip, legend, scale bar, target names and health bars and the beams
-// alive at the end; beam paths take the colour of the shot they descend from.
+// alive at the end; beam paths take the color of the shot they descend from.
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   const PictureLabels& labels, std::string& error);
 

@@ -11,7 +11,7 @@ struct Rgba {
   float r, g, b, a;  // 0..1
 };
 
-// From a packed ARGB colour, alpha in the top byte.
+// From a packed ARGB color, alpha in the top byte.
 Rgba FromArgb(std::uint32_t argb);
 
 class Canvas {

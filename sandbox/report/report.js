@@ -26,7 +26,7 @@
 
   const kReflect = 'rgba(115,166,242,0.9)';
   const kAbsorb = 'rgba(217,90,77,0.9)';
-  const kTargetColours = ['#ffb040', '#40c0ff', '#a0ff60', '#ff60c0', '#ffe060', '#c080ff', '#60ffd0', '#ff8060'];
+  const kTargetColors = ['#ffb040', '#40c0ff', '#a0ff60', '#ff60c0', '#ffe060', '#c080ff', '#60ffd0', '#ff8060'];
   const kRunDash = [[], [6, 4]];
 
   // ---- the record, decoded ------------------------------------------------------------------
@@ -142,7 +142,7 @@
     };
   }
 
-  function colourOf(argb, alphaScale) {
+  function colorOf(argb, alphaScale) {
     const a = ((argb >>> 24) & 255) / 255;
     return `rgba(${(argb >>> 16) & 255},${(argb >>> 8) & 255},${argb & 255},${a * alphaScale})`;
   }
@@ -228,7 +228,7 @@
   function drawBeams(g, view, run, k) {
     if (k < 0) return;
     const frame = run.frames[k];
-    const drawn = new Map();  // id -> colour of its beam draw
+    const drawn = new Map();  // id -> color of its beam draw
     for (let i = 0; i < frame.d.length; i += 9) drawn.set(frame.d[i], frame.d[i + 8]);
     const keep = trailFrames < 0 ? Infinity : Math.ceil(trailFrames / run.stride);
     g.lineCap = 'round';
@@ -239,7 +239,7 @@
         const j = lowerBound(path.k, k);
         const j0 = Math.max(0, j - keep);
         if (j <= j0) continue;
-        g.strokeStyle = colourOf(drawn.has(frame.b[i]) ? drawn.get(frame.b[i]) : 0xffc0c0c0, 0.35);
+        g.strokeStyle = colorOf(drawn.has(frame.b[i]) ? drawn.get(frame.b[i]) : 0xffc0c0c0, 0.35);
         g.beginPath();
         for (let m = j0; m <= j; ++m) {
           const [x, y] = view.px(pathPoint(path, m));
@@ -252,7 +252,7 @@
     for (let i = 0; i < d.length; i += 9) {
       const start = view.px([coord(d[i + 1]), coord(d[i + 2]), coord(d[i + 3])]);
       const end = view.px([coord(d[i + 4]), coord(d[i + 5]), coord(d[i + 6])]);
-      g.strokeStyle = colourOf(d[i + 8], 1);
+      g.strokeStyle = colorOf(d[i + 8], 1);
       g.lineWidth = Math.max(2, coord(d[i + 7]) * view.s);
       g.beginPath();
       g.moveTo(...start);
@@ -433,7 +433,7 @@
       g.setLineDash([]);
     }
     const ends = series.map((s) => {
-      g.strokeStyle = s.colour;
+      g.strokeStyle = s.color;
       g.setLineDash(s.dash);
       g.lineWidth = 1.5;
       g.beginPath();
@@ -458,12 +458,12 @@
     for (const run of runs) {
       scene.targets.forEach((t, i) => {
         healthSeries.push({
-          run: run.index, name: t.name, colour: kTargetColours[i % kTargetColours.length],
+          run: run.index, name: t.name, color: kTargetColors[i % kTargetColors.length],
           dash: kRunDash[run.index % 2], points: run.frames.map((f) => [f.f, f.h[i]]),
         });
       });
       liveSeries.push({
-        run: run.index, colour: '#ff6050', dash: kRunDash[run.index % 2],
+        run: run.index, color: '#ff6050', dash: kRunDash[run.index % 2],
         points: run.frames.map((f) => [f.f, f.b.length / 4]),
       });
     }
@@ -546,7 +546,7 @@
       li.className = 'target';
       const swatch = document.createElement('span');
       swatch.className = 'swatch';
-      swatch.style.background = kTargetColours[i % kTargetColours.length];
+      swatch.style.background = kTargetColors[i % kTargetColors.length];
       const name = document.createElement('span');
       name.className = 'name';
       name.textContent = t.name;

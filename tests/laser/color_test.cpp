@@ -124,7 +124,7 @@ TEST(ColorLerp, RoundsTheBlendToAFloatOnlyOnce) {
   }
 }
 
-// The fade is the packed blend from the colour without its faded components to the colour.
+// The fade is the packed blend from the color without its faded components to the color.
 std::uint32_t FadeByBlend(std::uint32_t packed, float t, bool on_alpha) {
   ColorValue from;
   ColorValue to;
@@ -159,9 +159,9 @@ TEST(ColorFade, PacksAsTheBlendForEveryByteAndFade) {
   std::uint64_t differences = 0;
   for (std::uint32_t byte = 0; byte < 256; ++byte) {
     // Each channel takes every byte, beside others that stay.
-    const std::uint32_t colours[] = {byte * 0x01010101u, (byte << 24) | 0x00FF8040u,
+    const std::uint32_t colors[] = {byte * 0x01010101u, (byte << 24) | 0x00FF8040u,
                                      0xC0000000u | (byte << 8)};
-    for (const std::uint32_t packed : colours) {
+    for (const std::uint32_t packed : colors) {
       for (const float t : fades) {
         for (const bool on_alpha : {false, true}) {
           differences += ColorFade(packed, t, on_alpha) != FadeByBlend(packed, t, on_alpha);

@@ -203,7 +203,7 @@ TEST_F(RenderTest, HalfFadeOfOpaqueRed) {
 }
 
 TEST_F(RenderTest, TheViewFactorAndItsPowerAreCarriedInDouble) {
-  // Views where rounding the view factor or its power to a float first moves a colour byte.
+  // Views where rounding the view factor or its power to a float first moves a color byte.
   struct Case {
     const char* name;
     D3DXVECTOR3 camera;
@@ -267,11 +267,11 @@ TEST_F(RenderTest, SeenEndOnPastOneTheBeamFadesOutAndTheDotsStayFull) {
     std::uint32_t beam_color;
   };
   const Case cases[] = {
-      {"fractional power, colour fades", 0.1f, 0, 0x00000000u},  // pow of a negative base: NaN
+      {"fractional power, color fades", 0.1f, 0, 0x00000000u},  // pow of a negative base: NaN
       {"fractional power, alpha fades", 0.5f, 1, 0x00000000u},
-      {"even power, colour fades", 2.0f, 0, 0xC0000000u},
+      {"even power, color fades", 2.0f, 0, 0xC0000000u},
       {"even power, alpha fades", 2.0f, 1, 0x00FF8040u},
-      {"odd power, colour fades", 3.0f, 0, 0xC0000000u},  // a tiny negative fade
+      {"odd power, color fades", 3.0f, 0, 0xC0000000u},  // a tiny negative fade
       {"odd power, alpha fades", 3.0f, 1, 0x00FF8040u},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,5 @@
 // The event log says who is who: a table of names first, the shot or parent beam of every
-// created beam, the beam of every explosion, and colours as a module file writes them.
+// created beam, the beam of every explosion, and colors as a module file writes them.
 
 #include <gtest/gtest.h>
 

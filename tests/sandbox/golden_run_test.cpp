@@ -1,5 +1,5 @@
 // The built-in run, draw calls included, is the same byte for byte on every build: 64-bit and
-// 32-bit, optimised or not, with or without sanitizers. A change that moves any beam, colour or
+// 32-bit, optimised or not, with or without sanitizers. A change that moves any beam, color or
 // event shows here first; when the change is meant, regenerate the file with
 //   laser-sandbox --no-png --events-draw --events tests/sandbox/golden/builtin_events.jsonl
 

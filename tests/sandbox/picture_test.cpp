@@ -61,7 +61,7 @@ TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
 }
 
 // One shot out of an open scene along +x: the path ends in an arrow on the panel's right edge,
-// in the shot's colour.
+// in the shot's color.
 TEST_F(PictureTest, PathLeavingTheFramingEndsInAnArrowAtTheEdge) {
   sandbox::Options options = BaseOptions();
   options.scene_path = dir_.File("open.json");

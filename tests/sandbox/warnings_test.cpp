@@ -159,7 +159,7 @@ TEST(UnknownOptionTest, OptionsThatAreNoneOfTheKnownAreFound) {
     EXPECT_EQ(sandbox::FirstUnknownOption(args, known), unknown);
   }
   EXPECT_EQ(sandbox::NearestKey("--frmaes", known), "--frames");
-  EXPECT_EQ(sandbox::NearestKey("--colour", known), "");
+  EXPECT_EQ(sandbox::NearestKey("--color", known), "");
 }
 
 TEST(UnknownOptionTest, ProgramRefusesAMistypedOptionByName) {
