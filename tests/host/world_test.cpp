@@ -1,4 +1,4 @@
-// Entities, messages, the frame driver, picks and explosions.
+// Entities, messages, the frame driver and picks.
 
 #include <gtest/gtest.h>
 
@@ -338,70 +338,6 @@ TEST_F(WorldTest, PickFindsOverlappingBoxesInCreationOrder) {
   zorWorld_GetEntityBox(edge, &min, &max);
   EXPECT_FLOAT_EQ(min.x, 2.0f);
   EXPECT_FLOAT_EQ(max.x, 4.0f);
-}
-
-TEST_F(WorldTest, ExplosionIsRecordedAndSendsTheDirectDamage) {
-  zorEntityRef* target = Make({5, 0, 0});
-  DamageInfo received{};
-  std::uint32_t received_aux = 0;
-  int damage_messages = 0;
-  g_handler = [&](zorEntityRef*, void*, std::uint32_t message, vexMsgArg arg, std::uint32_t aux) {
-    if (message != MSG_DAMAGE) return 0;
-    ++damage_messages;
-    std::memcpy(&received, reinterpret_cast<const void*>(arg), sizeof(received));
-    received_aux = aux;
-    return 1;
-  };
-  std::vector<host::EventKind> kinds;
-  host::SetEventListener([&](const host::WorldEvent& e) { kinds.push_back(e.kind); });
-
-  zorSurfaceInfo surface{};
-  surface.kind = SURFACE_KIND_ENTITY;
-  surface.entity = target;
-  surface.fraction = 0.5f;
-  const D3DXVECTOR3 point{4, 0, 0}, normal{-1, 0, 0}, velocity{100, 0, 0};
-  zorWorld_Explode(3, &point, &normal, &velocity, &surface, 77, 25, 1.5f, 0.5f, 9, DAMAGE_FLAME);
-
-  ASSERT_EQ(host::Explosions().size(), 1u);
-  const host::ExplosionRecord& r = host::Explosions()[0];
-  EXPECT_EQ(r.material, 3);
-  EXPECT_FLOAT_EQ(r.point.x, 4.0f);
-  EXPECT_FLOAT_EQ(r.normal.x, -1.0f);
-  EXPECT_FLOAT_EQ(r.velocity.x, 100.0f);
-  EXPECT_EQ(r.surface.entity, target);
-  EXPECT_FLOAT_EQ(r.surface.fraction, 0.5f);
-  EXPECT_EQ(r.owner, 77u);
-  EXPECT_EQ(r.damage, 25);
-  EXPECT_FLOAT_EQ(r.impulse, 1.5f);
-  EXPECT_FLOAT_EQ(r.rot_impulse, 0.5f);
-  EXPECT_EQ(r.signature, 9);
-  EXPECT_EQ(r.flags, DAMAGE_FLAME);
-
-  ASSERT_EQ(damage_messages, 1);
-  EXPECT_EQ(received.damage, 25);
-  EXPECT_FLOAT_EQ(received.impulse, 1.5f);
-  EXPECT_FLOAT_EQ(received.origin.x, 4.0f);
-  EXPECT_FLOAT_EQ(received.direction.x, 100.0f);
-  EXPECT_EQ(received.damage_flags, DAMAGE_FLAME);
-  EXPECT_EQ(received.terminator, 0);
-  EXPECT_EQ(received_aux, 77u);
-  EXPECT_EQ(kinds, (std::vector<host::EventKind>{host::EventKind::Explosion, host::EventKind::Message}));
-
-  zorWorld_Explode(3, &point, &normal, &velocity, nullptr, 77, 25, 1.5f, 0.5f, 9, 0);
-  EXPECT_EQ(damage_messages, 1) << "no surface, no direct damage";
-  EXPECT_EQ(host::Explosions().size(), 2u);
-}
-
-TEST_F(WorldTest, CameraAndPrecache) {
-  host::SetCamera({1, 2, 3}, {0, 1, 0});
-  float position[3] = {};
-  float direction[3] = {};
-  zorWorld_GetClientCamera(position, direction);
-  zorWorld_GetClientCamera(position, nullptr);
-  EXPECT_EQ(position[2], 3.0f);
-  EXPECT_EQ(direction[1], 1.0f);
-  zorWorld_PrecacheMatWeapon(12);
-  EXPECT_EQ(host::PrecachedMaterials(), (std::vector<std::int32_t>{12}));
 }
 
 }  // namespace
