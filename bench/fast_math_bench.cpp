@@ -38,37 +38,64 @@ const std::vector<D3DXVECTOR3>& Vectors() {
   return vectors;
 }
 
-// One call at a time, as the plug-in makes them: the barrier on each input keeps the compiler
-// from turning the loop into vector code that neither case has in the plug-in.
+// Holds a float in a vector register with no memory barrier: the plug-in's reciprocal square
+// roots take a sum just computed there and hand the result to float products, and a barrier
+// that clobbers memory would reload the loop's bounds around each call.
+inline void InFloatRegister(float& value) {
+#if defined(__SSE__)
+  asm volatile("" : "+x"(value));
+#else
+  benchmark::DoNotOptimize(value);
+#endif
+}
+
+// One call at a time, as the plug-in makes them: the barriers on each value also keep the
+// compiler from turning the loop into vector code that neither case has in the plug-in.
 template <typename RSqrt>
 void RunRSqrt(benchmark::State& state, RSqrt rsqrt) {
   const std::vector<float>& values = Inputs();
   std::vector<float> out(values.size());
+  const float* const in = values.data();
+  float* const result = out.data();
+  const std::size_t count = values.size();
   for (auto _ : state) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-      float x = values[i];
-      benchmark::DoNotOptimize(x);
-      out[i] = rsqrt(x);
+    for (std::size_t i = 0; i < count; ++i) {
+      float x = in[i];
+      InFloatRegister(x);
+      float r = rsqrt(x);
+      InFloatRegister(r);
+      result[i] = r;
     }
+    benchmark::DoNotOptimize(result);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(values.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(count));
 }
 
-template <typename Normalize>
-void RunNormalize(benchmark::State& state, Normalize normalize) {
+// As the drawing calls it: a direction read from the beam's data and a line of sight just
+// computed from it, each normalised into a separate vector that later float products read.
+template <typename Normalized>
+void RunNormalize(benchmark::State& state, Normalized normalized) {
   const std::vector<D3DXVECTOR3>& source = Vectors();
-  std::vector<D3DXVECTOR3> out(source.size());
+  std::vector<D3DXVECTOR3> directions(source.size());
+  std::vector<D3DXVECTOR3> sights(source.size());
+  const D3DXVECTOR3* const in = source.data();
+  D3DXVECTOR3* const d = directions.data();
+  D3DXVECTOR3* const w = sights.data();
+  const std::size_t count = source.size();
+  D3DXVECTOR3 camera{3.0f, -7.0f, 11.0f};
+  benchmark::DoNotOptimize(camera);
   for (auto _ : state) {
-    for (std::size_t i = 0; i < source.size(); ++i) {
-      D3DXVECTOR3 v = source[i];
-      normalize(v);
-      out[i] = v;
+    for (std::size_t i = 0; i < count; ++i) {
+      d[i] = normalized(in[i]);
+      const D3DXVECTOR3 sight{in[i].x - camera.x, in[i].y - camera.y, in[i].z - camera.z};
+      w[i] = normalized(sight);
     }
-    benchmark::DoNotOptimize(out.data());
+    benchmark::DoNotOptimize(d);
+    benchmark::DoNotOptimize(w);
     benchmark::ClobberMemory();
   }
-  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(source.size()));
+  state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(2 * count));
 }
 
 void BM_FastRSqrt(benchmark::State& state) {
@@ -80,15 +107,17 @@ void BM_ExactRSqrt(benchmark::State& state) {
 }
 
 void BM_FastNormalize(benchmark::State& state) {
-  RunNormalize(state, [](D3DXVECTOR3& v) { FastNormalize(v); });
+  RunNormalize(state, [](const D3DXVECTOR3& v) {
+    D3DXVECTOR3 n = v;
+    FastNormalize(n);
+    return n;
+  });
 }
 
 void BM_ExactNormalize(benchmark::State& state) {
-  RunNormalize(state, [](D3DXVECTOR3& v) {
+  RunNormalize(state, [](const D3DXVECTOR3& v) {
     const float inv = 1.0f / std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    v.x *= inv;
-    v.y *= inv;
-    v.z *= inv;
+    return D3DXVECTOR3{v.x * inv, v.y * inv, v.z * inv};
   });
 }
 
@@ -100,11 +129,9 @@ BENCHMARK(BM_ExactNormalize);
 #if defined(__SSE__)
 // The processor's 12-bit estimate: the floor any table lookup is measured against.
 void BM_RsqrtssNormalize(benchmark::State& state) {
-  RunNormalize(state, [](D3DXVECTOR3& v) {
+  RunNormalize(state, [](const D3DXVECTOR3& v) {
     const float inv = _mm_cvtss_f32(_mm_rsqrt_ss(_mm_set_ss(v.x * v.x + v.y * v.y + v.z * v.z)));
-    v.x *= inv;
-    v.y *= inv;
-    v.z *= inv;
+    return D3DXVECTOR3{v.x * inv, v.y * inv, v.z * inv};
   });
 }
 BENCHMARK(BM_RsqrtssNormalize);
