@@ -27,14 +27,12 @@ void Prefetch(const internal::EntityRecord* record) {
 void RunPass(std::uint32_t message) {
   internal::WorldState& world = internal::World();
   world.pass.assign(world.live.begin(), world.live.end());
-  world.in_frame_pass = true;
   const std::size_t count = world.pass.size();
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kPrefetchAhead < count) Prefetch(world.pass[i + kPrefetchAhead]);
     internal::EntityRecord* const record = world.pass[i];
     if (!record->destroyed) internal::Dispatch(record, message, 0, 0);
   }
-  world.in_frame_pass = false;
   world.pass.clear();
 }
 }  // namespace

@@ -45,16 +45,14 @@ std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg
   WorldState& world = World();
   const std::uint32_t outer_id = world.dispatching_id;
   world.dispatching_id = record->ref.id;
-  ++world.dispatch_depth;
   const std::int32_t answer = record->ref.proc(&record->ref, record->data, message, arg, aux);
-  --world.dispatch_depth;
   world.dispatching_id = outer_id;
   return answer;
 }
 
 void FreeDoomedEntities() {
   WorldState& world = World();
-  if (world.dispatch_depth > 0 || world.in_frame_pass || world.doomed.empty()) return;
+  if (world.doomed.empty()) return;
   const auto destroyed = [](const EntityRecord* record) { return record->destroyed; };
   std::erase_if(world.live, destroyed);
   std::erase_if(world.boxed, destroyed);

@@ -58,8 +58,6 @@ struct WorldState {
   // handed one may still read it until then.
   std::vector<EntityRecord*> doomed;
   std::vector<EntityRecord*> pass;  // the frame driver's snapshot, reused
-  int dispatch_depth = 0;
-  bool in_frame_pass = false;
   std::uint32_t dispatching_id = 0;
 
   std::vector<GeometryBox> boxes;

@@ -62,13 +62,7 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   if (targets.empty()) out << "    (no targets)\n";
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const TargetState& t = targets[i];
-    std::ostringstream name;
-    if (t.name.empty()) {
-      name << '#' << t.id;
-    } else {
-      name << t.name;
-    }
-    out << "    " << std::left << std::setw(20) << name.str() << std::right;
+    out << "    " << std::left << std::setw(20) << TargetLabel(t) << std::right;
     if (t.id == 0) {
       out << "not in the world: its entity could not be created\n";
       continue;

@@ -3,13 +3,12 @@
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <random>
-#include <sstream>
 #include <thread>
 
 #include "../engine/process.h"
+#include "file_bytes.h"
 #include "sweep_plan.h"
 #include "sweep_table.h"
 
@@ -46,11 +45,12 @@ std::vector<std::string> ChildArguments(const Options& options, const std::strin
   return argv;
 }
 
+// A child's output file; one that cannot be read leaves the text empty.
 std::string ReadText(const std::filesystem::path& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
+  std::string bytes;
+  std::string error;
+  ReadFileBytes(path.string(), bytes, error);
+  return bytes;
 }
 
 // A fresh folder for the children's output files.

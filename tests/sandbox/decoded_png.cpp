@@ -2,8 +2,7 @@
 
 #include <stb_image.h>
 
-#include <fstream>
-#include <iterator>
+#include "../common/host_fixture.h"
 
 namespace wpl::testing {
 
@@ -31,9 +30,7 @@ std::vector<unsigned char> DecodedPng::Columns(unsigned left, unsigned columns) 
 
 DecodedPng DecodePng(const std::string& path) {
   DecodedPng image;
-  std::ifstream file(path, std::ios::binary);
-  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  if (!file && !file.eof()) return image;
+  const std::string bytes = ReadFileBytes(path);
   int width = 0;
   int height = 0;
   int channels = 0;

@@ -3,10 +3,6 @@
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <nlohmann/json.hpp>
@@ -20,22 +16,6 @@ namespace {
 
 class SandboxEndToEnd : public HostTest {
  protected:
-  // Runs the built program in the temporary directory, output to out.txt and err.txt; its exit
-  // code, or -1 when it did not exit normally.
-  int RunProgram(const std::string& arguments) const {
-#if defined(_WIN32)
-    const std::string program = std::filesystem::absolute(WPL_SANDBOX_EXE).make_preferred().string();
-    const std::string command =
-        "cd /d \"" + dir_.Path() + "\" && \"" + program + "\" " + arguments + " >out.txt 2>err.txt";
-    return std::system(command.c_str());
-#else
-    const std::string command =
-        "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
-  }
-
   TempDir dir_;
 };
 
@@ -107,7 +87,7 @@ TEST_F(SandboxEndToEnd, SameSeedSameRunOtherSeedOtherRun) {
 }
 
 TEST_F(SandboxEndToEnd, ProgramWithoutArgumentsRunsTheBuiltInScene) {
-  ASSERT_EQ(RunProgram(""), 0) << ReadFileBytes(dir_.File("err.txt"));
+  ASSERT_EQ(RunProgram(dir_.Path(), ""), 0) << ReadFileBytes(dir_.File("err.txt"));
   const std::string out = ReadFileBytes(dir_.File("out.txt"));
   EXPECT_EQ(SummaryFigure(out, "shots"), 9);
   EXPECT_NE(out.find("sandbox.png"), std::string::npos);
@@ -258,7 +238,7 @@ TEST_F(SandboxEndToEnd, RefusedCommandLinesExitWithTheUsageCode) {
   };
   for (const auto& [arguments, code] : cases) {
     SCOPED_TRACE(arguments);
-    EXPECT_EQ(RunProgram(arguments), code) << ReadFileBytes(dir_.File("err.txt"));
+    EXPECT_EQ(RunProgram(dir_.Path(), arguments), code) << ReadFileBytes(dir_.File("err.txt"));
   }
 }
 

@@ -4,17 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "../common/host_fixture.h"
 #include "sandbox_run.h"
-
-#if !defined(_WIN32)
-#include <sys/wait.h>
-#endif
 
 namespace wpl::testing {
 namespace {
@@ -43,15 +38,8 @@ class FaultSweep : public ::testing::Test {
 
   // Runs the program in the test's folder with arguments and one fault option.
   Outcome Run(const std::string& arguments, const std::string& fault, int nth) {
-    const std::string command = "cd '" + dir_.Path() + "' && '" WPL_SANDBOX_EXE "' --no-png " + arguments +
-                                " " + fault + " " + std::to_string(nth) + " >out.txt 2>err.txt";
-    const int status = std::system(command.c_str());
     Outcome outcome;
-#if defined(_WIN32)
-    outcome.code = status;
-#else
-    outcome.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-#endif
+    outcome.code = RunProgram(dir_.Path(), "--no-png " + arguments + " " + fault + " " + std::to_string(nth));
     outcome.out = ReadFileBytes(dir_.File("out.txt"));
     outcome.err = ReadFileBytes(dir_.File("err.txt"));
     static const std::regex report(

@@ -1,6 +1,12 @@
 #include "sandbox_run.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <sstream>
+
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#endif
 
 namespace wpl::testing {
 
@@ -26,6 +32,20 @@ SandboxResult RunBuiltInWithEvents(const std::string& events_path) {
   options.events_path = events_path;
   options.events_draw = true;
   return RunInProcess(options);
+}
+
+int RunProgram(const std::string& folder, const std::string& arguments) {
+#if defined(_WIN32)
+  const std::string program = std::filesystem::absolute(WPL_SANDBOX_EXE).make_preferred().string();
+  const std::string command =
+      "cd /d \"" + folder + "\" && \"" + program + "\" " + arguments + " >out.txt 2>err.txt";
+  return std::system(command.c_str());
+#else
+  const std::string command =
+      "cd '" + folder + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+#endif
 }
 
 long long SummaryFigure(const std::string& summary, const std::string& label) {

@@ -18,6 +18,9 @@ sandbox::Options BaseOptions();
 SandboxResult RunInProcess(const sandbox::Options& options);
 // The built-in run with its event log, draw calls included, written to events_path.
 SandboxResult RunBuiltInWithEvents(const std::string& events_path);
+// Runs the built program in folder with arguments, output to out.txt and err.txt there; its exit
+// code, or -1 when it did not exit normally.
+int RunProgram(const std::string& folder, const std::string& arguments);
 
 // The number after the first summary label of that name ("explosions", "peak entities"), or -1.
 long long SummaryFigure(const std::string& summary, const std::string& label);
