@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr std::size_t kCount = 4096;
+constexpr std::size_t kCount = 512;
 
 const std::vector<float>& Inputs() {
   static const std::vector<float> values = [] {

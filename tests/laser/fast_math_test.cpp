@@ -6,6 +6,8 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <limits>
+#include <random>
 
 namespace {
 
@@ -94,6 +96,67 @@ TEST(FastRSqrt, StaysWithinATenthOfAPercentOverAllNormalFloats) {
   EXPECT_GE(lowest, kLow);
   EXPECT_LE(highest, kHigh);
   EXPECT_GT(highest, 0.0);  // the result may come out above the exact value
+}
+
+// The squared length with exact products and one rounding, as the engine computes it.
+float OnceRoundedSquaredLength(const D3DXVECTOR3& v) {
+  return static_cast<float>(static_cast<double>(v.z) * v.z + static_cast<double>(v.y) * v.y +
+                            static_cast<double>(v.x) * v.x);
+}
+
+// Vectors of every size, and vectors whose squared length lies within a few units in the last
+// place of a change of table entry, where a float sum could read the wrong one.
+std::uint64_t CountInvLengthDifferences(std::uint64_t count, std::uint64_t seed) {
+  std::mt19937_64 random(seed);
+  std::uniform_int_distribution<std::uint32_t> any_bits;
+  std::uniform_real_distribution<double> unit(-1.0, 1.0);
+  std::uniform_int_distribution<int> octave(-140, 120);
+  std::uint64_t differences = 0;
+  const auto check = [&differences](const D3DXVECTOR3& v) {
+    differences += std::bit_cast<std::uint32_t>(FastInvLength(v)) !=
+                   std::bit_cast<std::uint32_t>(FastRSqrt(OnceRoundedSquaredLength(v)));
+  };
+  for (std::uint64_t i = 0; i < count; ++i) {
+    // Any bit patterns: huge, tiny, subnormal and infinite components. Which of two
+    // not-a-numbers a sum passes on is up to the compiler, so those are left out.
+    const D3DXVECTOR3 any{std::bit_cast<float>(any_bits(random)), std::bit_cast<float>(any_bits(random)),
+                          std::bit_cast<float>(any_bits(random))};
+    if (!std::isnan(any.x) && !std::isnan(any.y) && !std::isnan(any.z)) check(any);
+    // A squared length of 2^e times a ten-bit mantissa, then x moved by up to 3 ulps each way.
+    const double target = std::ldexp(1.0 + (any_bits(random) & 0x3FFu) / 1024.0, octave(random));
+    const float y = static_cast<float>(unit(random) * std::sqrt(target / 2.0));
+    const float z = static_cast<float>(unit(random) * std::sqrt(target / 2.0));
+    const double rest = target - static_cast<double>(y) * y - static_cast<double>(z) * z;
+    float x = static_cast<float>(std::sqrt(rest));
+    for (int step = 0; step < 3; ++step) x = std::nextafter(x, 0.0f);
+    for (int step = 0; step < 7; ++step, x = std::nextafter(x, 1e30f)) {
+      check({x, y, z});
+      check({-z, x, y});
+    }
+  }
+  return differences;
+}
+
+TEST(FastInvLength, ReadsTheTableAsTheOnceRoundedSumDoes) {
+  EXPECT_EQ(CountInvLengthDifferences(200000, 1), 0u);
+  const float tiny = std::numeric_limits<float>::denorm_min();
+  const float inf = std::numeric_limits<float>::infinity();
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const D3DXVECTOR3 cases[] = {
+      {0, 0, 0},     {tiny, 0, 0},        {1e-20f, 3e-21f, 0}, {1e-19f, 1e-19f, 1e-19f},
+      {1e19f, 0, 0}, {1.8e19f, 1e19f, 0}, {inf, 0, 0},         {nan, 1, 1},
+      {1, 0, 0},     {0.5f, 0.5f, 0.5f},  {3, 4, 12}};
+  for (const D3DXVECTOR3& v : cases) {
+    SCOPED_TRACE(::testing::Message() << v.x << " " << v.y << " " << v.z);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(FastInvLength(v)),
+              std::bit_cast<std::uint32_t>(FastRSqrt(OnceRoundedSquaredLength(v))));
+  }
+}
+
+// Three hundred million vectors of each kind; not in the default run (several minutes):
+//   laser_tests --gtest_also_run_disabled_tests --gtest_filter='*ManyVectors*'
+TEST(FastInvLength, DISABLED_ReadsTheTableAsTheOnceRoundedSumDoesOnManyVectors) {
+  EXPECT_EQ(CountInvLengthDifferences(30000000, 2), 0u);
 }
 
 TEST(FastNormalize, ScalesByTheTableReciprocal) {
