@@ -42,10 +42,8 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   std::uint32_t beam_color = color;
   std::uint32_t dot_color = color;
   if (dot_shader_handle != nullptr) {
-    const double beam_fade = std::pow(1.0 - f, static_cast<double>(pow_beam));
-    const double dot_fade = std::pow(f, static_cast<double>(pow_dot));
-    beam_color = ColorFade(color, static_cast<float>(beam_fade), alpha_beam != 0);
-    dot_color = ColorFade(color, static_cast<float>(dot_fade), alpha_dot != 0);
+    beam_color = FadeByPower(color, 1.0 - f, pow_beam, beam_fade_power, alpha_beam != 0);
+    dot_color = FadeByPower(color, f, pow_dot, dot_fade_power, alpha_dot != 0);
   }
 
   zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);

@@ -8,6 +8,7 @@
 #include "../../_INCLUDE/weapon_class.h"
 #include "../../engine/kernel.h"
 #include "../../engine/world.h"
+#include "fade_power.h"
 
 class vexLaserClass;
 
@@ -93,6 +94,9 @@ class WPL_EXPORT vexLaserClass : public vexWeaponClass {
 
  private:
   bool holds_fly_effect_ref;  // fly_effect_class holds a reference taken by AddRef
+  // The fades' powers for pow_beam and pow_dot, rebuilt when either changes.
+  FadePowerTable beam_fade_power;
+  FadePowerTable dot_fade_power;
 
   void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
 
