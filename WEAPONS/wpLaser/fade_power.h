@@ -45,10 +45,10 @@ struct FadePowerTable {
 
 namespace fade_power_detail {
 
-// 1 / (1 + i / 256), each rounded once.
+// 2^-52 / (1 + i / 256), each rounded once: times the mantissa bits below the top 8 it gives r.
 inline constexpr std::array<double, 256> kInverseMantissa = [] {
   std::array<double, 256> inverse{};
-  for (int i = 0; i < 256; ++i) inverse[i] = 256.0 / (256 + i);
+  for (int i = 0; i < 256; ++i) inverse[i] = 0x1p-44 / (256 + i);
   return inverse;
 }();
 
@@ -61,8 +61,8 @@ inline bool FadePowerTable::Bounds(double base, float* lo, float* hi) const {
   // bases, zero, subnormals, large bases and not-a-number fall outside.
   const std::uint64_t k = (bits >> 52) - static_cast<std::uint64_t>(1023 + kLowestExponent);
   if (state != kReady || k > static_cast<std::uint64_t>(-kLowestExponent)) return false;
-  const double r = static_cast<double>(bits & kLowBits) * 0x1p-52 *
-                   fade_power_detail::kInverseMantissa[(bits >> 44) & 0xFFu];
+  const double r =
+      static_cast<double>(bits & kLowBits) * fade_power_detail::kInverseMantissa[(bits >> 44) & 0xFFu];
   const double r2 = r * r;
   const double series_sum = r * ((series[0] + series[1] * r) + r2 * (series[2] + series[3] * r));
   const double power =

@@ -53,7 +53,10 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   if (n <= 0) return;
   const float size = dot_size * intensity;
   float step = 0.5f;  // n = 1 never uses it
-  if (n > 1) step = std::fmin(1.0f / static_cast<float>(n - 1), 0.5f);
+  if (n > 1) {
+    const float spacing = 1.0f / static_cast<float>(n - 1);  // never not-a-number, so no fmin
+    step = spacing < 0.5f ? spacing : 0.5f;
+  }
   const float offset = n == 1 ? 0.0f : -0.5f;
   for (std::int32_t i = 0; i < n; ++i) {
     const float k = static_cast<float>(i) * step + offset;
