@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the release preset, runs every benchmark pinned to one core (median of 5 repetitions)
-# and the storm with an entity cap of 200,000 as a whole process, and prints the figures as
-# ratios measured side by side in the same run.
+# Builds the release preset, runs every benchmark pinned to one core and the storm with an entity
+# cap of 200,000 as a whole process, and prints the figures as ratios measured side by side in
+# the same run. The per-call benchmarks run as PROCESSES programs of 30 interleaved repetitions
+# each (a process's figures can sit a third apart from the next one's on a shared machine), and
+# the median over them is taken; the frame benchmark runs once, with medians of 5.
 #   scripts/bench.sh [cpu]      cpu: the core to pin to (default 2)
 #   STORM_RUNS=n                whole-process storm runs, median taken (default 5; 0 skips)
+#   PROCESSES=n                 processes of each per-call benchmark (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cpu="${1:-2}"
 runs="${STORM_RUNS:-5}"
+processes="${PROCESSES:-5}"
 scripts/deps.sh
 cmake --preset release >/dev/null
 cmake --build --preset release >/dev/null
@@ -15,11 +19,17 @@ bin=build/release/bin
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 
-for b in bench_fast_math bench_beam_calls bench_beam_frame; do
-  echo "running $b on core $cpu ..." >&2
-  taskset -c "$cpu" "$bin/$b" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-    --benchmark_format=csv >"$out/$b.csv" 2>/dev/null
+for b in bench_fast_math bench_beam_calls; do
+  for i in $(seq "$processes"); do
+    echo "running $b on core $cpu, process $i of $processes ..." >&2
+    taskset -c "$cpu" "$bin/$b" --benchmark_repetitions=30 --benchmark_min_time=0.05 \
+      --benchmark_enable_random_interleaving=true --benchmark_report_aggregates_only=true \
+      --benchmark_format=csv >"$out/bench_$b.$i.csv" 2>/dev/null
+  done
 done
+echo "running bench_beam_frame on core $cpu ..." >&2
+taskset -c "$cpu" "$bin/bench_beam_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
+  --benchmark_format=csv >"$out/bench_bench_beam_frame.csv" 2>/dev/null
 
 # The storm of examples/ with its entity cap raised, from a copy beside its module file.
 storm_time="" storm_rss=""
@@ -41,22 +51,37 @@ fi
 cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$storm_rss" \
   -v storm_frames="${storm_frames:-0}" '
   function ns(v, unit) { return unit == "us" ? v * 1e3 : unit == "ms" ? v * 1e6 : unit == "s" ? v * 1e9 : v }
-  $1 == "name" { delete col; for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
+  function median(list,    n, a, i, j, x) {
+    n = split(list, a, " ")
+    for (i = 2; i <= n; ++i) { x = a[i]; for (j = i - 1; j >= 1 && a[j] > x; --j) a[j + 1] = a[j]; a[j + 1] = x }
+    return n % 2 ? a[(n + 1) / 2] : (a[n / 2] + a[n / 2 + 1]) / 2
+  }
+  # Each process of a per-call benchmark gives one figure for each ratio or difference, from its
+  # own medians side by side; the figure printed is the median over the processes.
+  function figure(kind, a, b,    p, list) {
+    list = ""
+    for (p = 1; p <= files; ++p)
+      if ((p, a) in t && (p, b) in t)
+        list = list " " (kind == "ratio" ? t[p, a] / t[p, b] : t[p, a] - t[p, b])
+    return median(list)
+  }
+  $1 == "name" { ++files; delete col; for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
   $1 ~ /_median"$/ {
     name = $1; gsub(/"|_median/, "", name)
-    t[name] = ns($col["real_time"], $col["time_unit"])
+    t[files, name] = ns($col["real_time"], $col["time_unit"])
+    last[name] = t[files, name]
     if ("bytes_per_beam" in col) bpb[name] = $col["bytes_per_beam"]
   }
   END {
     printf "%-62s %s\n", "measure", "figure"
-    printf "%-62s %.2fx\n", "FastRSqrt as the plug-in calls it, vs 1.0f / std::sqrt", t["BM_ExactRSqrt"] / t["BM_FastRSqrt"]
-    printf "%-62s %.2fx\n", "FastNormalize as the plug-in calls it, vs exact normalise", t["BM_ExactNormalize"] / t["BM_FastNormalize"]
-    if ("BM_RsqrtssNormalize" in t)
-      printf "%-62s %.2fx\n", "FastNormalize, time against an rsqrtss normalise", t["BM_FastNormalize"] / t["BM_RsqrtssNormalize"]
-    printf "%-62s %.2fx\n", "a beam update with no hit / its trace", t["BM_BeamUpdate"] / t["BM_BeamTrace"]
-    printf "%-62s %+.1f ns\n", "render with 3 dots minus its 4 draw calls", t["BM_BeamRender"] - t["BM_RenderDrawCalls"]
-    f3 = t["BM_BeamFrame/1000"] / 1000; f6 = t["BM_BeamFrame/1000000"] / 1e6
-    c3 = t["BM_BeamFrameAfterChurn/1000"] / 1000; c6 = t["BM_BeamFrameAfterChurn/1000000"] / 1e6
+    printf "%-62s %.2fx\n", "FastRSqrt as the plug-in calls it, vs 1.0f / std::sqrt", figure("ratio", "BM_ExactRSqrt", "BM_FastRSqrt")
+    printf "%-62s %.2fx\n", "FastNormalize as the plug-in calls it, vs exact normalise", figure("ratio", "BM_ExactNormalize", "BM_FastNormalize")
+    if ("BM_RsqrtssNormalize" in last)
+      printf "%-62s %.2fx\n", "FastNormalize, time against an rsqrtss normalise", figure("ratio", "BM_FastNormalize", "BM_RsqrtssNormalize")
+    printf "%-62s %.2fx\n", "a beam update with no hit / its trace", figure("ratio", "BM_BeamUpdate", "BM_BeamTrace")
+    printf "%-62s %+.1f ns\n", "render with 3 dots minus its 4 draw calls", figure("difference", "BM_BeamRender", "BM_RenderDrawCalls")
+    f3 = last["BM_BeamFrame/1000"] / 1000; f6 = last["BM_BeamFrame/1000000"] / 1e6
+    c3 = last["BM_BeamFrameAfterChurn/1000"] / 1000; c6 = last["BM_BeamFrameAfterChurn/1000000"] / 1e6
     printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame cost per beam, 1e6 / 1e3 live beams", f6 / f3, f6, f3
     printf "%-62s %.2f (%.0f / %.0f ns)\n", "the same after churn (1e6 churned / 1e3 fresh)", c6 / f3, c6, f3
     printf "%-62s %.2f\n", "churned / fresh at 1e6", c6 / f6
