@@ -153,7 +153,7 @@ TEST(FastInvLength, ReadsTheTableAsTheOnceRoundedSumDoes) {
   }
 }
 
-// Three hundred million vectors of each kind; not in the default run (several minutes):
+// Thirty million rounds, about 450 million vectors; not in the default run (minutes):
 //   laser_tests --gtest_also_run_disabled_tests --gtest_filter='*ManyVectors*'
 TEST(FastInvLength, DISABLED_ReadsTheTableAsTheOnceRoundedSumDoesOnManyVectors) {
   EXPECT_EQ(CountInvLengthDifferences(30000000, 2), 0u);
