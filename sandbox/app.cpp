@@ -49,18 +49,10 @@ struct Report {
 // before anything runs.
 bool OutputsWritable(const Options& options, std::ostream& err) {
   if (options.print_params || !options.save_module_path.empty() || options.describe) return true;
-  const struct {
-    const std::string& path;
-    const char* what;
-  } outputs[] = {{options.png_path, "the picture"},
-                 {options.events_path, "the event log"},
-                 {options.html_path, "the report page"}};
-  for (const auto& output : outputs) {
-    if (output.path.empty() || CanWriteFile(output.path)) continue;
-    err << "laser-sandbox: " << output.path << ": cannot create " << output.what << "\n";
-    return false;
-  }
-  return true;
+  return OutputsCanBeWritten({{options.png_path, "the picture"},
+                              {options.events_path, "the event log"},
+                              {options.html_path, "the report page"}},
+                             err);
 }
 
 // What the picture writes beside what it draws.

@@ -74,14 +74,9 @@ void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b
 }  // namespace
 
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
-  if (!options.png_path.empty() && !CanWriteFile(options.png_path)) {
-    err << "laser-sandbox: " << options.png_path << ": cannot create the picture\n";
+  // The picture and the page are written once, for both runs.
+  if (!OutputsCanBeWritten({{options.png_path, "the picture"}, {options.html_path, "the report page"}}, err))
     return kExitFailure;
-  }
-  if (!options.html_path.empty() && !CanWriteFile(options.html_path)) {
-    err << "laser-sandbox: " << options.html_path << ": cannot create the report page\n";
-    return kExitFailure;
-  }
   RunCapture runs[2];
   for (int side = 0; side < 2; ++side) {
     Options one = options;

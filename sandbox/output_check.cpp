@@ -15,4 +15,13 @@ bool CanWriteFile(const std::string& path) {
   return true;
 }
 
+bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::ostream& err) {
+  for (const NamedOutput& output : outputs) {
+    if (output.path.empty() || CanWriteFile(output.path)) continue;
+    err << "laser-sandbox: " << output.path << ": cannot create " << output.what << "\n";
+    return false;
+  }
+  return true;
+}
+
 }  // namespace sandbox

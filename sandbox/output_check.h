@@ -1,6 +1,8 @@
 #pragma once
 // Outputs are checked before the run, so a long run does not end in "cannot write".
 
+#include <initializer_list>
+#include <ostream>
 #include <string>
 
 namespace sandbox {
@@ -8,5 +10,14 @@ namespace sandbox {
 // True when path can be created or written; an existing file keeps its bytes, and a file made
 // only to find out is removed again.
 bool CanWriteFile(const std::string& path);
+
+// An output to be written, and what to call it in an error.
+struct NamedOutput {
+  const std::string& path;
+  const char* what;
+};
+
+// True when every output with a path can be written; otherwise says which cannot, on err.
+bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::ostream& err);
 
 }  // namespace sandbox

@@ -378,6 +378,13 @@ void DrawShape(Canvas& canvas, const TopView& view, const Shape& s, bool side) {
   }
 }
 
+// The color of the shot a beam descends from; beams of no known shot take the first.
+const Rgba& ShotColor(const RunPicture& picture, std::uint32_t beam_id) {
+  const auto shot = picture.shot_of.find(beam_id);
+  const std::size_t index = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
+  return kShotColors[index % std::size(kShotColors)];
+}
+
 void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, std::uint32_t path_color,
                  const PictureLabels* labels) {
   TopView top(0.0f, kTopHeight);
@@ -412,13 +419,13 @@ void DrawTopView(Canvas& canvas, const Scene& scene, const RunPicture& picture, 
       DrawPath(canvas, top, points, path, false);
       continue;
     }
-    const auto shot = picture.shot_of.find(id);
-    const std::size_t color = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
-    DrawPath(canvas, top, points, kShotColors[color % std::size(kShotColors)], true);
-    DrawExitArrows(canvas, top, points, kShotColors[color % std::size(kShotColors)]);
+    const Rgba& color = ShotColor(picture, id);
+    DrawPath(canvas, top, points, color, true);
+    DrawExitArrows(canvas, top, points, color);
   }
+  const bool faint = labels != nullptr && picture.explosions.size() > kFaintExplosions;
   for (const ExplosionMark& e : picture.explosions) {
-    if (labels != nullptr && picture.explosions.size() > kFaintExplosions) {
+    if (faint) {
       const float x = top.X(e.point.x);
       const float y = top.Y(e.point.z);
       if (top.Contains(x, y)) {
@@ -473,9 +480,7 @@ void DrawSideView(Canvas& canvas, const Scene& scene, const RunPicture& picture)
   if (density) DrawDensity(canvas, side, picture, kTopHeight, kHeight - kTopHeight, true);
   for (const auto& [id, points] : picture.paths) {
     if (density) break;
-    const auto shot = picture.shot_of.find(id);
-    const Rgba& c = kShotColors[(shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second)) %
-                                std::size(kShotColors)];
+    const Rgba& c = ShotColor(picture, id);
     for (std::size_t i = 1; i < points.size(); ++i) {
       canvas.Segment(side.X(points[i - 1].x), side.Y(points[i - 1].y), side.X(points[i].x),
                      side.Y(points[i].y), 1.0f, c);
