@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app.h"
+#include "run/app.h"
 
 namespace {
 

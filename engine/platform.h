@@ -1,12 +1,10 @@
 #pragma once
-// The thin platform layer, each call with POSIX and _WIN32 branches. The plug-in's own calls
-// (global memory, the file calls behind module files, local time) are built into the plug-in
-// from _INCLUDE/platform.cpp, so on Windows they are the system's calls made there; the
-// stand-in engine's (terminals, its own path, dynamic libraries) are host/platform.cpp's.
+// The plug-in's thin platform layer, each call with POSIX and _WIN32 branches: global memory, the
+// file calls behind module files, local time. Built into the plug-in from _INCLUDE/platform.cpp,
+// so on Windows they are the system's calls made there. The stand-in engine's own platform calls
+// are declared in host/platform.h.
 
 #include <cstddef>
-
-#include "export.h"
 
 struct PlatformTime {
   int year;
@@ -17,7 +15,6 @@ struct PlatformTime {
   int second;
 };
 
-// ---- the plug-in's calls ------------------------------------------------------------------
 // Zero-filled, moveable global memory, locked to an address; null on failure.
 void* Platform_GlobalAlloc(std::size_t bytes);
 // Unlocks and frees a block from Platform_GlobalAlloc; null is ignored.
@@ -45,19 +42,3 @@ int Platform_CopyMode(const char* from, const char* to);
 // not made yet), into out (size bytes); zero, with out untouched, when path names nothing and is
 // no link, or the result does not fit.
 int Platform_ResolvePath(const char* path, char* out, std::size_t size);
-
-// ---- the stand-in engine's calls -----------------------------------------------------------
-extern "C" {
-
-// Non-zero when the standard stream (0 input, 1 output, 2 error) is an interactive terminal.
-ENGINE_API int Platform_IsTerminal(int stream);
-// Writes the running program's own path into out (size bytes); zero when it is not known or
-// does not fit.
-ENGINE_API int Platform_ProgramPath(char* out, std::size_t size);
-
-ENGINE_API void* Platform_OpenLibrary(const char* path);
-ENGINE_API void* Platform_GetSymbol(void* library, const char* name);
-ENGINE_API void Platform_CloseLibrary(void* library);
-// The last loader error as text (never null).
-ENGINE_API const char* Platform_LibraryError();
-}

@@ -8,9 +8,9 @@
 
 #include "../WEAPONS/wpLaser/wpLaser.h"
 #include "../host/host_api.h"
-#include "file_bytes.h"
+#include "formats/file_bytes.h"
+#include "formats/module_reader.h"
 #include "fuzz_support.h"
-#include "module_reader.h"
 
 namespace {
 

@@ -7,11 +7,11 @@
 #include <cstring>
 #include <string>
 
-#include "builtin.h"
+#include "formats/builtin.h"
+#include "formats/scene.h"
 #include "fuzz_support.h"
-#include "picture.h"
-#include "scene.h"
-#include "session.h"
+#include "picture/picture.h"
+#include "run/session.h"
 
 namespace {
 

@@ -9,14 +9,14 @@
 
 #include "../WEAPONS/wpLaser/wpLaser.h"
 #include "../host/host_api.h"
-#include "builtin.h"
+#include "formats/builtin.h"
+#include "formats/module_reader.h"
+#include "formats/saved_game.h"
+#include "formats/scene.h"
 #include "fuzz_support.h"
-#include "module_reader.h"
-#include "probe_beam.h"
-#include "save_load.h"
-#include "saved_game.h"
-#include "scene.h"
-#include "session.h"
+#include "run/probe_beam.h"
+#include "run/save_load.h"
+#include "run/session.h"
 
 namespace {
 

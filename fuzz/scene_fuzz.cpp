@@ -7,9 +7,9 @@
 #include <string>
 
 #include "../host/host_api.h"
+#include "formats/scene.h"
 #include "fuzz_support.h"
-#include "scene.h"
-#include "scene_entities.h"
+#include "run/scene_entities.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The stand-in engine's platform calls: terminals, its own path and plug-in loading.
 
-#include "../engine/platform.h"
+#include "platform.h"
 
 #include <cstdio>
 #include <string>

@@ -1,6 +1,6 @@
 // Child processes: posix_spawn on POSIX, CreateProcess on Windows.
 
-#include "../engine/process.h"
+#include "process.h"
 
 #include <cerrno>
 #include <string>

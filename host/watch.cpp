@@ -1,7 +1,7 @@
 // File change notification and Ctrl-C: inotify and a self-pipe on Linux, change notifications
 // and a console control handler on Windows.
 
-#include "../engine/watch.h"
+#include "watch.h"
 
 #include <string>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "plugin_library.h"
 
-#include "../../engine/platform.h"
+#include "../../host/platform.h"
 
 namespace wpl::testing {
 

@@ -9,6 +9,7 @@
 
 #include "../../engine/platform.h"
 #include "../../host/host_api.h"
+#include "../../host/platform.h"
 #include "../common/host_fixture.h"
 
 namespace {

@@ -1,0 +1,200 @@
+#include "formats/event_log.h"
+
+#include <cstring>
+#include <nlohmann/json.hpp>
+
+#include "../../engine/messages.h"
+#include "../../engine/world.h"
+
+namespace sandbox {
+namespace {
+
+using Json = nlohmann::json;
+
+Json Vec(const D3DXVECTOR3& v) {
+  return Json::array({v.x, v.y, v.z});
+}
+
+std::string Hex(std::uint32_t value) {
+  char text[11];
+  std::snprintf(text, sizeof text, "0x%08X", value);
+  return text;
+}
+
+// A color as a module file writes it: "A R G B", each 0 to 255.
+std::string ArgbText(std::uint32_t argb) {
+  return std::to_string(argb >> 24) + " " + std::to_string((argb >> 16) & 0xFF) + " " +
+         std::to_string((argb >> 8) & 0xFF) + " " + std::to_string(argb & 0xFF);
+}
+
+const char* MessageName(std::uint32_t message) {
+  switch (message) {
+    case MSG_UPDATE:
+      return "update";
+    case MSG_RENDER:
+      return "render";
+    case MSG_DAMAGE:
+      return "damage";
+    case MSG_SAVE:
+      return "save";
+    case MSG_LOAD:
+      return "load";
+    case MSG_SAVE_SIZE:
+      return "save_size";
+    case MSG_ADVANCE:
+      return "advance";
+    case MSG_GET_TIMER:
+      return "get_timer";
+    default:
+      return "other";
+  }
+}
+
+Json Explosion(const host::ExplosionRecord& e) {
+  return {{"material", e.material},
+          {"point", Vec(e.point)},
+          {"normal", Vec(e.normal)},
+          {"velocity", Vec(e.velocity)},
+          {"surface",
+           {{"kind", e.surface.kind},
+            {"surface_flags", e.surface.surface_flags},
+            {"material", e.surface.material},
+            {"entity", host::EntityId(e.surface.entity)},
+            {"fraction", e.surface.fraction}}},
+          {"owner", e.owner},
+          {"damage", e.damage},
+          {"impulse", e.impulse},
+          {"rot_impulse", e.rot_impulse},
+          {"signature", e.signature},
+          {"flags", e.flags}};
+}
+
+Json Damage(const DamageInfo& d) {
+  return {{"damage", d.damage},
+          {"impulse", d.impulse},
+          {"origin", Vec(d.origin)},
+          {"direction", Vec(d.direction)},
+          {"damage_flags", d.damage_flags},
+          {"terminator", d.terminator}};
+}
+
+Json Draw(const host::DrawCall& d) {
+  Json j = {{"kind", d.kind == host::DrawKind::Beam ? "beam" : "sprite"},
+            {"shader", host::ShaderName(d.shader)},
+            {"color", Hex(d.color)},
+            {"argb", ArgbText(d.color)},
+            {"width", d.width}};
+  if (d.kind == host::DrawKind::Beam) {
+    j["start"] = Vec(d.start);
+    j["end"] = Vec(d.end);
+    j["length"] = d.length;
+  } else {
+    j["position"] = Vec(d.start);
+    j["rotation"] = d.length;
+    j["flags"] = d.sprite_flags;
+    j["scale"] = d.sprite_scale;
+  }
+  return j;
+}
+
+}  // namespace
+
+EventLog::~EventLog() {
+  Close();
+}
+
+bool EventLog::Open(const std::string& path, bool with_draws) {
+  Close();
+  file_ = std::fopen(path.c_str(), "wb");
+  with_draws_ = with_draws;
+  failed_ = false;
+  return file_ != nullptr;
+}
+
+bool EventLog::Close() {
+  if (file_ == nullptr) return !failed_;
+  if (std::fclose(file_) != 0) failed_ = true;
+  file_ = nullptr;
+  return !failed_;
+}
+
+void EventLog::Write(int frame, const host::WorldEvent& event) {
+  if (file_ == nullptr) return;
+  Json j = {{"frame", frame}};
+  switch (event.kind) {
+    case host::EventKind::EntityCreated:
+      j["event"] = "created";
+      j["entity"] = event.entity_id;
+      // A beam made inside another's handler was split off it; one made outside, by a shot.
+      if (event.source_id != 0) {
+        j["parent"] = event.source_id;
+      } else if (firing_shot_ >= 0) {
+        j["shot"] = firing_shot_;
+      }
+      break;
+    case host::EventKind::EntityDestroyed:
+      j["event"] = "destroyed";
+      j["entity"] = event.entity_id;
+      break;
+    case host::EventKind::Explosion:
+      j["event"] = "explosion";
+      j["entity"] = event.entity_id;
+      if (event.source_id != 0) j["beam"] = event.source_id;
+      if (event.explosion != nullptr) j["explosion"] = Explosion(*event.explosion);
+      break;
+    case host::EventKind::Message:
+      j["event"] = "message";
+      j["entity"] = event.entity_id;
+      j["message"] = event.message;
+      j["name"] = MessageName(event.message);
+      j["aux"] = event.aux;
+      if (event.message == MSG_DAMAGE && event.arg != 0) {
+        DamageInfo info;
+        std::memcpy(&info, reinterpret_cast<const void*>(event.arg), sizeof info);
+        j["damage"] = Damage(info);
+      } else {
+        j["arg"] = event.arg;
+      }
+      break;
+    case host::EventKind::Draw:
+      if (!with_draws_) return;
+      j["event"] = "draw";
+      j["entity"] = event.entity_id;
+      if (event.draw != nullptr) j["draw"] = Draw(*event.draw);
+      break;
+  }
+  WriteLine(j.dump() + "\n");
+}
+
+void EventLog::WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name) {
+  if (file_ == nullptr) return;
+  const Json j = {{"frame", frame}, {"event", "not_created"}, {what, index}, {"name", name}};
+  WriteLine(j.dump() + "\n");
+}
+
+void EventLog::WriteNames(int frame, const Scene& scene, const SceneEntities& entities) {
+  if (file_ == nullptr) return;
+  Json targets = Json::array();
+  for (const TargetState& target : entities.Targets())
+    targets.push_back({{"entity", target.id}, {"name", target.name}});
+  Json shooters = Json::array();
+  for (std::size_t i = 0; i < scene.shooters.size() && i < entities.ShooterIds().size(); ++i) {
+    shooters.push_back({{"entity", entities.ShooterIds()[i]}, {"name", scene.shooters[i].name}});
+  }
+  Json shots = Json::array();
+  for (std::size_t i = 0; i < scene.shots.size(); ++i) {
+    const Shot& shot = scene.shots[i];
+    Json entry = {{"shot", i}, {"frame", shot.frame}};
+    if (shot.shooter >= 0) entry["shooter"] = scene.shooters[static_cast<std::size_t>(shot.shooter)].name;
+    shots.push_back(entry);
+  }
+  const Json j = {
+      {"frame", frame}, {"event", "names"}, {"targets", targets}, {"shooters", shooters}, {"shots", shots}};
+  WriteLine(j.dump() + "\n");
+}
+
+void EventLog::WriteLine(const std::string& line) {
+  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,35 @@
+#include "formats/module_backup.h"
+
+#include <cstdio>
+
+#include "../../_INCLUDE/zorObjClass.h"
+#include "../../engine/platform.h"
+
+namespace sandbox {
+namespace {
+
+// The name backup_file gives a copy made at that local time.
+std::string BackupName(const std::string& path, const PlatformTime& t) {
+  char suffix[96];
+  std::snprintf(suffix, sizeof suffix, ".%dy%02dm%02dd_%02d_%02d_%02d", t.year, t.month, t.day, t.hour,
+                t.minute, t.second);
+  return path + suffix;
+}
+
+}  // namespace
+
+std::string BackupModuleFile(vexObjClass& cls, const std::string& path) {
+  // The class stamps the name with the time it copies at: one of the two read around the call.
+  PlatformTime before{};
+  Platform_GetLocalTime(&before);
+  if (cls.backup_file(path.c_str()) == 0) return {};
+  PlatformTime after{};
+  Platform_GetLocalTime(&after);
+  for (const PlatformTime& t : {after, before}) {
+    const std::string name = BackupName(path, t);
+    if (Platform_PathExists(name.c_str()) != 0) return name;
+  }
+  return {};
+}
+
+}  // namespace sandbox

@@ -1,0 +1,213 @@
+// Values are parsed into a pending list first and applied only when the whole file is good;
+// ParamChanged follows each value that really changed, as the engine does after its writes.
+
+#include "formats/module_reader.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
+#include "../../_INCLUDE/param_text_form.h"
+#include "../../_INCLUDE/zorObjClass.h"
+#include "formats/nearest_key.h"
+
+namespace sandbox {
+namespace {
+
+constexpr std::size_t kModuleNameSize = sizeof(vexModuleClass::module);
+
+struct Pending {
+  vexParam* param = nullptr;  // null: the module line
+  std::string bytes;          // the new value's bytes, exactly as they go into the field
+};
+
+std::string Trim(const std::string& s) {
+  std::size_t begin = 0;
+  std::size_t end = s.size();
+  while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) ++begin;
+  while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t' || s[end - 1] == '\r')) --end;
+  return s.substr(begin, end - begin);
+}
+
+std::vector<std::string> Words(const std::string& value) {
+  std::vector<std::string> words;
+  std::istringstream in(value);
+  std::string word;
+  while (in >> word) words.push_back(word);
+  return words;
+}
+
+// Whole-word integer; "bad number" or "value out of range" in error otherwise.
+bool ParseInt(const std::string& word, long long low, long long high, long long& out, std::string& error) {
+  errno = 0;
+  char* end = nullptr;
+  const long long n = std::strtoll(word.c_str(), &end, 10);
+  if (word.empty() || *end != '\0') {
+    error = "bad number '" + word + "'";
+    return false;
+  }
+  if (errno == ERANGE || n < low || n > high) {
+    error = "value out of range '" + word + "' (" + std::to_string(low) + " to " + std::to_string(high) + ")";
+    return false;
+  }
+  out = n;
+  return true;
+}
+
+bool ParseFloat(const std::string& word, float& out, std::string& error) {
+  errno = 0;
+  char* end = nullptr;
+  const float f = std::strtof(word.c_str(), &end);
+  if (word.empty() || *end != '\0' || std::isnan(f)) {
+    error = "bad number '" + word + "'";
+    return false;
+  }
+  if (std::isinf(f)) {  // overflow, or an explicit "inf"
+    error = "value out of range '" + word + "'";
+    return false;
+  }
+  out = f;
+  return true;
+}
+
+template <typename T>
+void Append(std::string& bytes, const T& value) {
+  bytes.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+bool ExpectCount(const std::vector<std::string>& words, std::size_t count, std::string& error) {
+  if (words.size() == count) return true;
+  error = "expected " + std::to_string(count) + (count == 1 ? " value" : " values") + ", found " +
+          std::to_string(words.size());
+  return false;
+}
+
+// The bytes the value text stands for in a field of the parameter's kind.
+bool Encode(const vexParam& param, const std::string& value, std::string& bytes, std::string& error) {
+  const ParamTextForm form = TextFormOf(param.type);
+  if (form.word == ParamWord::None) return false;  // no text form: the caller warns
+  if (form.word == ParamWord::Text) {
+    if (value.size() + 1 > param.capacity) {
+      error = "string too long (" + std::to_string(value.size()) + " characters, at most " +
+              std::to_string(param.capacity - 1) + ")";
+      return false;
+    }
+    bytes = value;
+    bytes.push_back('\0');
+    return true;
+  }
+  const std::vector<std::string> words = Words(value);
+  if (!ExpectCount(words, static_cast<std::size_t>(form.count), error)) return false;
+  std::uint32_t argb = 0;
+  for (const std::string& word : words) {
+    if (form.word == ParamWord::Float) {
+      float f = 0;
+      if (!ParseFloat(word, f, error)) return false;
+      Append(bytes, f);
+      continue;
+    }
+    long long n = 0;
+    if (!ParseInt(word, form.low, form.high, n, error)) return false;
+    if (form.word == ParamWord::Byte) {
+      argb = (argb << 8) | static_cast<std::uint32_t>(n);
+    } else {
+      Append(bytes, static_cast<std::int32_t>(n));
+    }
+  }
+  if (form.word == ParamWord::Byte) Append(bytes, argb);
+  return true;
+}
+
+// Every key a module file may name, for the hint on an unknown one.
+std::vector<std::string> KnownKeys(vexObjClass& cls) {
+  std::vector<std::string> keys{"module"};
+  for (int i = 0; i < cls.num_params; ++i) {
+    if (const vexParam* param = cls.GetParam(i); param != nullptr) keys.emplace_back(param->name);
+  }
+  return keys;
+}
+
+}  // namespace
+
+ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
+  ModuleReadResult result;
+  std::vector<Pending> pending;
+  std::istringstream in(text);
+  std::string raw;
+  for (int line = 1; std::getline(in, raw); ++line) {
+    const std::string where = label + ":" + std::to_string(line) + ": ";
+    const std::string content = Trim(raw);
+    if (content.empty() || content.rfind("//", 0) == 0) continue;
+    // The parsers and the fields stop at a NUL: "damage = 5<NUL>junk" would read as 5.
+    if (content.find('\0') != std::string::npos) {
+      result.errors.push_back(where + "malformed line, contains a NUL byte");
+      continue;
+    }
+    const std::size_t eq = content.find('=');
+    const std::string key = eq == std::string::npos ? std::string() : Trim(content.substr(0, eq));
+    if (eq == std::string::npos || key.empty() || key.find_first_of(" \t") != std::string::npos) {
+      result.errors.push_back(where + "malformed line, expected 'key = value'");
+      continue;
+    }
+    const std::string value = Trim(content.substr(eq + 1));
+
+    if (CompareKeys(key.c_str(), "module") == 0) {
+      if (value.size() + 1 > kModuleNameSize) {
+        result.errors.push_back(where + "string too long (" + std::to_string(value.size()) +
+                                " characters, at most " + std::to_string(kModuleNameSize - 1) +
+                                ") for module");
+        continue;
+      }
+      pending.push_back({nullptr, value});
+      continue;
+    }
+    vexParam* param = cls.GetParam(key.c_str());
+    if (param == nullptr) {
+      result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored" +
+                                DidYouMean(NearestKey(key, KnownKeys(cls))));
+      continue;
+    }
+    if (!HasTextForm(param->type) || param->data == nullptr) {
+      result.warnings.push_back(where + "warning: '" + key + "' cannot be set from a module file");
+      continue;
+    }
+    Pending item{param, {}};
+    std::string error;
+    if (!Encode(*param, value, item.bytes, error)) {
+      result.errors.push_back(where + error + " for " + param->name);
+      continue;
+    }
+    pending.push_back(std::move(item));
+  }
+  if (!result.Ok()) return result;
+
+  for (const Pending& item : pending) {
+    if (item.param == nullptr) {
+      if (item.bytes != cls.GetModule()) cls.SetModule(item.bytes.c_str());
+      continue;
+    }
+    if (std::memcmp(item.param->data, item.bytes.data(), item.bytes.size()) == 0) continue;
+    std::memcpy(item.param->data, item.bytes.data(), item.bytes.size());
+    ++result.changed;
+    cls.ParamChanged(item.param);
+  }
+  return result;
+}
+
+ModuleReadResult ReadModuleFile(vexObjClass& cls, const std::string& path) {
+  std::ifstream file(path, std::ios::binary);
+  if (!file) {
+    ModuleReadResult result;
+    result.errors.push_back(path + ": cannot open the module file");
+    return result;
+  }
+  std::ostringstream text;
+  text << file.rdbuf();
+  return ReadModuleText(cls, text.str(), path);
+}
+
+}  // namespace sandbox

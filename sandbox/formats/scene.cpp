@@ -1,0 +1,281 @@
+// Scene files: JSON read through nlohmann-json, checked field by field.
+
+#include "formats/scene.h"
+
+#include <cmath>
+#include <limits>
+#include <nlohmann/json.hpp>
+
+#include "../../engine/vec3.h"
+#include "formats/scene_keys.h"
+
+namespace sandbox {
+namespace {
+
+using Json = nlohmann::json;
+
+// Reads fields of one JSON object, naming each by its path in error messages.
+class Reader {
+ public:
+  Reader(const std::string& label, const Json& value, std::string path, AskedKeys& asked)
+      : label_(label), value_(value), path_(std::move(path)), asked_(asked) {}
+
+  [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
+    throw SceneError(label_ + ": " + Join(field) + ": " + message);
+  }
+
+  bool Has(const char* field) const {
+    asked_.Note(path_, field);
+    return value_.contains(field);
+  }
+
+  const Json& Get(const char* field) const {
+    asked_.Note(path_, field);
+    const auto found = value_.find(field);
+    if (found == value_.end()) Fail(field, "required");
+    return *found;
+  }
+
+  Reader Child(const char* field) const {
+    const Json& child = Get(field);
+    if (!child.is_object()) Fail(field, "expected an object");
+    return Reader(label_, child, Join(field), asked_);
+  }
+
+  std::vector<Reader> Items(const char* field) const {
+    std::vector<Reader> items;
+    if (!Has(field)) return items;
+    const Json& list = Get(field);
+    if (!list.is_array()) Fail(field, "expected an array");
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const std::string path = Join(field) + "[" + std::to_string(i) + "]";
+      if (!list[i].is_object()) throw SceneError(label_ + ": " + path + ": expected an object");
+      items.emplace_back(label_, list[i], path, asked_);
+    }
+    return items;
+  }
+
+  std::int64_t Integer(const char* field, std::int64_t low, std::int64_t high) const {
+    const Json& v = Get(field);
+    if (!v.is_number_integer()) Fail(field, "expected an integer");
+    const std::int64_t n =
+        v.is_number_unsigned() && v.get<std::uint64_t>() > INT64_MAX ? INT64_MAX : v.get<std::int64_t>();
+    if (n < low || n > high) {
+      Fail(field, "value out of range (" + std::to_string(low) + " to " + std::to_string(high) + ")");
+    }
+    return n;
+  }
+
+  float Number(const char* field) const { return NumberOf(Get(field), Join(field)); }
+
+  bool Boolean(const char* field) const {
+    const Json& v = Get(field);
+    if (!v.is_boolean()) Fail(field, "expected true or false");
+    return v.get<bool>();
+  }
+
+  std::string Text(const char* field) const {
+    const Json& v = Get(field);
+    if (!v.is_string()) Fail(field, "expected a string");
+    return v.get<std::string>();
+  }
+
+  D3DXVECTOR3 Vector(const char* field) const { return VectorOf(Get(field), Join(field)); }
+
+  D3DXVECTOR3 VectorOf(const Json& v, const std::string& path) const {
+    if (!v.is_array() || v.size() != 3) Throw(path, "expected an array of 3 numbers");
+    return {NumberOf(v[0], path + "[0]"), NumberOf(v[1], path + "[1]"), NumberOf(v[2], path + "[2]")};
+  }
+
+  float NumberOf(const Json& v, const std::string& path) const {
+    if (!v.is_number()) Throw(path, "expected a number");
+    const double d = v.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max()) {
+      Throw(path, "value out of range");
+    }
+    return static_cast<float>(d);
+  }
+
+  [[noreturn]] void Throw(const std::string& path, const std::string& message) const {
+    throw SceneError(label_ + ": " + path + ": " + message);
+  }
+
+  std::string Join(const std::string& field) const { return path_.empty() ? field : path_ + "." + field; }
+
+ private:
+  const std::string& label_;
+  const Json& value_;
+  std::string path_;
+  AskedKeys& asked_;
+};
+
+// The parser's message without its "[json.exception.parse_error.101] " tag.
+std::string ParserMessage(const std::string& what) {
+  if (what.rfind("[json.exception.", 0) != 0) return what;
+  const std::size_t end = what.find("] ");
+  return end == std::string::npos ? what : what.substr(end + 2);
+}
+
+using vec3::Length;
+
+std::uint8_t SurfaceFlags(const Reader& r) {
+  return r.Has("surface_flags") ? static_cast<std::uint8_t>(r.Integer("surface_flags", 0, 255)) : 0;
+}
+
+std::uint32_t Material(const Reader& r) {
+  return r.Has("material") ? static_cast<std::uint32_t>(r.Integer("material", 0, UINT32_MAX)) : 0;
+}
+
+Shape ReadShape(const Reader& r) {
+  Shape shape;
+  const std::string type = r.Text("type");
+  shape.surface_flags = SurfaceFlags(r);
+  shape.material = Material(r);
+  if (type == "box") {
+    shape.kind = ShapeKind::Box;
+    shape.a = r.Vector("min");
+    shape.b = r.Vector("max");
+  } else if (type == "plane") {
+    shape.kind = ShapeKind::Plane;
+    shape.a = r.Vector("normal");
+    if (!(Length(shape.a) > 0.0f)) r.Fail("normal", "must not be zero");
+    shape.offset = r.Number("offset");
+  } else if (type == "quad") {
+    shape.kind = ShapeKind::Quad;
+    const Json& corners = r.Get("corners");
+    if (!corners.is_array() || corners.size() != 4) r.Fail("corners", "expected an array of 4 points");
+    for (std::size_t i = 0; i < 4; ++i) {
+      shape.corners[i] = r.VectorOf(corners[i], r.Join("corners") + "[" + std::to_string(i) + "]");
+    }
+  } else {
+    r.Fail("type", "expected \"box\", \"quad\" or \"plane\"");
+  }
+  return shape;
+}
+
+Target ReadTarget(const Reader& r) {
+  Target target;
+  target.name = r.Has("name") ? r.Text("name") : std::string();
+  target.position = r.Vector("position");
+  if (r.Has("box")) {
+    const Reader box = r.Child("box");
+    target.box_min = box.Vector("min");
+    target.box_max = box.Vector("max");
+  }
+  if (r.Has("reflective")) target.reflective = r.Boolean("reflective");
+  if (r.Has("health")) target.health = static_cast<std::int32_t>(r.Integer("health", INT32_MIN, INT32_MAX));
+  return target;
+}
+
+Shooter ReadShooter(const Reader& r) {
+  Shooter shooter;
+  shooter.name = r.Text("name");
+  shooter.position = r.Vector("position");
+  if (r.Has("timer_channel")) {
+    shooter.timer_channel = static_cast<std::int32_t>(r.Integer("timer_channel", 0, 1023));
+  }
+  return shooter;
+}
+
+int FindShooter(const Reader& r, const std::vector<Shooter>& shooters) {
+  const Json& v = r.Get("shooter");
+  if (v.is_number_integer()) {
+    return static_cast<int>(r.Integer("shooter", 0, static_cast<std::int64_t>(shooters.size()) - 1));
+  }
+  if (!v.is_string()) r.Fail("shooter", "expected a shooter's name or index");
+  for (std::size_t i = 0; i < shooters.size(); ++i) {
+    if (shooters[i].name == v.get<std::string>()) return static_cast<int>(i);
+  }
+  r.Fail("shooter", "no shooter named \"" + v.get<std::string>() + "\"");
+}
+
+Shot ReadShot(const Reader& r, const Scene& scene) {
+  Shot shot;
+  shot.frame = static_cast<int>(r.Integer("frame", 0, scene.frames - 1));
+  if (r.Has("shooter")) shot.shooter = FindShooter(r, scene.shooters);
+  if (r.Has("damage_scale")) shot.damage_scale = r.Number("damage_scale");
+  if (r.Has("muzzle")) {
+    const Json& m = r.Get("muzzle");
+    if (!m.is_array() || m.size() != 16) r.Fail("muzzle", "expected an array of 16 numbers");
+    for (std::size_t i = 0; i < 16; ++i) {
+      shot.muzzle[i] = r.NumberOf(m[i], r.Join("muzzle") + "[" + std::to_string(i) + "]");
+    }
+    return shot;
+  }
+  D3DXVECTOR3 origin{};
+  if (r.Has("origin")) {
+    origin = r.Vector("origin");
+  } else if (shot.shooter >= 0) {
+    origin = scene.shooters[static_cast<std::size_t>(shot.shooter)].position;
+  } else {
+    r.Fail("origin", "required without a shooter or muzzle");
+  }
+  if (!r.Has("direction")) r.Fail("direction", "required without a muzzle");
+  const D3DXVECTOR3 direction = r.Vector("direction");
+  if (!(Length(direction) > 0.0f)) r.Fail("direction", "must not be zero");
+  shot.muzzle = MuzzleFrame(origin, direction);
+  return shot;
+}
+
+}  // namespace
+
+std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
+  const float n = Length(direction);
+  const D3DXVECTOR3 f{direction.x / n, direction.y / n, direction.z / n};
+  // Any up vector that is not parallel to the forward axis will do for rows 0 and 1.
+  const D3DXVECTOR3 up = std::fabs(f.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{1, 0, 0};
+  D3DXVECTOR3 right = vec3::Cross(up, f);
+  const float rn = Length(right);
+  right = {right.x / rn, right.y / rn, right.z / rn};
+  const D3DXVECTOR3 upright = vec3::Cross(f, right);
+  return {right.x, right.y, right.z, 0, upright.x, upright.y, upright.z, 0,
+          f.x,     f.y,     f.z,     0, origin.x,  origin.y,  origin.z,  1};
+}
+
+Scene ParseScene(const std::string& text, const std::string& label) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number like 1e400
+    throw SceneError(label + ": not valid JSON: " + ParserMessage(e.what()));
+  }
+  if (!root.is_object()) throw SceneError(label + ": expected a JSON object at the top");
+  AskedKeys asked;
+  const Reader r(label, root, "", asked);
+
+  Scene scene;
+  if (r.Has("module")) scene.module = r.Text("module");
+  if (r.Has("frames")) scene.frames = static_cast<int>(r.Integer("frames", 1, 10'000'000));
+  if (r.Has("ticks_per_frame")) {
+    scene.ticks_per_frame = static_cast<std::uint32_t>(r.Integer("ticks_per_frame", 0, 1'000'000));
+  }
+  if (r.Has("time_per_frame")) {
+    scene.time_per_frame = r.Number("time_per_frame");
+    if (scene.time_per_frame < 0.0f) r.Fail("time_per_frame", "must not be negative");
+  }
+  if (r.Has("seed")) scene.seed = static_cast<std::uint32_t>(r.Integer("seed", 0, UINT32_MAX));
+  if (r.Has("entity_cap")) scene.entity_cap = static_cast<std::size_t>(r.Integer("entity_cap", 1, 1'000'000));
+  if (r.Has("fly_effects")) scene.fly_effects = r.Boolean("fly_effects");
+  if (r.Has("camera")) {
+    const Reader camera = r.Child("camera");
+    if (camera.Has("position")) scene.camera.position = camera.Vector("position");
+    if (camera.Has("direction")) {
+      scene.camera.direction = camera.Vector("direction");
+      if (!(Length(scene.camera.direction) > 0.0f)) camera.Fail("direction", "must not be zero");
+    }
+    if (camera.Has("fov")) {
+      scene.camera.fov_degrees = camera.Number("fov");
+      if (!(scene.camera.fov_degrees > 1.0f && scene.camera.fov_degrees < 179.0f)) {
+        camera.Fail("fov", "value out of range (more than 1 and less than 179)");
+      }
+    }
+  }
+  for (const Reader& item : r.Items("geometry")) scene.geometry.push_back(ReadShape(item));
+  for (const Reader& item : r.Items("targets")) scene.targets.push_back(ReadTarget(item));
+  for (const Reader& item : r.Items("shooters")) scene.shooters.push_back(ReadShooter(item));
+  for (const Reader& item : r.Items("shots")) scene.shots.push_back(ReadShot(item, scene));
+  scene.warnings = asked.Unknown(root, label);
+  return scene;
+}
+
+}  // namespace sandbox

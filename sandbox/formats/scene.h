@@ -1,0 +1,84 @@
+#pragma once
+// A sandbox scene: static geometry, targets, shooters, camera, frame timing and the shots
+// to fire. Read from JSON; every error names the offending field.
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "../../engine/vecmath.h"
+
+namespace sandbox {
+
+enum class ShapeKind { Box, Quad, Plane };
+
+struct Shape {
+  ShapeKind kind = ShapeKind::Box;
+  D3DXVECTOR3 a{};                       // box min, plane normal
+  D3DXVECTOR3 b{};                       // box max
+  std::array<D3DXVECTOR3, 4> corners{};  // quad
+  float offset = 0.0f;                   // plane
+  std::uint8_t surface_flags = 0;
+  std::uint32_t material = 0;
+};
+
+struct Target {
+  std::string name;
+  D3DXVECTOR3 position{};
+  D3DXVECTOR3 box_min{-0.5f, -0.5f, -0.5f};
+  D3DXVECTOR3 box_max{0.5f, 0.5f, 0.5f};
+  bool reflective = false;
+  std::int32_t health = 100;
+};
+
+struct Shooter {
+  std::string name;
+  D3DXVECTOR3 position{};
+  std::int32_t timer_channel = 0;
+};
+
+struct Shot {
+  int frame = 0;
+  std::array<float, 16> muzzle{};  // rows 0-2 the axes, row 3 the position
+  float damage_scale = 1.0f;
+  int shooter = -1;  // index into shooters; -1 fires with owner id 0
+};
+
+struct Camera {
+  D3DXVECTOR3 position{0, 5, -15};
+  D3DXVECTOR3 direction{0, 0, 1};
+  float fov_degrees = 60.0f;
+};
+
+struct Scene {
+  std::string module;  // module file named by the scene, relative to the scene file; may be empty
+  int frames = 120;
+  std::uint32_t ticks_per_frame = 33;
+  float time_per_frame = 0.033f;
+  std::uint32_t seed = 1;
+  std::size_t entity_cap = 4096;
+  bool fly_effects = true;
+  Camera camera;
+  std::vector<Shape> geometry;
+  std::vector<Target> targets;
+  std::vector<Shooter> shooters;
+  std::vector<Shot> shots;
+  std::vector<std::string> warnings;  // keys the reader never asked for: "label: warning: ..."
+};
+
+// Thrown for any fault in a scene text; what() is "label: field: message".
+class SceneError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// label names the source in messages (usually the file name).
+Scene ParseScene(const std::string& text, const std::string& label);
+
+// A muzzle frame whose row 2 is the unit direction and row 3 the origin.
+std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
+
+}  // namespace sandbox

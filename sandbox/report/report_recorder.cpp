@@ -1,0 +1,164 @@
+#include "report/report_recorder.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "run/scene_entities.h"
+
+namespace sandbox {
+namespace {
+
+// Doubles hold integers exactly up to 2^53; the page reads the record as doubles.
+constexpr double kMaxScaled = 9.0e15;
+
+void AppendInt(std::string& out, long long value) {
+  char text[24];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
+void Separate(std::string& out) {
+  if (!out.empty() && out.back() != '[') out += ',';
+}
+
+void Number(std::string& out, long long value) {
+  Separate(out);
+  AppendInt(out, value);
+}
+
+// A length or coordinate in thousandths; null for what is not finite.
+void Scaled(std::string& out, double value) {
+  Separate(out);
+  const double scaled = std::round(value * kReportScale);
+  if (!std::isfinite(scaled)) {
+    out += "null";
+    return;
+  }
+  AppendInt(out, static_cast<long long>(std::fmax(-kMaxScaled, std::fmin(kMaxScaled, scaled))));
+}
+
+void Point(std::string& out, const D3DXVECTOR3& p) {
+  Scaled(out, p.x);
+  Scaled(out, p.y);
+  Scaled(out, p.z);
+}
+
+}  // namespace
+
+std::size_t ReportRecording::Bytes() const {
+  std::size_t bytes = 0;
+  for (const RecordedFrame& f : frames) bytes += f.json.size();
+  return bytes;
+}
+
+void ReportRecording::Thin(int new_stride) {
+  if (new_stride <= stride || frames.empty()) return;
+  stride = new_stride;
+  const int last = frames.back().frame;
+  std::erase_if(frames, [this, last](const RecordedFrame& f) {
+    return f.frame != last && (f.frame - first_frame) % stride != 0;
+  });
+}
+
+ReportRecorder::ReportRecorder(const SceneEntities& entities, int last_frame, std::size_t budget)
+    : entities_(entities), last_frame_(last_frame), budget_(budget) {}
+
+bool ReportRecorder::Keeps(int frame, int stride) const {
+  return frame >= last_frame_ || (frame - recording_.first_frame) % stride == 0;
+}
+
+void ReportRecorder::OnEvent(const host::WorldEvent& event) {
+  switch (event.kind) {
+    case host::EventKind::EntityCreated:
+      if (entities_.IsSceneEntity(event.entity_id)) break;
+      Number(made_, event.entity_id);
+      Number(made_, event.source_id);  // the beam that split; 0 for a shot
+      break;
+    case host::EventKind::Explosion: {
+      if (event.explosion == nullptr) break;
+      const host::ExplosionRecord& e = *event.explosion;
+      Point(explosions_, e.point);
+      Scaled(explosions_, e.normal.x);
+      Scaled(explosions_, e.normal.y);
+      Scaled(explosions_, e.normal.z);
+      Number(explosions_, e.damage);
+      Scaled(explosions_, e.impulse);
+      Number(explosions_, e.owner);
+      Number(explosions_, event.source_id);  // the beam that exploded
+      Number(explosions_, event.entity_id);  // what it hit, 0 for nothing
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+void ReportRecorder::EndFrame(int frame) {
+  if (recording_.frames_seen == 0) {
+    recording_.first_frame = frame;
+    for (const TargetState& t : entities_.Targets()) recording_.target_ids.push_back(t.id);
+    recording_.shooter_ids = entities_.ShooterIds();
+  }
+  ++recording_.frames_seen;
+  if (!Keeps(frame, recording_.stride)) {
+    made_.clear();
+    explosions_.clear();
+    return;
+  }
+
+  RecordedFrame record{frame, "{\"f\":"};
+  std::string& out = record.json;
+  if (!recording_.frames.empty()) out.reserve(recording_.frames.back().json.size() * 2);
+  AppendInt(out, frame);
+  out += ",\"h\":[";
+  for (const TargetState& t : entities_.Targets()) Number(out, t.health);
+  out += "],\"b\":[";
+  for (zorEntityRef* entity : host::Entities()) {
+    const std::uint32_t id = host::EntityId(entity);
+    if (entities_.IsSceneEntity(id)) continue;
+    Number(out, id);
+    Point(out, entity->position);
+  }
+  out += "],\"d\":[";
+  for (const host::DrawCall& d : host::FrameDrawList()) {
+    if (d.kind != host::DrawKind::Beam) continue;
+    Number(out, d.entity_id);
+    Point(out, d.start);
+    Point(out, d.end);
+    Scaled(out, d.width);
+    Number(out, d.color);
+  }
+  out += "],\"n\":[";
+  out += made_;
+  out += "],\"x\":[";
+  out += explosions_;
+  out += "]}";
+  made_.clear();
+  explosions_.clear();
+  bytes_ += out.size();
+  recording_.frames.push_back(std::move(record));
+
+  // Past the budget every other kept frame goes, the first and the last never: a frame over the
+  // budget on its own ends the thinning.
+  const auto thinnable = [this] {
+    const std::size_t fixed = recording_.frames.back().frame >= last_frame_ ? 2 : 1;
+    return recording_.frames.size() > fixed;
+  };
+  while (bytes_ > budget_ && thinnable()) {
+    const int stride = recording_.stride *= 2;
+    std::erase_if(recording_.frames,
+                  [this, stride](const RecordedFrame& f) { return !Keeps(f.frame, stride); });
+    bytes_ = recording_.Bytes();
+  }
+}
+
+ReportRecording ReportRecorder::Finish() {
+  ReportRecording done = std::move(recording_);
+  recording_ = ReportRecording{};
+  bytes_ = 0;
+  made_.clear();
+  explosions_.clear();
+  return done;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,66 @@
+#pragma once
+// The report's record of a run, made as the frames run: for each frame the live beams'
+// positions, the beams as the plug-in drew them, the beams made (with the beam that split),
+// the explosions and the targets' health, each frame kept as one compact JSON object.
+// Past a byte budget it keeps every Nth frame (N doubling each time), the first and the last.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "../../host/host_api.h"
+
+namespace sandbox {
+
+class SceneEntities;
+
+// Lengths in the record are integers in thousandths of a world unit.
+constexpr int kReportScale = 1000;
+
+struct RecordedFrame {
+  int frame = 0;
+  std::string json;
+};
+
+struct ReportRecording {
+  int first_frame = 0;
+  int frames_seen = 0;                     // frames run, kept or not
+  int stride = 1;                          // kept: every stride-th frame from first_frame, and the last
+  std::vector<std::uint32_t> target_ids;   // in scene order
+  std::vector<std::uint32_t> shooter_ids;  // in scene order
+  std::vector<RecordedFrame> frames;
+
+  std::size_t Bytes() const;
+  // Keeps every new_stride-th frame from first_frame and the last; a smaller stride keeps all
+  // that are kept now.
+  void Thin(int new_stride);
+};
+
+class ReportRecorder {
+ public:
+  static constexpr std::size_t kDefaultBudget = std::size_t{16} << 20;
+
+  // entities give the targets' health and must outlive the recorder's frames; last_frame is the
+  // run's last, always kept. Frames that thinning would drop are not recorded at all.
+  ReportRecorder(const SceneEntities& entities, int last_frame, std::size_t budget = kDefaultBudget);
+
+  void OnEvent(const host::WorldEvent& event);
+  // Closes frame: what the world holds and drew now, with the events since the last call.
+  void EndFrame(int frame);
+  // The record so far; the recorder starts again empty.
+  ReportRecording Finish();
+
+ private:
+  bool Keeps(int frame, int stride) const;
+
+  const SceneEntities& entities_;
+  int last_frame_;
+  std::size_t budget_;
+  ReportRecording recording_;
+  std::size_t bytes_ = 0;   // of the frames kept
+  std::string made_;        // beams made this frame: id, parent
+  std::string explosions_;  // explosions this frame
+};
+
+}  // namespace sandbox

@@ -1,0 +1,171 @@
+#include "report/report_writer.h"
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "../../_INCLUDE/zorModule.h"
+#include "formats/file_bytes.h"
+#include "report/report_page.h"
+
+namespace sandbox {
+namespace {
+
+using Json = nlohmann::json;
+
+Json Vec(const D3DXVECTOR3& v) {
+  return Json::array({v.x, v.y, v.z});
+}
+
+Json SceneJson(const Scene& scene) {
+  Json geometry = Json::array();
+  for (const Shape& s : scene.geometry) {
+    Json g = {{"surface_flags", s.surface_flags}};
+    switch (s.kind) {
+      case ShapeKind::Box:
+        g["type"] = "box";
+        g["min"] = Vec(s.a);
+        g["max"] = Vec(s.b);
+        break;
+      case ShapeKind::Quad:
+        g["type"] = "quad";
+        g["corners"] = Json::array();
+        for (const D3DXVECTOR3& c : s.corners) g["corners"].push_back(Vec(c));
+        break;
+      case ShapeKind::Plane:
+        g["type"] = "plane";
+        g["normal"] = Vec(s.a);
+        g["offset"] = s.offset;
+        break;
+    }
+    geometry.push_back(std::move(g));
+  }
+  Json targets = Json::array();
+  for (const Target& t : scene.targets) {
+    targets.push_back({{"name", t.name},
+                       {"position", Vec(t.position)},
+                       {"min", Vec(t.box_min)},
+                       {"max", Vec(t.box_max)},
+                       {"reflective", t.reflective},
+                       {"health", t.health}});
+  }
+  Json shooters = Json::array();
+  for (const Shooter& s : scene.shooters)
+    shooters.push_back({{"name", s.name}, {"position", Vec(s.position)}});
+  return {{"frames", scene.frames}, {"time_per_frame", scene.time_per_frame},
+          {"geometry", geometry},   {"targets", targets},
+          {"shooters", shooters},   {"camera", {{"position", Vec(scene.camera.position)}}}};
+}
+
+// The summary's lines as rows: indent, label, value. Labels and values are separated by two
+// spaces or more, as the summary pads them.
+Json SummaryRows(const std::string& summary) {
+  Json rows = Json::array();
+  std::size_t start = summary.find('\n');  // past the title line
+  while (start != std::string::npos && start + 1 < summary.size()) {
+    const std::size_t end = summary.find('\n', start + 1);
+    const std::string line = summary.substr(start + 1, end == std::string::npos ? end : end - start - 1);
+    start = end;
+    const std::size_t text = line.find_first_not_of(' ');
+    if (text == std::string::npos) continue;
+    const std::size_t gap = line.find("  ", text);
+    const std::size_t value = gap == std::string::npos ? std::string::npos : line.find_first_not_of(' ', gap);
+    const std::string label = line.substr(text, gap == std::string::npos ? gap : gap - text);
+    rows.push_back(Json::array({text / 2, label, value == std::string::npos ? "" : line.substr(value)}));
+  }
+  return rows;
+}
+
+std::string Dump(const Json& json) {
+  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// JSON inside a script element: no "<" may open a tag and end the script early.
+void AppendForScript(std::string& out, const std::string& json) {
+  for (const char c : json) {
+    switch (c) {
+      case '<':
+        out += "\\u003c";
+        break;
+      case '>':
+        out += "\\u003e";
+        break;
+      case '&':
+        out += "\\u0026";
+        break;
+      default:
+        out += c;
+    }
+  }
+}
+
+std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
+  std::string out = "{\"version\":1,\"scale\":" + std::to_string(kReportScale) + ",\"scene\":";
+  out += Dump(SceneJson(scene));
+  out += ",\"runs\":[";
+  for (std::size_t i = 0; i < runs.size(); ++i) {
+    const ReportRun& run = runs[i];
+    const ReportRecording& rec = run.recording;
+    Json params = Json::array();
+    for (const auto& [key, value] : run.params) params.push_back(Json::array({key, value}));
+    const Json head = {
+        {"label", run.label},       {"summary", SummaryRows(run.summary)}, {"params", params},
+        {"warnings", run.warnings}, {"first_frame", rec.first_frame},      {"frames_seen", rec.frames_seen},
+        {"stride", rec.stride},     {"target_ids", rec.target_ids},        {"shooter_ids", rec.shooter_ids}};
+    std::string text = Dump(head);
+    text.pop_back();  // the closing brace: the frames follow
+    if (i > 0) out += ',';
+    out += text;
+    out += ",\"frames\":[";
+    for (std::size_t f = 0; f < rec.frames.size(); ++f) {
+      if (f > 0) out += ',';
+      out += rec.frames[f].json;  // numbers only
+    }
+    out += "]}";
+  }
+  out += "]}";
+  return out;
+}
+
+}  // namespace
+
+std::vector<std::pair<std::string, std::string>> ReportParams(vexModuleClass& module) {
+  std::vector<std::pair<std::string, std::string>> params;
+  char text[PARAM_TEXT_SIZE];
+  for (int i = 0; const vexParam* param = module.GetParam(i); ++i) {
+    param->GetValueText(text);
+    params.emplace_back(param->name, text);
+  }
+  return params;
+}
+
+std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs) {
+  int stride = 1;
+  for (const ReportRun& run : runs) stride = std::max(stride, run.recording.stride);
+  for (ReportRun& run : runs) run.recording.Thin(stride);
+
+  std::string data;
+  AppendForScript(data, DataJson(scene, runs));
+  // The page's text around its markers; nothing in the style, data or script is searched.
+  const std::pair<std::string_view, std::string_view> parts[] = {
+      {"@STYLE@", kReportStyle}, {"@DATA@", data}, {"@SCRIPT@", kReportScript}};
+  std::string_view rest = kReportPage;
+  std::string out;
+  out.reserve(rest.size() + data.size() + kReportStyle.size() + kReportScript.size());
+  for (const auto& [marker, text] : parts) {
+    const std::size_t at = rest.find(marker);
+    if (at == std::string_view::npos) break;  // the build checks that every marker is there
+    out.append(rest.substr(0, at));
+    out.append(text);
+    rest.remove_prefix(at + marker.size());
+  }
+  out.append(rest);
+  return out;
+}
+
+bool WriteReportPage(const std::string& path, const Scene& scene, std::vector<ReportRun>& runs,
+                     std::string& error) {
+  return WriteFileBytes(path, ReportPage(scene, runs), error);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,76 @@
+#include "run/loaded_weapon.h"
+
+#include "../../_INCLUDE/weapon_class.h"
+#include "../../host/host_api.h"
+#include "formats/builtin.h"
+#include "formats/module_reader.h"
+#include "formats/settings.h"
+#include "formats/warnings.h"
+#include "run/app.h"
+#include "run/console.h"
+
+namespace sandbox {
+namespace {
+
+constexpr const char* kClassName = "laser";
+constexpr const char* kModuleName = "wpLaser";
+
+}  // namespace
+
+LoadedWeapon::~LoadedWeapon() {
+  if (trail_ == nullptr) return;  // the plug-in closes itself
+  host::ResetWorld();
+  plugin_.Close();
+  host::UnregisterClass(FlyEffectTrail::kName);
+  trail_.reset();
+}
+
+int LoadedWeapon::Open(const std::string& plugin_path, const std::string& module_path, Console& console) {
+  if (!plugin_.Open(plugin_path)) {
+    console.Diag() << "laser-sandbox: " << plugin_.Error() << "\n";
+    return kExitFailure;
+  }
+  if (plugin_.Weapon() == nullptr) {
+    console.Diag() << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
+    return kExitFailure;
+  }
+  module_path_ = module_path;
+  plugin_.Setup(kClassName, module_path.c_str(), kModuleName);
+  return kExitOk;
+}
+
+int LoadedWeapon::Configure(const std::string& module_label, const std::vector<std::string>& settings,
+                            Console& console) {
+  // Module file first, then the --set values: each all or nothing, each told as it reads.
+  const auto accepted = [this, &console](const ModuleReadResult& read, const char* what) {
+    for (const std::string& warning : read.warnings) console.Diag() << warning << "\n";
+    warnings_.insert(warnings_.end(), read.warnings.begin(), read.warnings.end());
+    for (const std::string& error : read.errors) console.Diag() << error << "\n";
+    if (!read.Ok()) console.Diag() << "laser-sandbox: " << what << " has errors; nothing was changed\n";
+    return read.Ok();
+  };
+  const ModuleReadResult read = module_path_.empty()
+                                    ? ReadModuleText(Class(), kBuiltinModule, "built-in laser.txt")
+                                    : ReadModuleFile(Class(), module_path_);
+  if (!accepted(read, "the module file") || !accepted(ApplySettings(Class(), settings), "--set")) {
+    return kExitUsage;
+  }
+
+  std::unique_ptr<FlyEffectTrail, TrailDeleter> trail(new (__FILE__, __LINE__) FlyEffectTrail);
+  if (trail == nullptr) {
+    console.Diag() << "laser-sandbox: out of memory\n";
+    return kExitFailure;
+  }
+  trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
+  host::RegisterClass(FlyEffectTrail::kName, trail.get());
+  trail_ = std::move(trail);
+  // After the fly-effect class is registered: a fly_effect naming it is no mistake.
+  const std::vector<std::string> warnings = ClassValueWarnings(
+      Class(), settings.empty() ? module_label : module_label + " with --set", kModuleName);
+  for (const std::string& warning : warnings) console.Diag() << warning << "\n";
+  warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
+  plugin_.Start();
+  return kExitOk;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,35 @@
+#pragma once
+// The figures of one run that a sweep gathers, as one JSON line: what a child run prints for the
+// sweep that started it.
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "run/summary.h"
+
+namespace sandbox {
+
+struct TargetFigures {
+  std::string name;
+  std::int64_t damage = 0;
+  std::optional<double> destroyed_at;  // seconds into the run; none: survived
+};
+
+struct RunFigures {
+  std::uint32_t seed = 0;
+  std::int64_t explosions = 0;
+  std::int64_t reflections = 0;
+  std::int64_t peak_live_beams = 0;
+  std::vector<TargetFigures> targets;
+};
+
+RunFigures FiguresOf(const SummaryInfo& info, const RunStats& stats, const std::vector<TargetState>& targets,
+                     std::uint32_t seed);
+void WriteFigures(std::ostream& out, const RunFigures& figures);
+// False when text holds no figures line.
+bool ReadFigures(const std::string& text, RunFigures& figures);
+
+}  // namespace sandbox

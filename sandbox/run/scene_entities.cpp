@@ -1,0 +1,111 @@
+#include "run/scene_entities.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "../../engine/messages.h"
+#include "../../engine/world.h"
+#include "../../host/host_api.h"
+
+namespace sandbox {
+namespace {
+
+struct TargetBlock {
+  TargetState* state;
+};
+
+struct ShooterBlock {
+  std::int32_t timer_channel;
+};
+
+std::int32_t TargetProc(zorEntityRef*, void* data, std::uint32_t message, vexMsgArg arg, std::uint32_t) {
+  if (message != MSG_DAMAGE || arg == 0) return 0;
+  DamageInfo info;
+  std::memcpy(&info, reinterpret_cast<const void*>(arg), sizeof info);
+  TargetState& state = *static_cast<TargetBlock*>(data)->state;
+  // Every counter saturates instead of wrapping: a storm of huge hits, or a saved game's counts
+  // near the ends of their range, must not overflow.
+  const std::int64_t damage = info.damage;
+  if (damage > 0 && state.damage_taken > INT64_MAX - damage) {
+    state.damage_taken = INT64_MAX;
+  } else if (damage < 0 && state.damage_taken < INT64_MIN - damage) {
+    state.damage_taken = INT64_MIN;
+  } else {
+    state.damage_taken += damage;
+  }
+  state.health = static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(static_cast<std::int64_t>(state.health) - damage, INT32_MIN, INT32_MAX));
+  if (state.hits < INT32_MAX) ++state.hits;
+  return 0;
+}
+
+std::int32_t ShooterProc(zorEntityRef*, void* data, std::uint32_t message, vexMsgArg, std::uint32_t) {
+  if (message != MSG_GET_TIMER) return 0;
+  return static_cast<ShooterBlock*>(data)->timer_channel;
+}
+
+}  // namespace
+
+void SceneEntities::Build(const Scene& scene) {
+  host::WorldSettings settings;
+  settings.entity_cap = scene.entity_cap;
+  host::ResetWorld(settings);
+  last_scene_id_ = 0;
+  for (const Shape& shape : scene.geometry) {
+    switch (shape.kind) {
+      case ShapeKind::Box:
+        host::AddBox(shape.a, shape.b, shape.surface_flags, shape.material);
+        break;
+      case ShapeKind::Quad:
+        host::AddQuad(shape.corners[0], shape.corners[1], shape.corners[2], shape.corners[3],
+                      shape.surface_flags, shape.material);
+        break;
+      case ShapeKind::Plane:
+        host::AddPlane(shape.a, shape.offset, shape.surface_flags, shape.material);
+        break;
+    }
+  }
+  host::SetCamera(scene.camera.position, scene.camera.direction);
+
+  targets_.clear();
+  targets_.reserve(scene.targets.size());  // target entities point at these records
+  for (const Target& target : scene.targets) {
+    zorEntityRef* entity = zorWorld_CreateEntity(0, sizeof(TargetBlock), 0);
+    targets_.push_back({target.name, host::EntityId(entity), target.health, 0, 0});
+    if (entity == nullptr) continue;
+    entity->position = target.position;
+    entity->flags = target.reflective ? ENTITY_REFLECTS : 0;
+    entity->proc = TargetProc;
+    static_cast<TargetBlock*>(zorWorld_GetEntityData(entity))->state = &targets_.back();
+    host::SetEntityBox(entity, target.box_min, target.box_max);
+    last_scene_id_ = std::max(last_scene_id_, host::EntityId(entity));
+  }
+  shooter_ids_.clear();
+  shooter_channels_.clear();
+  for (const Shooter& shooter : scene.shooters) {
+    zorEntityRef* entity = zorWorld_CreateEntity(0, sizeof(ShooterBlock), 0);
+    shooter_ids_.push_back(host::EntityId(entity));
+    shooter_channels_.push_back(shooter.timer_channel);
+    if (entity == nullptr) continue;
+    entity->position = shooter.position;
+    entity->proc = ShooterProc;
+    static_cast<ShooterBlock*>(zorWorld_GetEntityData(entity))->timer_channel = shooter.timer_channel;
+    last_scene_id_ = std::max(last_scene_id_, host::EntityId(entity));
+  }
+}
+
+bool SceneEntities::Complete() const {
+  const auto made = [](std::uint32_t id) { return id != 0; };
+  return std::all_of(shooter_ids_.begin(), shooter_ids_.end(), made) &&
+         std::all_of(targets_.begin(), targets_.end(), [&made](const TargetState& t) { return made(t.id); });
+}
+
+std::int32_t SceneEntities::ChannelOf(std::uint32_t owner_id) const {
+  for (std::size_t i = 0; i < shooter_ids_.size(); ++i) {
+    if (owner_id != 0 && shooter_ids_[i] == owner_id) return shooter_channels_[i];
+  }
+  return 0;
+}
+
+}  // namespace sandbox

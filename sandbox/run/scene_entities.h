@@ -1,0 +1,46 @@
+#pragma once
+// Puts a scene into the stand-in engine's world: geometry, camera, target entities that keep
+// health and a damage log, and shooter entities that answer MSG_GET_TIMER with their channel.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "formats/scene.h"
+
+namespace sandbox {
+
+struct TargetState {
+  std::string name;
+  std::uint32_t id = 0;
+  std::int32_t health = 0;
+  std::int64_t damage_taken = 0;
+  std::int32_t hits = 0;
+};
+
+class SceneEntities {
+ public:
+  // Resets the world with the scene's entity cap and builds everything; the object must stay
+  // where it is while the world lives (target entities point into it).
+  void Build(const Scene& scene);
+
+  std::vector<TargetState>& Targets() { return targets_; }
+  const std::vector<TargetState>& Targets() const { return targets_; }
+  // Entity id of each shooter, in scene order.
+  const std::vector<std::uint32_t>& ShooterIds() const { return shooter_ids_; }
+  // Timer channel of the shooter with this entity id; 0 for any other id.
+  std::int32_t ChannelOf(std::uint32_t owner_id) const;
+  // True for the scene's own entities (targets and shooters), false for beams.
+  bool IsSceneEntity(std::uint32_t id) const { return id != 0 && id <= last_scene_id_; }
+  std::uint32_t LastSceneId() const { return last_scene_id_; }
+  // True when every target and shooter of the scene has its entity.
+  bool Complete() const;
+
+ private:
+  std::vector<TargetState> targets_;
+  std::vector<std::uint32_t> shooter_ids_;
+  std::vector<std::int32_t> shooter_channels_;
+  std::uint32_t last_scene_id_ = 0;
+};
+
+}  // namespace sandbox

@@ -1,0 +1,97 @@
+#include "studies/watch_loop.h"
+
+#include <iomanip>
+
+#include "../../host/watch.h"
+#include "run/run_capture.h"
+
+namespace sandbox {
+namespace {
+
+struct Moved {
+  std::ostream& out;
+  bool any = false;
+
+  template <typename T>
+  void Figure(const std::string& label, const T& before, const T& now) {
+    if (before == now) return;
+    Line(label) << before << " -> " << now << "\n";
+  }
+  std::ostream& Line(const std::string& label) {
+    if (!any) out << "changed since the last run\n";
+    any = true;
+    return out << "  " << std::left << std::setw(22) << label << std::right;
+  }
+};
+
+}  // namespace
+
+void WriteChanges(std::ostream& out, const RunCapture& before, const RunCapture& now) {
+  Moved moved{out};
+  moved.Figure("frames run", before.stats.frames_run, now.stats.frames_run);
+  moved.Figure("shots", before.stats.shots, now.stats.shots);
+  moved.Figure("beams by splitting", before.stats.split_beams, now.stats.split_beams);
+  moved.Figure("reflections", before.stats.reflections, now.stats.reflections);
+  moved.Figure("explosions", before.stats.explosions, now.stats.explosions);
+  moved.Figure("damage messages", before.stats.damage_messages, now.stats.damage_messages);
+  moved.Figure("peak live beams", before.stats.peak_live_beams, now.stats.peak_live_beams);
+  moved.Figure("beams alive at end", before.stats.live_beams, now.stats.live_beams);
+  for (std::size_t t = 0; t < now.targets.size(); ++t) {
+    const std::string name = TargetLabel(now.targets[t]);
+    if (t >= before.targets.size() || TargetLabel(before.targets[t]) != name) {
+      moved.Line(name) << "new target\n";
+      continue;
+    }
+    moved.Figure("damage " + name, before.targets[t].damage_taken, now.targets[t].damage_taken);
+    moved.Figure("health " + name, before.targets[t].health, now.targets[t].health);
+    moved.Figure(name, TargetFate(before, t), TargetFate(now, t));
+  }
+  if (!moved.any) out << "nothing changed since the last run\n";
+}
+
+int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+  std::vector<std::string> files;
+  if (!options.scene_path.empty()) files.push_back(options.scene_path);
+  if (!options.module_path.empty()) files.push_back(options.module_path);
+  RunCapture last;
+  bool have_last = false;
+  int code = kExitOk;
+  for (;;) {
+    // Watching starts before the run: a save while it runs is a change too.
+    std::vector<const char*> paths;
+    for (const std::string& file : files) paths.push_back(file.c_str());
+    const long long watch = Platform_WatchFiles(paths.data(), static_cast<int>(paths.size()));
+
+    RunCapture now;
+    Options one = options;
+    one.capture = &now;
+    code = RunSandbox(one, out, err, argv0);
+    if (code == kExitOk) {
+      if (have_last) WriteChanges(out, last, now);
+      last = std::move(now);
+      have_last = true;
+      files = last.inputs;
+    }
+    if (watch == 0) {
+      err << "laser-sandbox: --watch: "
+          << (files.empty() ? "the scene and the module are built in: there is nothing to watch"
+                            : "the files cannot be watched")
+          << "\n";
+      return files.empty() ? kExitUsage : kExitFailure;
+    }
+    out << "watching";
+    for (const std::string& file : files) out << " " << file;
+    out << " (Ctrl-C ends)" << std::endl;
+    Platform_CatchInterrupt();  // from the first wait on, Ctrl-C ends the watch, not the run
+    const int changed = Platform_WaitForChange(watch);
+    Platform_CloseWatch(watch);
+    if (changed == 0) return code;
+    if (changed < 0) {
+      err << "laser-sandbox: --watch: waiting for a change failed\n";
+      return kExitFailure;
+    }
+    out << "\n";
+  }
+}
+
+}  // namespace sandbox

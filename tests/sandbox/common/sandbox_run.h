@@ -1,0 +1,38 @@
+#pragma once
+// Runs the sandbox in-process against the built plug-in and keeps what it printed; the fixture
+// of the sandbox's tests.
+
+#include <string>
+
+#include "../../common/host_fixture.h"
+#include "run/app.h"
+
+namespace wpl::testing {
+
+// A clean engine before and no tracked block after (HostTest), and a folder of its own.
+class SandboxTest : public HostTest {
+ protected:
+  TempDir dir_;
+};
+
+struct SandboxResult {
+  int code = -1;
+  std::string out;
+  std::string err;
+};
+
+// Options that use the built plug-in and write no picture unless asked.
+sandbox::Options BaseOptions();
+SandboxResult RunInProcess(const sandbox::Options& options);
+// The built-in run with its event log, draw calls included, written to events_path.
+SandboxResult RunBuiltInWithEvents(const std::string& events_path);
+// Runs the built program in folder with arguments, output to out.txt and err.txt there; its exit
+// code, or -1 when it did not exit normally.
+int RunProgram(const std::string& folder, const std::string& arguments);
+
+// The number after the first summary label of that name ("explosions", "peak entities"), or -1.
+long long SummaryFigure(const std::string& summary, const std::string& label);
+
+std::string ExamplePath(const std::string& name);
+
+}  // namespace wpl::testing

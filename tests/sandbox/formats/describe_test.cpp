@@ -1,0 +1,69 @@
+// --describe: every parameter of the class is described, with its default; one key alone; a
+// mistyped key is refused with the nearest one.
+
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+
+namespace wpl::testing {
+namespace {
+
+class DescribeTest : public HostTest {};
+
+TEST_F(DescribeTest, EveryParameterIsDescribedWithItsDefault) {
+  sandbox::Options listing = BaseOptions();
+  listing.print_params = true;
+  const SandboxResult params = RunInProcess(listing);
+  ASSERT_EQ(params.code, sandbox::kExitOk) << params.err;
+
+  sandbox::Options options = BaseOptions();
+  options.describe = "";
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+  // " 4: damage = 20" in the class's listing: each key has its own block with a "does" line.
+  const std::regex line(R"(\d+: (\w+) = )");
+  int keys = 0;
+  for (std::sregex_iterator it(params.out.begin(), params.out.end(), line), end; it != end; ++it, ++keys) {
+    const std::string key = (*it)[1];
+    SCOPED_TRACE(key);
+    const std::size_t block = run.out.find("\n" + key + "\n  kind ");
+    ASSERT_TRUE(block != std::string::npos || run.out.rfind(key + "\n  kind ", 0) == 0) << run.out;
+    const std::size_t next = run.out.find("\n\n", block + 1);
+    const std::string text = run.out.substr(block + 1, next - block - 1);
+    EXPECT_NE(text.find("\n  default "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  does "), std::string::npos) << text;
+  }
+  EXPECT_EQ(keys, 26);
+}
+
+TEST_F(DescribeTest, OneKeyOrTheNearestForAMistypedOne) {
+  const struct {
+    const char* key;
+    int code;
+    const char* text;
+  } cases[] = {
+      {"DEFLECT_RND", sandbox::kExitOk, "deflect_rnd\n  kind      float, degrees\n  default   0.00000\n"},
+      {"pow_beam", sandbox::kExitOk, "only with a dot shader and a larger pow_beam"},
+      {"splitting", sandbox::kExitOk, "needs deflect_rnd above 0"},
+      {"velocty", sandbox::kExitUsage,
+       "laser-sandbox: --describe: no parameter 'velocty'; did you mean \"velocity\"?\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    sandbox::Options options = BaseOptions();
+    options.describe = c.key;
+    const SandboxResult run = RunInProcess(options);
+    EXPECT_EQ(run.code, c.code);
+    EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << run.out << run.err;
+    if (c.code == 0) {
+      EXPECT_EQ(run.out.find("\n\n"), std::string::npos) << "more than one parameter";
+    }
+  }
+}
+
+}  // namespace
+}  // namespace wpl::testing

@@ -1,0 +1,177 @@
+// Mistakes are caught where they are made: unknown keys with the nearest known one, suspicious
+// values, a missing module file, mistyped options, unwritable outputs, and errors in the
+// program's own words.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "../../../host/process.h"
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+#include "cli/unknown_option.h"
+#include "formats/nearest_key.h"
+
+namespace wpl::testing {
+namespace {
+
+// One target, one shooter, one shot; each case changes one thing.
+constexpr const char* kScene = R"({"frames": 5, "ticks_per_frame": 33, "time_per_frame": 0.033,
+  "geometry": [{"type": "box", "min": [-5, 0, 20], "max": [5, 6, 21]}],
+  "targets": [{"name": "crate", "position": [0, 0, 6]}],
+  "shooters": [{"name": "gunner", "position": [0, 1, 0]}],
+  "shots": [{"frame": 0, "shooter": "gunner", "direction": [0, 0, 1]}]})";
+
+std::string Replace(std::string text, const std::string& from, const std::string& to) {
+  const std::size_t at = text.find(from);
+  EXPECT_NE(at, std::string::npos) << from;
+  if (at != std::string::npos) text.replace(at, from.size(), to);
+  return text;
+}
+
+class WarningsTest : public SandboxTest {
+ protected:
+  // Runs kScene changed by edit, with the built-in module plus module_lines.
+  SandboxResult Run(const std::string& scene, const std::string& module_lines) {
+    sandbox::Options options = BaseOptions();
+    options.scene_path = dir_.File("scene.json");
+    WriteFileBytes(options.scene_path, scene);
+    if (!module_lines.empty()) {
+      options.module_path = dir_.File("laser.txt");
+      WriteFileBytes(options.module_path, "module = wpLaser\nvelocity = 30\n" + module_lines);
+    }
+    return RunInProcess(options);
+  }
+};
+
+TEST_F(WarningsTest, EachMistakeIsOneWarningAndTheSummaryCountsIt) {
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string module_lines;
+    std::string warning;
+  } cases[] = {
+      {"unknown module key", kScene, "velocty = 3\n",
+       "laser.txt:3: warning: unknown key 'velocty' ignored; did you mean \"velocity\"?"},
+      {"unknown scene key", Replace(kScene, "\"direction\"", "\"diretion\": [0, 0, 1], \"direction\""), "",
+       "scene.json: warning: shots[0].diretion: unknown key; did you mean \"direction\"?"},
+      {"unknown key far from any", Replace(kScene, "\"frames\"", "\"zzzzzzzzzz\": 1, \"frames\""), "",
+       "scene.json: warning: zzzzzzzzzz: unknown key\n"},
+      {"unknown nested key", Replace(kScene, "\"name\": \"crate\"", "\"name\": \"crate\", \"bx\": {}"), "",
+       "scene.json: warning: targets[0].bx: unknown key; did you mean \"box\"?"},
+      {"velocity zero", kScene, "velocity = 0\n", "warning: velocity 0: beams stay where they are fired"},
+      {"velocity below zero", kScene, "velocity = -2\n", "warning: velocity -2: beams fly backwards"},
+      {"no time per frame", Replace(kScene, "0.033", "0"), "", "scene.json: warning: time_per_frame is 0"},
+      {"time out of step", Replace(kScene, "0.033", "0.5"), "",
+       "scene.json: warning: time_per_frame 0.5 is out of step with ticks_per_frame 33"},
+      {"box inside out", Replace(kScene, "\"max\": [5, 6, 21]", "\"max\": [5, -6, 21]"), "",
+       "scene.json: warning: geometry[0]: box min is above max in y"},
+      {"target box inside out",
+       Replace(kScene, "\"position\": [0, 0, 6]",
+               "\"position\": [0, 0, 6], \"box\": {\"min\": [1, 0, 0], \"max\": [0, 1, 1]}"),
+       "", "scene.json: warning: targets[0].box: min is above max in x"},
+      {"two targets of one name",
+       Replace(kScene, "\"targets\": [", "\"targets\": [{\"name\": \"crate\", \"position\": [3, 0, 6]}, "),
+       "", "scene.json: warning: targets[1].name: \"crate\" is also the name of targets[0]"},
+      {"fly effect of no class", kScene, "fly_effect = sparkles\n",
+       "warning: fly_effect \"sparkles\" names no registered fly-effect class"},
+      {"module of another plug-in", kScene, "module = wpRocket\n",
+       "warning: module \"wpRocket\" names another plug-in than wpLaser"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SandboxResult run = Run(c.scene, c.module_lines);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    EXPECT_NE(run.err.find(c.warning), std::string::npos) << run.err;
+    EXPECT_EQ(SummaryFigure(run.out, "warnings"), 1) << run.err;
+  }
+}
+
+TEST_F(WarningsTest, CleanInputsWarnOfNothing) {
+  for (const char* example : {"", "room.json", "storm.json"}) {
+    SCOPED_TRACE(example);
+    sandbox::Options options = BaseOptions();
+    if (*example) options.scene_path = ExamplePath(example);
+    options.frames = 2;
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    EXPECT_EQ(SummaryFigure(run.out, "warnings"), 0) << run.err;
+    EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(WarningsTest, MissingModuleFileNamedByTheSceneSaysWhereAndWho) {
+  const SandboxResult run =
+      Run(Replace(kScene, "{\"frames\"", "{\"module\": \"nothere.txt\", \"frames\""), "");
+  EXPECT_EQ(run.code, sandbox::kExitUsage);
+  EXPECT_NE(run.err.find("laser-sandbox: " + dir_.File("nothere.txt") + ": no such module file (the scene " +
+                         dir_.File("scene.json") + " names \"nothere.txt\")"),
+            std::string::npos)
+      << run.err;
+}
+
+TEST_F(WarningsTest, ErrorsCarryNoLibraryPrefix) {
+  for (const char* scene : {"{\"frames\": 5,", "{\"frames\": 1e400}", "nope"}) {
+    SCOPED_TRACE(scene);
+    const SandboxResult run = Run(scene, "");
+    EXPECT_EQ(run.code, sandbox::kExitUsage);
+    EXPECT_NE(run.err.find("scene.json: not valid JSON: "), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find('['), std::string::npos) << run.err;
+  }
+}
+
+TEST_F(WarningsTest, UnwritableOutputIsRefusedBeforeTheRun) {
+  sandbox::Options options = BaseOptions();
+  options.png_path = dir_.File("none/run.png");
+  options.save_game_path = dir_.File("at1.sav");  // written at frame 1 if the run started
+  options.save_at = 1;
+  const SandboxResult run = RunInProcess(options);
+  EXPECT_EQ(run.code, sandbox::kExitFailure);
+  EXPECT_EQ(run.err, "laser-sandbox: " + options.png_path + ": cannot create the picture\n");
+  EXPECT_FALSE(std::filesystem::exists(options.save_game_path));
+
+  // A writable existing output keeps its bytes until the run writes it.
+  options.png_path.clear();
+  options.events_path = dir_.File("events.jsonl");
+  WriteFileBytes(options.events_path, "old");
+  options.scene_path = dir_.File("bad.json");
+  WriteFileBytes(options.scene_path, "{\"frames\": 0}");
+  EXPECT_EQ(RunInProcess(options).code, sandbox::kExitUsage);
+  EXPECT_EQ(ReadFileBytes(options.events_path), "old");
+}
+
+TEST(UnknownOptionTest, OptionsThatAreNoneOfTheKnownAreFound) {
+  const std::vector<std::string> known = {"--frames", "--seed", "-m", "--module", "--set"};
+  const std::pair<std::vector<std::string>, std::string> cases[] = {
+      {{"--frmaes", "10"}, "--frmaes"},
+      {{"--frames", "10", "scene.json"}, ""},
+      {{"--seed", "-1"}, ""},  // a value, not an option
+      {{"--set=damage=3", "--module=x.txt"}, ""},
+      {{"-mlaser.txt"}, ""},
+      {{"-x"}, "-x"},
+      {{"--frames=3", "--bogus=1"}, "--bogus"},
+      {{"--", "--frmaes"}, ""},
+  };
+  for (const auto& [args, unknown] : cases) {
+    SCOPED_TRACE(args[0]);
+    EXPECT_EQ(sandbox::FirstUnknownOption(args, known), unknown);
+  }
+  EXPECT_EQ(sandbox::NearestKey("--frmaes", known), "--frames");
+  EXPECT_EQ(sandbox::NearestKey("--color", known), "");
+}
+
+TEST(UnknownOptionTest, ProgramRefusesAMistypedOptionByName) {
+  TempDir dir;
+  const char* argv[] = {WPL_SANDBOX_EXE, "--frmaes", "10", nullptr};
+  const long long child =
+      Platform_StartProcess(argv, dir.File("out.txt").c_str(), dir.File("err.txt").c_str());
+  ASSERT_NE(child, 0);
+  EXPECT_EQ(Platform_WaitProcess(child), 2);
+  std::string err = ReadFileBytes(dir.File("err.txt"));
+  std::erase(err, '\r');  // a Windows program's stderr is in text mode
+  EXPECT_EQ(err.rfind("laser-sandbox: unknown option --frmaes; did you mean \"--frames\"?\n", 0), 0u) << err;
+}
+
+}  // namespace
+}  // namespace wpl::testing

@@ -1,0 +1,224 @@
+// The report page in a real browser (headless Chromium): it loads without a script error, shows
+// the run's frames and targets, moving the slider to frame N draws the beams of frame N where
+// the event log has them, and the health plot ends at each target's final health.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <sstream>
+
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+#include "browser.h"
+#include "formats/builtin.h"
+#include "report_data.h"
+
+namespace wpl::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+class ReportBrowserTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    HostTest::SetUp();
+    std::string reason;
+    chromium_ = FindChromium(reason);
+    if (chromium_.empty()) GTEST_SKIP() << reason;
+  }
+
+  // Opens the page and returns its state; fails the test on a script error or no state.
+  Json Open(const std::string& path, const std::string& fragment = "") {
+    const BrowserResult page = DumpDom(chromium_, "file://" + path + fragment, dir_.Path());
+    EXPECT_EQ(page.code, 0) << page.log;
+    EXPECT_EQ(page.log.find("Uncaught"), std::string::npos) << page.log;
+    dom_ = page.dom;
+    Json state = PageState(page.dom);
+    if (!state.is_object()) {
+      ADD_FAILURE() << "no page state:\n" << page.log;
+      return Json::object();
+    }
+    EXPECT_EQ(state["ready"], true);
+    EXPECT_EQ(state["errors"], Json::array());
+    return state;
+  }
+
+  std::string chromium_;
+  std::string dom_;
+};
+
+struct Draw {
+  std::uint32_t entity;
+  double x, y, z;  // the middle of the beam as drawn: its position
+  std::uint32_t color;
+};
+
+// From the event log: each frame's beam draws, the frame each beam was made, the beams alive after
+// each frame.
+struct Log {
+  std::map<int, std::vector<Draw>> draws;
+  std::map<std::uint32_t, int> made;
+  std::map<int, std::set<std::uint32_t>> alive;
+};
+
+Log ReadLog(const std::string& text, std::uint32_t last_scene_id) {
+  Log log;
+  std::set<std::uint32_t> alive;
+  std::istringstream lines(text);
+  for (std::string line; std::getline(lines, line);) {
+    const Json e = Json::parse(line);
+    if (e["event"] == "names") continue;  // the table of names, before the first frame
+    const int frame = e["frame"];
+    const std::uint32_t id = e["entity"];
+    if (e["event"] == "draw" && e["draw"]["kind"] == "beam") {
+      const Json& s = e["draw"]["start"];
+      const Json& t = e["draw"]["end"];
+      log.draws[frame].push_back(
+          {id, (s[0].get<double>() + t[0].get<double>()) / 2, (s[1].get<double>() + t[1].get<double>()) / 2,
+           (s[2].get<double>() + t[2].get<double>()) / 2,
+           static_cast<std::uint32_t>(std::stoul(e["draw"]["color"].get<std::string>(), nullptr, 16))});
+    }
+    if (e["event"] == "created" && id > last_scene_id) {
+      log.made.emplace(id, frame);
+      alive.insert(id);
+    }
+    if (e["event"] == "destroyed") alive.erase(id);
+    log.alive[frame] = alive;
+  }
+  return log;
+}
+
+bool NearBeam(const std::vector<Draw>& draws, double x, double z, double within) {
+  for (const Draw& d : draws) {
+    if (std::hypot(d.x - x, d.z - z) < within) return true;
+  }
+  return false;
+}
+
+int Channel(std::uint32_t argb, int shift) {
+  return static_cast<int>((argb >> shift) & 0xFF);
+}
+
+TEST_F(ReportBrowserTest, BuiltInReportShowsEachFramesBeamsWhereTheLogHasThem) {
+  constexpr int kFrame = 60;
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("report.html");
+  options.events_path = dir_.File("events.jsonl");
+  options.events_draw = true;
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+  const Log log = ReadLog(ReadFileBytes(options.events_path), 3);
+
+  // A beam of frame 60 alone where it is, and a frame before it was made with no beam near there.
+  const Draw* probe = nullptr;
+  int before = -1;
+  const std::vector<Draw>& now = log.draws.at(kFrame);
+  for (const Draw& d : now) {
+    const int made = log.made.at(d.entity);
+    if (made < 1) continue;
+    std::vector<Draw> others;
+    for (const Draw& o : now) {
+      if (o.entity != d.entity) others.push_back(o);
+    }
+    const auto earlier = log.draws.find(made - 1);
+    const bool empty_before = earlier == log.draws.end() || !NearBeam(earlier->second, d.x, d.z, 1.0);
+    if (!NearBeam(others, d.x, d.z, 0.5) && empty_before) {
+      probe = &d;
+      before = made - 1;
+      break;
+    }
+  }
+  ASSERT_NE(probe, nullptr) << "no beam of frame 60 to probe";
+  std::ostringstream fragment;
+  fragment << "#frame=" << kFrame << "&probe=" << kFrame << ':' << probe->x << ':' << probe->y << ':'
+           << probe->z << ';' << before << ':' << probe->x << ':' << probe->y << ':' << probe->z;
+  const Json state = Open(options.html_path, fragment.str());
+  if (HasFailure()) return;
+
+  EXPECT_EQ(state["frames_run"], std::to_string(SummaryFigure(run.out, "frames run")));
+  EXPECT_EQ(state["timeline_frames"], 150);
+  EXPECT_EQ(state["frame"], kFrame);
+  EXPECT_EQ(state["targets"], Json::array({"crate", "mirror"}));
+  for (const char* target : {"crate", "mirror"}) {
+    SCOPED_TRACE(target);
+    const long long health =
+        SummaryFigure(run.out.substr(run.out.find(std::string("    ") + target)), "health");
+    EXPECT_EQ(state["health_end"][0][target], health);
+  }
+
+  ASSERT_EQ(state["probes"].size(), 2u);
+  const Json& at = state["probes"][0];
+  EXPECT_EQ(at["shown"], kFrame);
+  const std::set<std::uint32_t>& alive = log.alive.at(kFrame);
+  EXPECT_EQ(at["beams"].get<std::set<std::uint32_t>>(), alive);
+  ASSERT_TRUE(at["rgba"].is_array()) << at;
+  for (int c = 0; c < 3; ++c) {
+    EXPECT_NEAR(at["rgba"][c].get<int>(), Channel(probe->color, 16 - 8 * c), 48)
+        << "channel " << c << " where beam " << probe->entity << " is drawn: " << at;
+  }
+  const Json& earlier = state["probes"][1];
+  EXPECT_EQ(earlier["shown"], before);
+  EXPECT_EQ(earlier["beams"].get<std::set<std::uint32_t>>().count(probe->entity), 0u);
+  int distance = 0;
+  for (int c = 0; c < 3; ++c) {
+    distance += std::abs(earlier["rgba"][c].get<int>() - Channel(probe->color, 16 - 8 * c));
+  }
+  EXPECT_GT(distance, 150) << "frame " << before << " shows a beam there: " << earlier;
+}
+
+TEST_F(ReportBrowserTest, NamesFromTheSceneShowAsText) {
+  const std::string name = "</script><img src=x onerror=\"document.body.dataset.pwned='1'\"> & co";
+  Json scene = Json::parse(sandbox::kBuiltinScene);
+  scene["targets"][0]["name"] = name;
+  scene["shooters"][0]["name"] = "<b>gunner</b>";
+  for (Json& shot : scene["shots"]) shot["shooter"] = "<b>gunner</b>";
+  WriteFileBytes(dir_.File("scene.json"), scene.dump());
+  sandbox::Options options = BaseOptions();
+  options.scene_path = dir_.File("scene.json");
+  options.html_path = dir_.File("names.html");
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+
+  const Json state = Open(options.html_path);
+  if (HasFailure()) return;
+  EXPECT_EQ(state["targets"], Json::array({name, "mirror"}));
+  EXPECT_EQ(dom_.find("pwned"), dom_.find("pwned=")) << "the name ran as code";
+  EXPECT_EQ(dom_.find("<img"), std::string::npos);
+  EXPECT_EQ(dom_.find("<b>gunner"), std::string::npos);
+}
+
+TEST_F(ReportBrowserTest, TwoRunsPlayOnOneTimeline) {
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("one.html");
+  std::vector<sandbox::ReportRun> runs;
+  for (const std::uint32_t seed : {1u, 5u}) {
+    options.seed = seed;
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    runs.push_back(RunFromReport(ReportData(ReadFileBytes(options.html_path)), 0));
+    runs.back().label = "seed " + std::to_string(seed);
+  }
+  runs[1].recording.Thin(2);
+  const sandbox::Scene scene = sandbox::ParseScene(sandbox::kBuiltinScene, "built-in scene");
+  WriteFileBytes(dir_.File("two.html"), sandbox::ReportPage(scene, runs));
+
+  const Json state = Open(dir_.File("two.html"), "#frame=149");
+  if (HasFailure()) return;
+  EXPECT_EQ(state["timeline_frames"], 76);  // 0, 2, ... 148 and the last, 149
+  EXPECT_EQ(state["stride"], 2);
+  EXPECT_EQ(state["frame"], 149);
+  ASSERT_EQ(state["live_beams"].size(), 2u);
+  ASSERT_EQ(state["health_end"].size(), 2u);
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Json last = Json::parse(runs[i].recording.frames.back().json);
+    EXPECT_EQ(state["health_end"][i]["crate"], last["h"][0]);
+    EXPECT_EQ(state["live_beams"][i].size() * 4, last["b"].size());
+  }
+  EXPECT_NE(dom_.find("keeps one frame in 2 "), std::string::npos) << "the page does not say it thinned";
+}
+
+}  // namespace
+}  // namespace wpl::testing

@@ -1,0 +1,65 @@
+// --compare: both runs of one scene and seed, each as its own run would be, side by side.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+#include "../picture/decoded_png.h"
+#include "studies/compare.h"
+
+namespace wpl::testing {
+namespace {
+
+class CompareTest : public SandboxTest {};
+
+TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
+  WriteFileBytes(dir_.File("b.txt"),
+                 ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
+  sandbox::Options options = BaseOptions();
+  options.seed = 3;
+  options.module_path = ExamplePath("laser.txt");
+  options.compare_module = dir_.File("b.txt");
+  options.png_path = dir_.File("compare.png");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunCompare(options, out, err), sandbox::kExitOk) << err.str();
+  const std::string comparison = out.str();
+
+  SandboxResult single[2];
+  DecodedPng pictures[2];
+  for (int side = 0; side < 2; ++side) {
+    sandbox::Options one = BaseOptions();
+    one.seed = 3;
+    one.module_path = side == 0 ? ExamplePath("laser.txt") : dir_.File("b.txt");
+    one.png_path = dir_.File("single" + std::to_string(side) + ".png");
+    single[side] = RunInProcess(one);
+    ASSERT_EQ(single[side].code, sandbox::kExitOk) << single[side].err;
+    pictures[side] = DecodePng(one.png_path);
+  }
+  for (const char* figure : {"shots", "beams by splitting", "reflections", "explosions", "damage messages",
+                             "peak live beams", "beams alive at end"}) {
+    SCOPED_TRACE(figure);
+    const std::size_t at = comparison.find(std::string("  ") + figure + " ");
+    ASSERT_NE(at, std::string::npos) << comparison;
+    std::istringstream row(comparison.substr(at + 2 + std::string(figure).size()));
+    long long a = 0, b = 0, difference = 0;
+    row >> a >> b >> difference;
+    EXPECT_EQ(a, SummaryFigure(single[0].out, figure));
+    EXPECT_EQ(b, SummaryFigure(single[1].out, figure));
+    EXPECT_EQ(difference, b - a);
+  }
+  EXPECT_NE(SummaryFigure(single[0].out, "crate"), SummaryFigure(single[1].out, "crate"));
+
+  const DecodedPng both = DecodePng(options.png_path);
+  ASSERT_EQ(both.width, 2 * pictures[0].width);
+  ASSERT_EQ(both.height, pictures[0].height);
+  // Each half is its run's own picture, but for the divider at the middle.
+  const unsigned half = pictures[0].width;
+  EXPECT_TRUE(both.Columns(0, half - 1) == pictures[0].Columns(0, half - 1));
+  EXPECT_TRUE(both.Columns(half + 3, half - 3) == pictures[1].Columns(3, half - 3));
+}
+
+}  // namespace
+}  // namespace wpl::testing
