@@ -45,14 +45,13 @@ function(wpl_ship_windows_dll target)
 
   set(dll_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
   set(dll ${dll_dir}/${target}.dll)
-  target_link_options(${target} PRIVATE
-    -Wl,--no-insert-timestamp
-    -Wl,--major-image-version,${PROJECT_VERSION_MAJOR},--minor-image-version,${PROJECT_VERSION_MINOR}
-    -Wl,-Map=${dll_dir}/${target}.map)
+  # The image version in the header: major.minor of the project's.
+  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
+  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp -Wl,-Map=${dll_dir}/${target}.map)
   # The debug information moves to <dll>.debug; the DLL keeps its code and a debug link to it.
+  find_program(WPL_OBJCOPY NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objcopy i686-w64-mingw32-objcopy REQUIRED)
   # objcopy writes the time into a PE header unless SOURCE_DATE_EPOCH fixes it (0, as the link).
   set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${WPL_OBJCOPY})
-  find_program(WPL_OBJCOPY NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objcopy i686-w64-mingw32-objcopy REQUIRED)
   add_custom_command(TARGET ${target} POST_BUILD
     COMMAND ${objcopy} --only-keep-debug ${target}.dll ${target}.dll.debug
     COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=${target}.dll.debug ${target}.dll
