@@ -43,7 +43,7 @@ function(wpl_ship_windows_dll target)
   add_library(${target}_version OBJECT ${rc})
   target_link_libraries(${target} PRIVATE ${target}_version)
 
-  set(dll_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  get_target_property(dll_dir ${target} RUNTIME_OUTPUT_DIRECTORY)
   set(dll ${dll_dir}/${target}.dll)
   # The image version in the header: major.minor of the project's.
   set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
@@ -58,4 +58,20 @@ function(wpl_ship_windows_dll target)
     WORKING_DIRECTORY ${dll_dir}
     BYPRODUCTS ${dll_dir}/${target}.dll.debug ${dll_dir}/${target}.map
     COMMENT "Moving the debug information of ${target}.dll to ${target}.dll.debug")
+endfunction()
+
+# A test tree (WPL_SHIPPED_PRESET names the shipped tree's preset) puts the shipped DLL, its
+# debug file and map beside its programs, so laser-sandbox.exe and the Microsoft-ABI clients run
+# with what is shipped; the test build of the plug-in, with its fault hooks, goes to a folder of
+# its own (its imports are found beside the programs). The shipped tree is configured if it is
+# not yet, and its plug-in built.
+function(wpl_use_shipped_dll target)
+  set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/test-plugin)
+  set(out ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+  add_custom_target(shipped_plugin ALL
+    COMMAND ${CMAKE_COMMAND} -DPRESET=${WPL_SHIPPED_PRESET} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${out}
+            -P ${PROJECT_SOURCE_DIR}/cmake/shipped_plugin.cmake
+    BYPRODUCTS ${out}/${target}.dll ${out}/${target}.dll.debug ${out}/${target}.map
+    COMMENT "The shipped ${target}.dll (preset ${WPL_SHIPPED_PRESET}) beside the programs"
+    USES_TERMINAL)
 endfunction()
