@@ -1,12 +1,12 @@
 // The plug-in's own platform calls: global memory for tracked blocks and the file calls and
-// local time behind module files. On Windows these are the system's calls, made here.
+// local time behind module files. On Windows these are the system's calls, made here. Paths
+// are built in fixed buffers, never on the C++ heap, so no call here can throw.
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <string>
 
 #include "../engine/platform.h"
 
@@ -24,6 +24,8 @@ bool g_time_fixed = false;
 PlatformTime g_fixed_time{};
 
 #if !defined(_WIN32)
+constexpr std::size_t kPathSize = 4096;  // PATH_MAX: no longer path can be opened
+
 // Writes all of size bytes, retrying short writes.
 bool WriteAll(int fd, const char* data, std::size_t size) {
   while (size > 0) {
@@ -100,11 +102,22 @@ int Platform_CopyFile(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr) return 0;
 #if defined(_WIN32)
   // A short unique name in dst's folder, so the temporary fits within MAX_PATH wherever dst does.
-  std::string folder(dst);
-  const std::size_t slash = folder.find_last_of("\\/");
-  folder = slash == std::string::npos ? std::string(".") : folder.substr(0, slash + 1);
+  char folder[MAX_PATH];
+  const char* slash = std::strrchr(dst, '\\');
+  if (const char* forward = std::strrchr(dst, '/');
+      forward != nullptr && (slash == nullptr || forward > slash)) {
+    slash = forward;
+  }
+  const std::size_t folder_length = slash != nullptr ? static_cast<std::size_t>(slash - dst) + 1 : 0;
+  if (folder_length >= sizeof(folder)) return 0;
+  if (folder_length == 0) {
+    std::strcpy(folder, ".");
+  } else {
+    std::memcpy(folder, dst, folder_length);
+    folder[folder_length] = '\0';
+  }
   char temp[MAX_PATH];
-  if (GetTempFileNameA(folder.c_str(), "cpy", 0, temp) == 0) return 0;
+  if (GetTempFileNameA(folder, "cpy", 0, temp) == 0) return 0;
   if (!CopyFileA(src, temp, FALSE) || !MoveFileExA(temp, dst, MOVEFILE_REPLACE_EXISTING)) {
     DeleteFileA(temp);
     return 0;
@@ -118,8 +131,13 @@ int Platform_CopyFile(const char* src, const char* dst) {
     close(in);
     return 0;
   }
-  std::string temp = std::string(dst) + ".XXXXXX";
-  const int out = mkostemp(temp.data(), O_CLOEXEC);
+  char temp[kPathSize];
+  const int length = std::snprintf(temp, sizeof(temp), "%s.XXXXXX", dst);
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof(temp)) {
+    close(in);
+    return 0;
+  }
+  const int out = mkostemp(temp, O_CLOEXEC);
   if (out < 0) {
     close(in);
     return 0;
@@ -133,8 +151,8 @@ int Platform_CopyFile(const char* src, const char* dst) {
   }
   close(in);
   if (close(out) != 0) ok = false;
-  if (ok) ok = std::rename(temp.c_str(), dst) == 0;
-  if (!ok) unlink(temp.c_str());
+  if (ok) ok = std::rename(temp, dst) == 0;
+  if (!ok) unlink(temp);
   return ok ? 1 : 0;
 #endif
 }
@@ -202,28 +220,40 @@ int Platform_ResolvePath(const char* path, char* out, std::size_t size) {
 #else
   // Links are followed one by one, so a link to a file not made yet resolves to that file.
   constexpr int kMaxLinks = 40;
-  std::string current = path;
+  char current[kPathSize];
+  if (std::strlen(path) >= sizeof(current)) return 0;
+  std::strcpy(current, path);
   for (int hops = 0; hops <= kMaxLinks; ++hops) {
-    if (char* resolved = realpath(current.c_str(), nullptr)) {
-      current = resolved;
+    if (char* resolved = realpath(current, nullptr)) {
+      const bool fits = std::strlen(resolved) < sizeof(current);
+      if (fits) std::strcpy(current, resolved);
       std::free(resolved);
+      if (!fits) return 0;
       break;
     }
     struct stat info;
-    if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+    if (lstat(current, &info) != 0 || !S_ISLNK(info.st_mode)) {
       if (hops == 0) return 0;  // names nothing, and no link leads anywhere
       break;
     }
-    std::string target(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 4096) + 1, '\0');
-    const ssize_t length = readlink(current.c_str(), target.data(), target.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= target.size()) return 0;
-    target.resize(static_cast<std::size_t>(length));
-    const std::size_t slash = current.find_last_of('/');
-    current = target[0] == '/' || slash == std::string::npos ? target : current.substr(0, slash + 1) + target;
+    char target[kPathSize];
+    const ssize_t length = readlink(current, target, sizeof(target));
+    if (length <= 0 || static_cast<std::size_t>(length) >= sizeof(target)) return 0;
+    target[length] = '\0';
+    // A relative target is read from the link's folder.
+    char* slash = std::strrchr(current, '/');
+    if (target[0] == '/' || slash == nullptr) {
+      std::memcpy(current, target, static_cast<std::size_t>(length) + 1);
+    } else {
+      const std::size_t folder = static_cast<std::size_t>(slash - current) + 1;
+      if (folder + static_cast<std::size_t>(length) >= sizeof(current)) return 0;
+      std::memcpy(current + folder, target, static_cast<std::size_t>(length) + 1);
+    }
     if (hops == kMaxLinks) return 0;  // a loop of links
   }
-  if (current.size() >= size) return 0;
-  std::memcpy(out, current.c_str(), current.size() + 1);
+  const std::size_t length = std::strlen(current);
+  if (length >= size) return 0;
+  std::memcpy(out, current, length + 1);
   return 1;
 #endif
 }

@@ -1,7 +1,6 @@
 // Module files: saving the parameters as text and timestamped backups of the file.
 
 #include <cstdio>
-#include <string>
 
 #include "../engine/platform.h"
 #include "zorModule.h"
@@ -60,8 +59,12 @@ int vexModuleClass::Save(const char* path) {
       Platform_ResolvePath(requested, resolved, sizeof(resolved)) != 0 ? resolved : requested;
   // Nor is a file replaced that this user could not open for writing.
   if (Platform_MayWrite(target) == 0) return 0;
-  const std::string temp = std::string(target) + kTempSuffix;
-  std::FILE* out = std::fopen(temp.c_str(), kTextWriteMode);
+  // The temporary's name is built in a fixed buffer (nothing here may throw); a name too long
+  // for it is a temporary that cannot be made.
+  char temp[kResolvedPathSize + 16];
+  const int temp_length = std::snprintf(temp, sizeof(temp), "%s%s", target, kTempSuffix);
+  const bool temp_fits = temp_length > 0 && static_cast<std::size_t>(temp_length) < sizeof(temp);
+  std::FILE* out = temp_fits ? std::fopen(temp, kTextWriteMode) : nullptr;
   if (out == nullptr) {
     // No file can be made beside it (a folder this user may not write): write the file itself.
     return Platform_PathExists(target) != 0 ? SaveInPlace(target, module, params, num_params) : 0;
@@ -69,9 +72,9 @@ int vexModuleClass::Save(const char* path) {
   const bool written = WriteModuleText(out, module, params, num_params);
   const bool closed = std::fclose(out) == 0;
   // The replaced file's mode goes to its successor.
-  if (!written || !closed || Platform_CopyMode(target, temp.c_str()) == 0 ||
-      Platform_ReplaceFile(temp.c_str(), target) == 0) {
-    Platform_RemoveFile(temp.c_str());
+  if (!written || !closed || Platform_CopyMode(target, temp) == 0 ||
+      Platform_ReplaceFile(temp, target) == 0) {
+    Platform_RemoveFile(temp);
     return 0;
   }
   return 1;

@@ -8,7 +8,7 @@ set -euo pipefail
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev
   fonts-dejavu-core)
 test=(googletest libgtest-dev libgmock-dev chromium)
-ci=(g++-multilib g++-mingw-w64-i686-posix clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)
+ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)
 
 case "${1:-test}" in
   sandbox) packages=("${sandbox[@]}") ;;

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
-# The cross-built laser-sandbox.exe runs the built-in scene under Wine: its event log must be
-# the recorded one and its picture the debug build's, byte for byte. Builds both trees.
+# The cross-built laser-sandbox.exe runs the built-in scene under Wine, beside the shipped
+# (Release) wp_laser.dll: its event log must be the recorded one and its picture the debug
+# build's, byte for byte. Builds both trees.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="$PWD/build/mingw-tests"
-for preset in mingw-tests debug; do
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" --target laser-sandbox
-done
+cmake --preset mingw-tests >/dev/null
+cmake --build --preset mingw-tests --target laser-sandbox shipped_plugin
+cmake --preset debug >/dev/null
+cmake --build --preset debug --target laser-sandbox
 source scripts/wine_session.sh
 wine_session_start "$build/wine"
 

@@ -1,22 +1,58 @@
-# Checks the Windows plug-in's tables: imports only from the engine library, kernel32 and
-# msvcrt; exports CreateObjClass alone, undecorated.
-# cmake -DOBJDUMP=<objdump> -DDLL=<wp_laser.dll> -DENGINE=<engine dll name> -P dll_tables.cmake
+# Checks the Windows plug-in's tables: each engine service imported from the engine library
+# that offers it (host/libraries/*.def), nothing else but kernel32 and msvcrt, and every engine
+# library used; CreateObjClass exported alone, undecorated; no link time stamp, the image
+# version and the version resource carry the project's version; no thread library linked in
+# (its start-up would register a process-wide exception handler).
+# cmake -DOBJDUMP=<objdump> -DDLL=<wp_laser.dll> -DMAP=<wp_laser.map> -DLIBRARIES=<folder of .def>
+#       -DVERSION=<x.y.z> -P dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(COMMAND ${OBJDUMP} -p ${DLL} OUTPUT_VARIABLE dump RESULT_VARIABLE status)
 if(NOT status EQUAL 0 OR dump STREQUAL "")
   message(FATAL_ERROR "cannot read the tables of ${DLL}")
 endif()
-
-string(TOLOWER "${ENGINE};kernel32.dll;msvcrt.dll" allowed)
-string(REGEX MATCHALL "DLL Name: [^\n]+" imports "${dump}")
 set(errors "")
-foreach(line IN LISTS imports)
-  string(REGEX REPLACE "DLL Name: " "" name "${line}")
-  string(STRIP "${name}" name)
-  string(TOLOWER "${name}" lower)
-  if(NOT lower IN_LIST allowed)
-    list(APPEND errors "imports ${name}")
+
+# Which library each service must come from.
+file(GLOB defs ${LIBRARIES}/*.def)
+set(engine_libraries "")
+foreach(def IN LISTS defs)
+  get_filename_component(library ${def} NAME_WE)
+  string(TOLOWER "${library}.dll" library)
+  list(APPEND engine_libraries ${library})
+  file(STRINGS ${def} lines REGEX "^  [A-Za-z_]")
+  foreach(line IN LISTS lines)
+    string(STRIP "${line}" service)
+    set(home_${service} ${library})
+  endforeach()
+endforeach()
+
+# The import tables: "DLL Name: X", then "<vma> <hint> <name>" lines up to a blank line.
+string(REPLACE "\n" ";" dump_lines "${dump}")
+set(library "")
+set(imported_libraries "")
+foreach(line IN LISTS dump_lines)
+  if(line MATCHES "DLL Name: (.+)$")
+    string(STRIP "${CMAKE_MATCH_1}" name)
+    string(TOLOWER "${name}" library)
+    list(APPEND imported_libraries ${library})
+    if(NOT library IN_LIST engine_libraries AND NOT library STREQUAL "kernel32.dll" AND NOT library STREQUAL "msvcrt.dll")
+      list(APPEND errors "imports from ${name}")
+    endif()
+  elseif(library AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z_][A-Za-z0-9_@]*)$")
+    set(service ${CMAKE_MATCH_1})
+    if(DEFINED home_${service} AND NOT home_${service} STREQUAL library)
+      list(APPEND errors "imports ${service} from ${library}, not ${home_${service}}")
+    elseif(NOT DEFINED home_${service} AND library IN_LIST engine_libraries)
+      list(APPEND errors "imports ${service}, which ${library} does not offer")
+    endif()
+  elseif(line STREQUAL "")
+    set(library "")
+  endif()
+endforeach()
+foreach(library IN LISTS engine_libraries)
+  if(NOT library IN_LIST imported_libraries)
+    list(APPEND errors "imports nothing from ${library}")
   endif()
 endforeach()
 
@@ -35,8 +71,61 @@ if(NOT exports STREQUAL "CreateObjClass")
   list(APPEND errors "exports [${exports}] instead of CreateObjClass alone")
 endif()
 
+# The header's stamp, and the image version major.minor.
+if(NOT dump MATCHES "\nTime/Date\t+Thu Jan  1 00:00:00 1970\n")
+  list(APPEND errors "the header carries a link time stamp")
+endif()
+string(REPLACE "." ";" parts "${VERSION}")
+list(GET parts 0 major)
+list(GET parts 1 minor)
+list(GET parts 2 patch)
+if(NOT dump MATCHES "\nMajorImageVersion\t+${major}\n" OR NOT dump MATCHES "\nMinorImageVersion\t+${minor}\n")
+  list(APPEND errors "the image version is not ${major}.${minor}")
+endif()
+
+# The version resource: its fixed part (signature 0xFEEF04BD, then the structure's version,
+# then the file version's two words and the product version's) and the product name's text.
+file(READ ${DLL} bytes HEX)
+string(FIND "${bytes}" "bd04effe" fixed)
+math(EXPR ms "(${major} << 16) | ${minor}" OUTPUT_FORMAT HEXADECIMAL)
+math(EXPR ls "${patch} << 16" OUTPUT_FORMAT HEXADECIMAL)
+function(le32 value out)  # the little-endian bytes of a 32-bit value, as hex text
+  string(REGEX REPLACE "^0x" "" value "${value}")
+  string(LENGTH "${value}" length)
+  math(EXPR pad "8 - ${length}")
+  string(REPEAT "0" ${pad} zeros)
+  set(value "${zeros}${value}")
+  string(REGEX REPLACE "(..)(..)(..)(..)" "\\4\\3\\2\\1" value "${value}")
+  set(${out} ${value} PARENT_SCOPE)
+endfunction()
+le32(${ms} ms_bytes)
+le32(${ls} ls_bytes)
+set(expected "${ms_bytes}${ls_bytes}${ms_bytes}${ls_bytes}")
+if(fixed LESS 0)
+  list(APPEND errors "no version resource")
+else()
+  math(EXPR versions "${fixed} + 16")
+  string(SUBSTRING "${bytes}" ${versions} 32 found)
+  if(NOT found STREQUAL expected)
+    list(APPEND errors "the version resource's file and product versions are not ${VERSION}")
+  endif()
+endif()
+# "wp_laser <version> (commit " in UTF-16LE.
+set(text "wp_laser ${VERSION} (commit ")
+string(HEX "${text}" text_hex)
+string(REGEX REPLACE "(..)" "\\100" text_utf16 "${text_hex}")
+string(FIND "${bytes}" "${text_utf16}" named)
+if(named LESS 0)
+  list(APPEND errors "the version resource's product name does not give ${VERSION} and the commit")
+endif()
+
+file(READ ${MAP} map)
+if(map MATCHES "libwinpthread")
+  list(APPEND errors "the POSIX thread library is linked in (see ${MAP})")
+endif()
+
 if(errors)
   string(REPLACE ";" "\n  " errors "${errors}")
   message(FATAL_ERROR "${DLL}:\n  ${errors}")
 endif()
-message(STATUS "tables of ${DLL}: imports ${imports}; exports ${exports}")
+message(STATUS "tables of ${DLL}: imports from ${imported_libraries}; exports ${exports}; version ${VERSION}")

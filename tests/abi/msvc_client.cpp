@@ -1,10 +1,14 @@
 // An engine-side client in Microsoft's binary interface: loads wp_laser.dll as the engine does
-// and calls a laser class through its table slot by slot, reading fields at their offsets.
-// Prints "N passed, M failed" and exits non-zero on any failure.
+// and calls a laser class through its table slot by slot, reading fields at their offsets, all
+// as the engine's header declares them. The engine's services come from the engine's libraries
+// by their names. Prints "N passed, M failed" and exits non-zero on any failure.
 
 #include "console_capture.h"
-#include "engine_abi.h"
 #include "system_calls.h"
+// After the system's declarations, as in an engine's source file.
+#include "wp_laser_engine.h"
+
+using namespace wp_laser;
 
 extern "C" int _fltused = 0;  // the compiler's marker for floating-point use, no runtime here
 
@@ -33,12 +37,9 @@ bool Same(const char* a, const char* b) {
 }
 
 // Engine services the plug-in imports, reached the way a test in the engine would.
-using MemLeakFreeFn = int (*)(void* block);
-using EntityDataFn = void* (*)(zorEntityRef* entity);
-using DestroyEntityFn = void (*)(zorEntityRef* entity);
-MemLeakFreeFn g_memleak_free;
-EntityDataFn g_entity_data;
-DestroyEntityFn g_destroy_entity;
+vexMemLeak_FreeFn g_memleak_free;
+zorWorld_GetEntityDataFn g_entity_data;
+zorWorld_DestroyEntityFn g_destroy_entity;
 
 // True when the leak tracker still held block (it forgets it now).
 bool Tracked(void* block) {
@@ -190,27 +191,21 @@ void CheckInstance(vexObjClass* cls) {
 
 void CheckFire(vexWeaponClass* weapon) {
   float frame[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 3, 4, 5, 1};
-  constexpr int kVelocity = 424;  // the weapon's velocity field
-  *reinterpret_cast<float*>(reinterpret_cast<char*>(weapon) + kVelocity) = 10.0f;
+  float* velocity = At<float*>(weapon->GetParam(const_cast<char*>("velocity")), layout::kParamData);
+  *velocity = 10.0f;
   zorEntityRef* beam = weapon->Fire(frame, 0, 0.5f);
   Check(beam != nullptr, "Fire gives a beam entity");
   if (beam == nullptr) return;
-  Check(At<unsigned>(beam, layout::kEntityFlags) == 0x100000u &&
-            At<unsigned>(beam, layout::kEntityFlags2) == 0x100000u,
-        "the beam's header words");
-  Check(At<float>(beam, layout::kEntityPosition) == 3 && At<float>(beam, layout::kEntityPosition + 4) == 4 &&
-            At<float>(beam, layout::kEntityPosition + 8) == 5 &&
-            At<void*>(beam, layout::kEntityProc) != nullptr,
+  Check(beam->flags == 0x100000u && beam->flags2 == 0x100000u, "the beam's header words");
+  Check(beam->position.x == 3 && beam->position.y == 4 && beam->position.z == 5 && beam->proc != nullptr,
         "the beam starts at the muzzle with its process function");
-  const void* data = g_entity_data(beam);
-  Check(data != nullptr && At<float>(data, layout::kBeamVelocity + 8) == 20.0f &&
-            At<unsigned>(data, layout::kBeamOwner) == 0 &&
-            At<float>(data, layout::kBeamDamageScale) == 0.5f &&
-            At<int>(data, layout::kBeamDeflections) == 0 && At<float>(data, layout::kBeamIntensity) == 1.0f &&
-            At<vexWeaponClass*>(data, layout::kBeamClass) == weapon,
+  const auto* data = static_cast<const laser_data*>(g_entity_data(beam));
+  Check(data != nullptr && data->velocity.z == 20.0f && data->owner_id == 0 && data->damage_scale == 0.5f &&
+            data->deflections_left == 0 && data->intensity == 1.0f &&
+            data->laser_class == static_cast<vexLaserClass*>(weapon),
         "the beam's data block");
   g_destroy_entity(beam);
-  *reinterpret_cast<float*>(reinterpret_cast<char*>(weapon) + kVelocity) = 0.0f;
+  *velocity = 0.0f;
 }
 
 // The hooks that do nothing here: each call must return with the stack and the class intact.
@@ -282,20 +277,27 @@ void CheckDestruction(vexObjClass* freed, vexObjClass* kept) {
 extern "C" void __cdecl ClientMain() {
   void* library = LoadLibraryA("wp_laser.dll");
   Check(library != nullptr, "LoadLibrary wp_laser.dll");
-  void* engine = GetModuleHandleA("libhxengine.dll");
-  using FactoryFn = vexObjClass* (*)();
-  auto factory =
-      library != nullptr ? reinterpret_cast<FactoryFn>(GetProcAddress(library, "CreateObjClass")) : nullptr;
+  // Loaded with the plug-in, as its imports.
+  void* world = GetModuleHandleA("hxWorld.dll");
+  void* kernel = GetModuleHandleA("hxKernel.dll");
+  void* memleak = GetModuleHandleA("hxMemLeak.dll");
+  Check(world != nullptr && kernel != nullptr && memleak != nullptr &&
+            GetModuleHandleA("hxsh.dll") != nullptr && GetModuleHandleA("hxObj.dll") != nullptr,
+        "the plug-in brings in the engine's libraries by their names");
+  auto factory = library != nullptr
+                     ? reinterpret_cast<CreateObjClassFn>(GetProcAddress(library, kFactoryName))
+                     : nullptr;
   Check(factory != nullptr, "CreateObjClass is exported undecorated");
-  if (factory != nullptr && engine != nullptr) {
-    g_memleak_free = reinterpret_cast<MemLeakFreeFn>(GetProcAddress(engine, "vexMemLeak_Free"));
-    g_entity_data = reinterpret_cast<EntityDataFn>(GetProcAddress(engine, "zorWorld_GetEntityData"));
-    g_destroy_entity = reinterpret_cast<DestroyEntityFn>(GetProcAddress(engine, "zorWorld_DestroyEntity"));
+  if (factory != nullptr && world != nullptr && kernel != nullptr && memleak != nullptr) {
+    g_memleak_free = reinterpret_cast<vexMemLeak_FreeFn>(GetProcAddress(memleak, "vexMemLeak_Free"));
+    g_entity_data =
+        reinterpret_cast<zorWorld_GetEntityDataFn>(GetProcAddress(world, "zorWorld_GetEntityData"));
+    g_destroy_entity =
+        reinterpret_cast<zorWorld_DestroyEntityFn>(GetProcAddress(world, "zorWorld_DestroyEntity"));
     // A variable is made once: asked again with another default, it still holds the plug-in's.
-    using GetVarFn = void* (*)(const char* name, int kind, const char* default_text, void* on_change);
-    auto get_var = reinterpret_cast<GetVarFn>(GetProcAddress(engine, "vexConsole_GetVar"));
-    void* fly_effects = get_var != nullptr ? get_var("g_FlyEffects", 2, "0", nullptr) : nullptr;
-    Check(fly_effects != nullptr && At<int>(fly_effects, 4) == 1,
+    auto get_var = reinterpret_cast<vexConsole_GetVarFn>(GetProcAddress(kernel, "vexConsole_GetVar"));
+    vexVariable* fly_effects = get_var != nullptr ? get_var("g_FlyEffects", 2, "0", nullptr) : nullptr;
+    Check(fly_effects != nullptr && fly_effects->int_value == 1,
           "the process-attach hook registered g_FlyEffects with default 1");
     vexObjClass* cls = factory();
     vexObjClass* other = factory();

@@ -1,6 +1,24 @@
 #pragma once
-// The few Win32 and C runtime calls the client makes, declared by hand: it is built with no
-// standard headers, against kernel32's and msvcrt's import libraries.
+// The few Win32 and C runtime calls the clients make, declared by hand: they are built with no
+// standard headers, against kernel32's and msvcrt's import libraries. Declared the way the
+// system's own headers declare them (FILE as a typedef of a tagged struct, the A/W macros, the
+// handle and integer typedefs), so the engine's header is compiled after such declarations.
+
+typedef struct _iobuf {
+  void* _Placeholder;
+} FILE;
+typedef unsigned long DWORD;
+typedef int BOOL;
+typedef void* HANDLE;
+typedef void* HMODULE;
+typedef long LONG;
+#define SendMessage SendMessageA
+#define GetObject GetObjectA
+#define CopyFile CopyFileA
+#define DeleteFile DeleteFileA
+#define LoadLibrary LoadLibraryA
+#define CreateEvent CreateEventA
+#define GetClassName GetClassNameA
 
 extern "C" {
 // kernel32
@@ -18,11 +36,30 @@ struct SYSTEMTIME {
   unsigned short year, month, day_of_week, day, hour, minute, second, milliseconds;
 };
 __declspec(dllimport) void __stdcall GetLocalTime(SYSTEMTIME* now);
+__declspec(dllimport) BOOL __stdcall FreeLibrary(HMODULE module);
+
+// The first word of an exception record is its code; nothing else is read here.
+struct EXCEPTION_RECORD {
+  DWORD ExceptionCode;
+};
+struct EXCEPTION_POINTERS {
+  EXCEPTION_RECORD* ExceptionRecord;
+  void* ContextRecord;
+};
+typedef LONG(__stdcall* PVECTORED_EXCEPTION_HANDLER)(EXCEPTION_POINTERS* info);
+typedef LONG(__stdcall* LPTOP_LEVEL_EXCEPTION_FILTER)(EXCEPTION_POINTERS* info);
+__declspec(dllimport) void* __stdcall AddVectoredExceptionHandler(unsigned long first,
+                                                                  PVECTORED_EXCEPTION_HANDLER handler);
+__declspec(dllimport) unsigned long __stdcall RemoveVectoredExceptionHandler(void* handle);
+__declspec(dllimport) void __stdcall RaiseException(DWORD code, DWORD flags, DWORD count,
+                                                    const DWORD* arguments);
+__declspec(dllimport) LPTOP_LEVEL_EXCEPTION_FILTER
+    __stdcall SetUnhandledExceptionFilter(LPTOP_LEVEL_EXCEPTION_FILTER filter);
 
 // msvcrt
 int printf(const char* format, ...);
 int _snprintf(char* out, unsigned size, const char* format, ...);
-int fflush(void* stream);
+int fflush(FILE* stream);
 int _open(const char* path, int flags, ...);
 int _read(int fd, void* buffer, unsigned size);
 int _close(int fd);
@@ -40,3 +77,6 @@ constexpr int kOpenTruncate = 0x0200;
 constexpr int kOpenBinary = 0x8000;
 constexpr int kPermitReadWrite = 0x0180;
 constexpr unsigned long kNoFile = 0xFFFFFFFFul;
+
+constexpr LONG kExceptionContinueExecution = -1;
+constexpr LONG kExceptionContinueSearch = 0;
