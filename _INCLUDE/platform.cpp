@@ -2,7 +2,10 @@
 // local time behind module files. On Windows these are the system's calls, made here. Paths
 // are built in fixed buffers, never on the C++ heap, so no call here can throw.
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +15,8 @@
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 #else
 #include <fcntl.h>
@@ -22,6 +27,47 @@
 namespace {
 bool g_time_fixed = false;
 PlatformTime g_fixed_time{};
+void (*g_create_probe)(const char*, void*) = nullptr;
+void* g_create_probe_context = nullptr;
+bool g_commit_fails = false;
+
+// The exclusive create is what makes a name someone else took harmless: a name need only be
+// hard to guess ahead and unlikely to meet another writer's.
+constexpr int kNameAttempts = 100;
+constexpr int kNameLetters = 6;
+
+std::uint64_t Mix(std::uint64_t x) {  // splitmix64's finaliser
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+std::uint64_t ProcessId() {
+#if defined(_WIN32)
+  return GetCurrentProcessId();
+#else
+  return static_cast<std::uint64_t>(getpid());
+#endif
+}
+
+// Writes path, a dot and kNameLetters random letters or digits (as the backup copy's name) into
+// out; false when that does not fit in size bytes.
+bool RandomNameBeside(const char* path, char* out, std::size_t size) {
+  static std::atomic<std::uint64_t> counter{0};
+  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  std::uint64_t bits =
+      Mix(now ^ Mix(ProcessId() ^ Mix(counter.fetch_add(1) ^ reinterpret_cast<std::uintptr_t>(&now))));
+  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  const std::size_t length = std::strlen(path);
+  if (length + 1 + kNameLetters >= size) return false;
+  std::memcpy(out, path, length);
+  out[length] = '.';
+  for (int i = 0; i < kNameLetters; ++i, bits /= sizeof(kLetters) - 1)
+    out[length + 1 + i] = kLetters[bits % (sizeof(kLetters) - 1)];
+  out[length + 1 + kNameLetters] = '\0';
+  return true;
+}
 
 #if !defined(_WIN32)
 constexpr std::size_t kPathSize = 4096;  // PATH_MAX: no longer path can be opened
@@ -202,15 +248,73 @@ int Platform_MayWrite(const char* path) {
 #endif
 }
 
-int Platform_CopyMode(const char* from, const char* to) {
-  if (from == nullptr || to == nullptr) return 0;
-#if defined(_WIN32)
-  return 1;  // a replaced file's attributes are the read-only bit, which Save already refuses
-#else
+void Platform_SetCreateProbe(void (*probe)(const char* name, void* context), void* context) {
+  g_create_probe = probe;
+  g_create_probe_context = context;
+}
+
+void Platform_SetCommitFailure(int fail) {
+  g_commit_fails = fail != 0;
+}
+
+std::FILE* Platform_CreateFileBeside(const char* path, char* name, std::size_t size) {
+  if (path == nullptr || name == nullptr || size == 0) return nullptr;
+#if !defined(_WIN32)
   struct stat info;
-  if (stat(from, &info) != 0) return errno == ENOENT ? 1 : 0;
-  return chmod(to, info.st_mode & 07777) == 0 ? 1 : 0;
+  const bool has_mode = stat(path, &info) == 0;
+  if (!has_mode && errno != ENOENT) return nullptr;
 #endif
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    // The name is made in place in the caller's buffer, which holds it on success.
+    if (!RandomNameBeside(path, name, size)) return nullptr;
+    if (g_create_probe != nullptr) g_create_probe(name, g_create_probe_context);
+#if defined(_WIN32)
+    // A reparse point (a link) already at the name makes CREATE_NEW fail like any other file.
+    HANDLE handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      const DWORD error = GetLastError();
+      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
+      return nullptr;
+    }
+    // A replaced file's attributes are its read-only bit, which Save already refuses.
+    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_TEXT);
+    if (fd < 0) CloseHandle(handle);
+    std::FILE* stream = fd < 0 ? nullptr : _fdopen(fd, "wt");
+    if (stream == nullptr) {
+      if (fd >= 0) _close(fd);
+      DeleteFileA(name);
+      return nullptr;
+    }
+#else
+    // O_EXCL with O_CREAT fails on a link at the name instead of following it.
+    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return nullptr;
+    }
+    const bool moded = !has_mode || fchmod(fd, info.st_mode & 07777) == 0;
+    std::FILE* stream = moded ? fdopen(fd, "w") : nullptr;
+    if (stream == nullptr) {
+      close(fd);
+      unlink(name);
+      return nullptr;
+    }
+#endif
+    return stream;
+  }
+  return nullptr;
+}
+
+int Platform_CommitFile(std::FILE* stream) {
+  if (stream == nullptr) return 0;
+  bool ok = std::fflush(stream) == 0 && !g_commit_fails;
+#if defined(_WIN32)
+  ok = ok && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
+#else
+  ok = ok && fsync(fileno(stream)) == 0;
+#endif
+  return std::fclose(stream) == 0 && ok ? 1 : 0;
 }
 
 int Platform_ResolvePath(const char* path, char* out, std::size_t size) {

@@ -13,11 +13,9 @@ constexpr const char* kTextWriteMode = "wt";
 constexpr const char* kTextWriteMode = "w";
 #endif
 
-// Written beside the target and renamed over it only once every byte is on disk.
-constexpr const char* kTempSuffix = ".autosave-tmp";
-
 constexpr std::size_t kBackupNameSize = 256;
 constexpr std::size_t kResolvedPathSize = 4096;
+constexpr std::size_t kTempNameSize = kResolvedPathSize + 16;  // the target's path and a random suffix
 
 bool WriteModuleText(std::FILE* out, const char* module_name, vexParam* const* params, int count) {
   bool ok = std::fputs("// *** Module autosave ***", out) >= 0;
@@ -40,8 +38,8 @@ int SaveInPlace(const char* target, const char* module_name, vexParam* const* pa
   std::FILE* out = std::fopen(target, kTextWriteMode);
   if (out == nullptr) return 0;
   const bool written = WriteModuleText(out, module_name, params, count);
-  const bool closed = std::fclose(out) == 0;
-  return written && closed ? 1 : 0;
+  const bool committed = Platform_CommitFile(out) != 0;
+  return written && committed ? 1 : 0;
 }
 
 }  // namespace
@@ -59,21 +57,16 @@ int vexModuleClass::Save(const char* path) {
       Platform_ResolvePath(requested, resolved, sizeof(resolved)) != 0 ? resolved : requested;
   // Nor is a file replaced that this user could not open for writing.
   if (Platform_MayWrite(target) == 0) return 0;
-  // The temporary's name is built in a fixed buffer (nothing here may throw); a name too long
-  // for it is a temporary that cannot be made.
-  char temp[kResolvedPathSize + 16];
-  const int temp_length = std::snprintf(temp, sizeof(temp), "%s%s", target, kTempSuffix);
-  const bool temp_fits = temp_length > 0 && static_cast<std::size_t>(temp_length) < sizeof(temp);
-  std::FILE* out = temp_fits ? std::fopen(temp, kTextWriteMode) : nullptr;
+  // Written beside the target, with its mode, and renamed over it only once every byte is on disk.
+  char temp[kTempNameSize];
+  std::FILE* out = Platform_CreateFileBeside(target, temp, sizeof(temp));
   if (out == nullptr) {
     // No file can be made beside it (a folder this user may not write): write the file itself.
     return Platform_PathExists(target) != 0 ? SaveInPlace(target, module, params, num_params) : 0;
   }
   const bool written = WriteModuleText(out, module, params, num_params);
-  const bool closed = std::fclose(out) == 0;
-  // The replaced file's mode goes to its successor.
-  if (!written || !closed || Platform_CopyMode(target, temp) == 0 ||
-      Platform_ReplaceFile(temp, target) == 0) {
+  const bool committed = Platform_CommitFile(out) != 0;
+  if (!written || !committed || Platform_ReplaceFile(temp, target) == 0) {
     Platform_RemoveFile(temp);
     return 0;
   }

@@ -5,6 +5,7 @@
 // are declared in host/platform.h.
 
 #include <cstddef>
+#include <cstdio>
 
 struct PlatformTime {
   int year;
@@ -35,9 +36,19 @@ int Platform_RemoveFile(const char* path);
 int Platform_IsReadOnly(const char* path);
 // Non-zero when this user may open the file at path for writing, or nothing is there yet.
 int Platform_MayWrite(const char* path);
-// Gives the file to the mode (permission bits) of the file from; non-zero on success or when
-// from does not exist.
-int Platform_CopyMode(const char* from, const char* to);
+// A new file beside path, open for writing text: made exclusively under a random name, never
+// through a link, with the mode (permission bits) of the file at path when there is one, set
+// through its descriptor. Writes its name into name (size bytes); null when none can be made.
+std::FILE* Platform_CreateFileBeside(const char* path, char* name, std::size_t size);
+// Flushes stream, puts its file on the disk and closes it; non-zero when every step succeeded.
+// The stream is closed either way.
+int Platform_CommitFile(std::FILE* stream);
+// For tests: probe(name, context) runs before each file Platform_CreateFileBeside makes, so a
+// test can take the name first; null for none.
+void Platform_SetCreateProbe(void (*probe)(const char* name, void* context), void* context);
+// For tests: while fail is non-zero, Platform_CommitFile writes what its stream holds and then
+// fails, as a disk that fills up would.
+void Platform_SetCommitFailure(int fail);
 // Writes the path of the file that path finally names, following symbolic links (also to a file
 // not made yet), into out (size bytes); zero, with out untouched, when path names nothing and is
 // no link, or the result does not fit.

@@ -14,6 +14,7 @@
 
 #if !defined(_WIN32)
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +126,79 @@ TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
 #endif
 }
 
+// Anyone who may write the module's folder may leave a link beside the file, at the name the
+// save once used or at the very name it is about to make: the save makes a file of its own, and
+// the file the link names keeps its bytes and mode.
+TEST_F(ModuleFile, SaveFollowsNoLinkPlantedBesideTheTarget) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#else
+  struct Plant {
+    std::string victim;
+    std::string link;  // where the link was planted
+  };
+  const auto plant_at_the_next_name = [](const char* name, void* context) {
+    auto* plant = static_cast<Plant*>(context);
+    if (!plant->link.empty()) return;
+    plant->link = name;
+    fs::create_symlink(plant->victim, name);
+  };
+  AddLaserParams();
+  const fs::perms kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  const fs::perms kShared = kPrivate | fs::perms::group_read | fs::perms::others_read;
+  fs::create_directory(dir_.File("elsewhere"));
+  for (const bool at_the_next_name : {false, true}) {
+    SCOPED_TRACE(at_the_next_name ? "at the name the save is about to make" : "at the old fixed name");
+    WriteFileBytes(dir_.File("laser.txt"), "old");
+    fs::permissions(dir_.File("laser.txt"), kShared);
+    Plant plant{dir_.File("elsewhere/secret.txt"), ""};
+    WriteFileBytes(plant.victim, "secret");
+    fs::permissions(plant.victim, kPrivate);
+    if (at_the_next_name) {
+      Platform_SetCreateProbe(plant_at_the_next_name, &plant);
+    } else {
+      plant.link = dir_.File("laser.txt.autosave-tmp");
+      fs::create_symlink(plant.victim, plant.link);
+    }
+
+    const int result = module_->Save(nullptr);
+    Platform_SetCreateProbe(nullptr, nullptr);
+
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(plant.victim), "secret");
+    EXPECT_EQ(fs::status(plant.victim).permissions() & fs::perms::all, kPrivate);
+    EXPECT_FALSE(fs::is_symlink(dir_.File("laser.txt")));
+    EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
+    EXPECT_EQ(fs::status(dir_.File("laser.txt")).permissions() & fs::perms::all, kShared);
+    ASSERT_FALSE(plant.link.empty());
+    EXPECT_TRUE(fs::is_symlink(plant.link));     // not the save's to remove
+    EXPECT_EQ(FilesIn(dir_.Path()).size(), 3u);  // laser.txt, elsewhere and the link: no temporary
+    fs::remove(plant.link);
+  }
+#endif
+}
+
+// A disk that fails under the save, on every system: the old file stays whole, or no file is
+// made, and no temporary is left.
+TEST_F(ModuleFile, SaveWhoseFileCannotBeCommittedChangesNothing) {
+  AddLaserParams();
+  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
+  for (const bool existed : {true, false}) {
+    SCOPED_TRACE(existed ? "replacing a file" : "making a file");
+    if (existed) WriteFileBytes(dir_.File("laser.txt"), previous);
+    Platform_SetCommitFailure(1);
+    const int result = module_->Save(nullptr);
+    Platform_SetCommitFailure(0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FilesIn(dir_.Path()),
+              existed ? std::vector<std::string>{"laser.txt"} : std::vector<std::string>{});
+    if (existed) {
+      EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+    }
+    fs::remove(dir_.File("laser.txt"));
+  }
+}
+
 #if !defined(_WIN32)
 // Runs Save in a child process that is another user than the file's owner (nobody), as the
 // super-user may write anything; -1 when this process cannot become another user.
@@ -153,8 +227,14 @@ TEST_F(ModuleFile, SaveRefusesAFileThisUserMayNotWrite) {
   fs::permissions(dir_.Path(), fs::perms::all);  // anyone may make files beside it
   fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::owner_write |
                                               fs::perms::group_read | fs::perms::others_read);
-  const int result = SaveAsAnotherUser(*module_, dir_.File("laser.txt"));
-  if (result < 0) GTEST_SKIP() << "needs the super-user, to save as another user";
+  int result = SaveAsAnotherUser(*module_, dir_.File("laser.txt"));
+  if (result < 0) {
+    // Not the super-user: this user owns the file but may not write it, though its group may, so
+    // the file is not marked read-only.
+    fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::group_read |
+                                                fs::perms::group_write | fs::perms::others_read);
+    result = module_->Save(nullptr);
+  }
   EXPECT_EQ(result, 0);
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
   EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
@@ -177,6 +257,13 @@ TEST_F(ModuleFile, SaveKeepsTheReplacedFilesMode) {
     EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
     EXPECT_EQ(fs::status(dir_.File("laser.txt")).permissions() & fs::perms::all, mode);
   }
+  // A file made new has the mode any new file has here.
+  fs::remove(dir_.File("laser.txt"));
+  const mode_t mask = umask(022);
+  umask(mask);
+  EXPECT_EQ(module_->Save(nullptr), 1);
+  EXPECT_EQ(fs::status(dir_.File("laser.txt")).permissions() & fs::perms::all,
+            static_cast<fs::perms>(0666 & ~mask));
 #endif
 }
 

@@ -107,6 +107,36 @@ TEST_F(FlightTest, ReflectsOffAFloorWithoutDeviation) {
   EXPECT_TRUE(host::Explosions().empty());
 }
 
+// Surfaces facing every way, so that each component of the normal takes part in the mirror.
+TEST_F(FlightTest, ReflectsOffSurfacesFacingAnyWay) {
+  struct Case {
+    D3DXVECTOR3 normal;  // of a plane through the origin, unit length
+    D3DXVECTOR3 start;
+    D3DXVECTOR3 incoming;
+  };
+  const Case cases[] = {
+      {{0.0f, 0.0f, 1.0f}, {0.25f, -0.5f, 0.5f}, {1.0f, 2.0f, -1.0f}},
+      {{0.0f, 0.6f, 0.8f}, {0.0f, 0.0f, 1.0f}, {0.5f, -1.0f, -2.0f}},
+      {{0.48f, 0.6f, -0.64f}, {-1.0f, 1.0f, -1.0f}, {1.0f, -2.0f, 2.0f}},
+      {{0.0f, 0.0f, -1.0f}, {3.0f, 1.0f, -0.75f}, {-2.0f, 0.5f, 1.5f}},
+  };
+  laser->deflects = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.normal.x << " " << c.normal.y << " " << c.normal.z);
+    host::ResetWorld();
+    host::AddPlane(c.normal, 0.0f, 0);
+    zorEntityRef* beam = MakeBeam(c.start, c.incoming);
+    Update(beam);
+    ASSERT_TRUE(Alive(beam));
+    const float t = -Dot(c.normal, c.start) / Dot(c.normal, c.incoming);
+    const D3DXVECTOR3 hit = vec3::Add(c.start, vec3::Scale(c.incoming, t));
+    ExpectVec(beam->position, vec3::Add(hit, c.normal), 1e-5f);
+    ExpectVec(Data(beam)->velocity, Mirror(c.incoming, c.normal), 1e-5f);
+    EXPECT_NEAR(Length(Data(beam)->velocity), Length(c.incoming), 1e-5f);
+    EXPECT_TRUE(host::Explosions().empty());
+  }
+}
+
 TEST_F(FlightTest, SurfacesAndEntitiesDecideBetweenReflectionAndExplosion) {
   struct Case {
     const char* name;
