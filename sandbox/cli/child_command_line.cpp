@@ -10,11 +10,13 @@ struct Overloaded : Ts... {
   using Ts::operator()...;
 };
 
-// Appends what asks for the field's value in options, unless it is the default's.
-void Write(const OptionSpec& spec, const Options& options, std::vector<std::string>& args) {
+// Appends what asks for the field's value in options, unless it is the default's. True when what
+// it wrote could take more values: the parser then takes a "--" after it as their end.
+bool Write(const OptionSpec& spec, const Options& options, std::vector<std::string>& args) {
   static const Options kDefaults;
   const std::string name = LongName(spec);
   const auto with_value = [&](const std::string& value) { args.push_back(name + "=" + value); };
+  bool open = false;
   std::visit(Overloaded{
                  [&](std::string Options::*field) {
                    const std::string& value = options.*field;
@@ -36,6 +38,7 @@ void Write(const OptionSpec& spec, const Options& options, std::vector<std::stri
                    if (!(options.*field)) return;
                    if ((options.*field)->empty()) {
                      args.push_back(name);
+                     open = true;
                    } else {
                      with_value(*(options.*field));
                    }
@@ -48,11 +51,13 @@ void Write(const OptionSpec& spec, const Options& options, std::vector<std::stri
                      args.push_back(name);
                  },
                  [&](FormatAndPath table) {
-                   if (!(options.*table.path).empty())
-                     args.insert(args.end(), {name, options.*table.format, options.*table.path});
+                   if ((options.*table.path).empty()) return;
+                   args.insert(args.end(), {name, options.*table.format, options.*table.path});
+                   open = true;
                  },
              },
              spec.field);
+  return open;
 }
 
 }  // namespace
@@ -60,17 +65,21 @@ void Write(const OptionSpec& spec, const Options& options, std::vector<std::stri
 std::vector<std::string> ChildCommandLine(const Options& options) {
   std::vector<std::string> args;
   std::vector<std::string> positionals;
+  bool open = false;  // the last option written could take more values
   for (const OptionSpec& spec : OptionTable()) {
     if (spec.child != ToChild::kPassedOn) continue;
     if (!IsPositional(spec)) {
-      Write(spec, options, args);
+      const std::size_t written = args.size();
+      const bool wrote_open = Write(spec, options, args);
+      if (args.size() != written) open = wrote_open;
     } else if (const auto* field = std::get_if<std::string Options::*>(&spec.field);
                field != nullptr && !(options.**field).empty()) {
       positionals.push_back(options.**field);
     }
   }
   if (!positionals.empty()) {
-    args.push_back("--");  // what follows is a path even when it begins with a dash
+    if (open) args.push_back("--");  // ends the values of the option before
+    args.push_back("--");            // what follows is a path even when it begins with a dash
     args.insert(args.end(), positionals.begin(), positionals.end());
   }
   return args;
