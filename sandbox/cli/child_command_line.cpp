@@ -1,14 +1,10 @@
 #include "cli/child_command_line.h"
 
 #include "cli/option_table.h"
+#include "cli/overloaded.h"
 
 namespace sandbox {
 namespace {
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 // Appends what asks for the field's value in options, unless it is the default's. True when what
 // it wrote could take more values: the parser then takes a "--" after it as their end.

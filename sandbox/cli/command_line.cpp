@@ -6,6 +6,7 @@
 #include <variant>
 
 #include "cli/option_table.h"
+#include "cli/overloaded.h"
 #include "cli/refusals.h"
 #include "cli/unknown_option.h"
 #include "formats/nearest_key.h"
@@ -17,11 +18,6 @@ namespace {
 constexpr const char* kDescription =
     "laser-sandbox: loads the laser plug-in the way the engine does, fires it into a scene and shows what "
     "happened.\nWith no arguments it runs the built-in scene and module and writes sandbox.png.";
-
-template <typename... Ts>
-struct Overloaded : Ts... {
-  using Ts::operator()...;
-};
 
 // What is done once the parser has read everything: a value it holds aside is put into its field,
 // or refused with a message.
