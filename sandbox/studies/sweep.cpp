@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "../../host/process.h"
+#include "cli/child_command_line.h"
 #include "formats/file_bytes.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
@@ -25,23 +26,17 @@ struct Job {
   std::string err;
 };
 
-// The child's command line: the parent's inputs, the variant's settings and the seed; no
+// The child's command line: the parent's options with the variant's settings and the seed; no
 // picture, the figures instead of the summary.
 std::vector<std::string> ChildArguments(const Options& options, const std::string& program,
                                         const std::vector<std::string>& settings, const std::uint32_t* seed) {
-  std::vector<std::string> argv = {program};
-  if (!options.scene_path.empty()) argv.push_back(options.scene_path);
-  if (!options.module_path.empty()) argv.insert(argv.end(), {"--module", options.module_path});
-  if (!options.plugin_path.empty()) argv.insert(argv.end(), {"--plugin", options.plugin_path});
-  if (options.frames) argv.insert(argv.end(), {"--frames", std::to_string(*options.frames)});
-  if (seed != nullptr) {
-    argv.insert(argv.end(), {"--seed", std::to_string(*seed)});
-  } else if (options.seed) {
-    argv.insert(argv.end(), {"--seed", std::to_string(*options.seed)});
-  }
-  for (const std::string& setting : options.settings) argv.insert(argv.end(), {"--set", setting});
-  for (const std::string& setting : settings) argv.insert(argv.end(), {"--set", setting});
-  argv.insert(argv.end(), {"--no-png", "--figures"});
+  Options child = options;
+  child.settings.insert(child.settings.end(), settings.begin(), settings.end());
+  if (seed != nullptr) child.seed = *seed;
+  child.png_path.clear();
+  child.figures = true;
+  std::vector<std::string> argv = ChildCommandLine(child);
+  argv.insert(argv.begin(), program);
   return argv;
 }
 

@@ -1,17 +1,13 @@
 // Mistakes are caught where they are made: unknown keys with the nearest known one, suspicious
-// values, a missing module file, mistyped options, unwritable outputs, and errors in the
-// program's own words.
+// values, a missing module file, unwritable outputs, and errors in the program's own words.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
 
-#include "../../../host/process.h"
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
-#include "cli/unknown_option.h"
-#include "formats/nearest_key.h"
 
 namespace wpl::testing {
 namespace {
@@ -139,38 +135,6 @@ TEST_F(WarningsTest, UnwritableOutputIsRefusedBeforeTheRun) {
   WriteFileBytes(options.scene_path, "{\"frames\": 0}");
   EXPECT_EQ(RunInProcess(options).code, sandbox::kExitUsage);
   EXPECT_EQ(ReadFileBytes(options.events_path), "old");
-}
-
-TEST(UnknownOptionTest, OptionsThatAreNoneOfTheKnownAreFound) {
-  const std::vector<std::string> known = {"--frames", "--seed", "-m", "--module", "--set"};
-  const std::pair<std::vector<std::string>, std::string> cases[] = {
-      {{"--frmaes", "10"}, "--frmaes"},
-      {{"--frames", "10", "scene.json"}, ""},
-      {{"--seed", "-1"}, ""},  // a value, not an option
-      {{"--set=damage=3", "--module=x.txt"}, ""},
-      {{"-mlaser.txt"}, ""},
-      {{"-x"}, "-x"},
-      {{"--frames=3", "--bogus=1"}, "--bogus"},
-      {{"--", "--frmaes"}, ""},
-  };
-  for (const auto& [args, unknown] : cases) {
-    SCOPED_TRACE(args[0]);
-    EXPECT_EQ(sandbox::FirstUnknownOption(args, known), unknown);
-  }
-  EXPECT_EQ(sandbox::NearestKey("--frmaes", known), "--frames");
-  EXPECT_EQ(sandbox::NearestKey("--color", known), "");
-}
-
-TEST(UnknownOptionTest, ProgramRefusesAMistypedOptionByName) {
-  TempDir dir;
-  const char* argv[] = {WPL_SANDBOX_EXE, "--frmaes", "10", nullptr};
-  const long long child =
-      Platform_StartProcess(argv, dir.File("out.txt").c_str(), dir.File("err.txt").c_str());
-  ASSERT_NE(child, 0);
-  EXPECT_EQ(Platform_WaitProcess(child), 2);
-  std::string err = ReadFileBytes(dir.File("err.txt"));
-  std::erase(err, '\r');  // a Windows program's stderr is in text mode
-  EXPECT_EQ(err.rfind("laser-sandbox: unknown option --frmaes; did you mean \"--frames\"?\n", 0), 0u) << err;
 }
 
 }  // namespace

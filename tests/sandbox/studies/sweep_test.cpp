@@ -94,5 +94,35 @@ TEST_F(SweepTest, FailingRunEndsTheSweepWithItsMessage) {
   EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
+// The children are given the parent's scene, even one whose name begins with a dash, and its
+// other options (--frames here): the table equals the single runs of that scene and length.
+TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
+  WriteFileBytes(dir_.File("-x.json"), ReadFileBytes(ExamplePath("room.json")));
+  ASSERT_EQ(RunProgram(dir_.Path(), "--seeds 1..2 --table json t.json --frames 40 -- -x.json"),
+            sandbox::kExitOk)
+      << ReadFileBytes(dir_.File("err.txt"));
+  const nlohmann::json table = nlohmann::json::parse(ReadFileBytes(dir_.File("t.json")));
+  ASSERT_EQ(table.size(), 1u);
+  for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+    SCOPED_TRACE(seed);
+    sandbox::Options single = BaseOptions();
+    single.scene_path = dir_.File("-x.json");
+    single.frames = 40;
+    single.seed = seed;
+    const SandboxResult run = RunInProcess(single);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    for (const char* figure : {"explosions", "reflections"}) {
+      EXPECT_EQ(table[0]["figures"][figure]["values"][seed - 1].get<double>(), SummaryFigure(run.out, figure))
+          << figure;
+    }
+  }
+  sandbox::Options full = BaseOptions();
+  full.scene_path = dir_.File("-x.json");
+  full.seed = 1;
+  EXPECT_NE(SummaryFigure(RunInProcess(full).out, "explosions"),
+            table[0]["figures"]["explosions"]["values"][0])
+      << "--frames made no difference: the test proves little";
+}
+
 }  // namespace
 }  // namespace wpl::testing

@@ -1,0 +1,151 @@
+#include "cli/command_line.h"
+
+#include <CLI/CLI.hpp>
+#include <functional>
+#include <memory>
+#include <variant>
+
+#include "cli/option_table.h"
+#include "cli/overloaded.h"
+#include "cli/refusals.h"
+#include "cli/unknown_option.h"
+#include "formats/nearest_key.h"
+#include "run/app.h"
+
+namespace sandbox {
+namespace {
+
+constexpr const char* kDescription =
+    "laser-sandbox: loads the laser plug-in the way the engine does, fires it into a scene and shows what "
+    "happened.\nWith no arguments it runs the built-in scene and module and writes sandbox.png.";
+
+// What is done once the parser has read everything: a value it holds aside is put into its field,
+// or refused with a message.
+using Finish = std::function<bool(std::ostream& err)>;
+
+// The parser's holders of values that reach their field only after parsing; they stay put while
+// the parser refers to them.
+struct Holders {
+  std::vector<std::unique_ptr<std::string>> texts;
+  std::vector<std::unique_ptr<std::vector<std::string>>> lists;
+};
+
+CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, Holders& holders,
+                      std::vector<Finish>& finish) {
+  static const Options kDefaults;
+  return std::visit(
+      Overloaded{
+          [&](std::string Options::*field) {
+            CLI::Option* option = app.add_option(spec.names, options.*field, spec.help);
+            if (!(kDefaults.*field).empty()) option->capture_default_str();
+            return option;
+          },
+          [&](bool Options::*field) { return app.add_flag(spec.names, options.*field, spec.help); },
+          [&](auto Options::*field) { return app.add_option(spec.names, options.*field, spec.help); },
+          [&](std::optional<std::string> Options::*field) {
+            std::string& key = *holders.texts.emplace_back(std::make_unique<std::string>());
+            CLI::Option* option = app.add_option(spec.names, key, spec.help)->expected(0, 1);
+            finish.push_back([option, &key, &options, field](std::ostream&) {
+              if (option->count() > 0) options.*field = key;
+              return true;
+            });
+            return option;
+          },
+          [&](std::vector<std::string> Options::*field) {
+            return app.add_option(spec.names, options.*field, spec.help)->allow_extra_args(false);
+          },
+          [&](ClearsText clears) {
+            return app.add_flag_callback(
+                spec.names, [&options, clears] { (options.*clears.field).clear(); }, spec.help);
+          },
+          [&](FormatAndPath table) {
+            std::vector<std::string>& values =
+                *holders.lists.emplace_back(std::make_unique<std::vector<std::string>>());
+            CLI::Option* option =
+                app.add_option(spec.names, values, spec.help)->expected(2)->allow_extra_args(false);
+            const std::string name = LongName(spec);
+            const bool check = spec.check == ValueCheck::kTableFormat;
+            finish.push_back([&values, &options, table, name, check](std::ostream& err) {
+              if (values.empty()) return true;
+              if (check && values[0] != "csv" && values[0] != "json") {
+                err << "laser-sandbox: " << name << ": expected csv or json, found '" << values[0] << "'\n";
+                return false;
+              }
+              options.*table.format = values[0];
+              options.*table.path = values[1];
+              return true;
+            });
+            return option;
+          },
+      },
+      spec.field);
+}
+
+void AddCheck(CLI::Option& option, const OptionSpec& spec) {
+  switch (spec.check) {
+    case ValueCheck::kExistingFile:
+      option.check(CLI::ExistingFile);
+      break;
+    case ValueCheck::kRange:
+      option.check(CLI::Range(spec.low, spec.high));
+      break;
+    case ValueCheck::kNonNegative:
+      option.check(CLI::NonNegativeNumber);
+      break;
+    case ValueCheck::kNone:
+    case ValueCheck::kTableFormat:  // after parsing, by the option's own message
+      break;
+  }
+}
+
+}  // namespace
+
+std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Options& options, std::ostream& out,
+                                    std::ostream& err) {
+  CLI::App app{kDescription, "laser-sandbox"};
+  app.allow_windows_style_options(false);  // on Windows too, "/x" is a path, not an option
+  Holders holders;
+  std::vector<Finish> finish;
+  std::vector<std::pair<const OptionSpec*, CLI::Option*>> registered;
+  for (const OptionSpec& spec : OptionTable()) {
+    CLI::Option* option = Register(app, spec, options, holders, finish);
+    AddCheck(*option, spec);
+    option->group(spec.group);
+    registered.emplace_back(&spec, option);
+  }
+  for (const auto& [spec, option] : registered) {
+    if (spec->needs != nullptr) option->needs(app.get_option(spec->needs));
+  }
+
+  std::vector<std::string> known = OptionSpellings();
+  for (const std::string& name : app.get_help_ptr()->get_lnames()) known.push_back("--" + name);
+  for (const std::string& name : app.get_help_ptr()->get_snames()) known.push_back("-" + name);
+  const std::string unknown = FirstUnknownOption(args, known);
+  if (!unknown.empty()) {
+    err << "laser-sandbox: unknown option " << unknown << DidYouMean(NearestKey(unknown, known))
+        << "\nRun with --help for more information.\n";
+    return kExitUsage;
+  }
+  std::vector<const char*> argv = {"laser-sandbox"};
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  try {
+    app.parse(static_cast<int>(argv.size()), argv.data());
+  } catch (const CLI::ParseError& e) {
+    // CLI11 prints the message (or the help); any option it refuses is bad input.
+    return app.exit(e, out, err) == 0 ? kExitOk : kExitUsage;
+  }
+  for (const Finish& step : finish) {
+    if (!step(err)) return kExitUsage;
+  }
+  std::vector<std::string> given;
+  for (const auto& [spec, option] : registered) {
+    if (option->count() > 0) given.push_back(LongName(*spec));
+  }
+  if (const std::string refusal = FirstRefusal(given); !refusal.empty()) {
+    err << "laser-sandbox: " << refusal << "\n";
+    return kExitUsage;
+  }
+  return std::nullopt;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,163 @@
+#include "cli/option_table.h"
+
+#include <array>
+#include <sstream>
+
+namespace sandbox {
+namespace {
+
+constexpr int kMaxFrame = 10'000'000;
+constexpr int kMaxJobs = 4096;
+
+// In the order --help lists them.
+const std::array kOptions = {
+    OptionSpec{.names = "scene",
+               .help = "Scene file (JSON); default: the built-in scene",
+               .field = &Options::scene_path,
+               .check = ValueCheck::kExistingFile},
+    OptionSpec{.names = "-m,--module",
+               .help = "Module file for the laser; default: the scene's \"module\", else the built-in module",
+               .field = &Options::module_path,
+               .check = ValueCheck::kExistingFile},
+    OptionSpec{.names = "--plugin",
+               .help = "Plug-in library; default: the one beside this program",
+               .field = &Options::plugin_path},
+    OptionSpec{.names = "--seed", .help = "Random seed, instead of the scene's", .field = &Options::seed},
+    OptionSpec{.names = "--frames",
+               .help = "Number of frames, instead of the scene's",
+               .field = &Options::frames,
+               .check = ValueCheck::kRange,
+               .low = 1,
+               .high = kMaxFrame},
+    OptionSpec{.names = "--png", .help = "Picture file (PNG)", .field = &Options::png_path},
+    OptionSpec{.names = "--no-png", .help = "Write no picture", .field = ClearsText{&Options::png_path}},
+    OptionSpec{.names = "--png-frame",
+               .help = "Frame whose draw list the picture shows; default: the last frame that drew anything",
+               .field = &Options::png_frame,
+               .check = ValueCheck::kRange,
+               .low = 0,
+               .high = kMaxFrame},
+    OptionSpec{
+        .names = "--events", .help = "Event log: one JSON object per line", .field = &Options::events_path},
+    OptionSpec{.names = "--events-draw",
+               .help = "Put every draw call in the event log too",
+               .field = &Options::events_draw},
+    OptionSpec{
+        .names = "--html",
+        .help = "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables",
+        .field = &Options::html_path},
+    OptionSpec{.names = "--save-game",
+               .help = "Saved game to write",
+               .field = &Options::save_game_path,
+               .needs = "--at"},
+    OptionSpec{.names = "--at",
+               .help = "Frame to save at (before its shots)",
+               .field = &Options::save_at,
+               .check = ValueCheck::kRange,
+               .low = 0,
+               .high = kMaxFrame,
+               .needs = "--save-game"},
+    OptionSpec{.names = "--load-game",
+               .help = "Saved game to go on from",
+               .field = &Options::load_game_path,
+               .check = ValueCheck::kExistingFile},
+    OptionSpec{
+        .names = "--set",
+        .help = "Set a parameter after the module file, as a module-file line would (key=value; repeatable)",
+        .field = &Options::settings},
+    OptionSpec{.names = "--verbose",
+               .help = "Show the engine's console lines on stderr",
+               .field = &Options::verbose},
+    OptionSpec{.names = "--describe",
+               .help = "Describe every parameter, or only KEY: what it does, unit, default, range; and exit",
+               .field = &Options::describe},
+    OptionSpec{.names = "--seeds",
+               .help = "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table",
+               .field = &Options::seeds,
+               .child = ToChild::kSweepOnly},
+    OptionSpec{
+        .names = "--sweep",
+        .help =
+            "Run each value of a parameter (key=v1,v2,...; repeatable: every combination); ends in a table",
+        .field = &Options::sweeps,
+        .child = ToChild::kSweepOnly},
+    OptionSpec{.names = "--jobs",
+               .help = "Runs of a sweep at once; default: one per core",
+               .field = &Options::jobs,
+               .check = ValueCheck::kRange,
+               .low = 1,
+               .high = kMaxJobs,
+               .child = ToChild::kSweepOnly},
+    OptionSpec{.names = "--table",
+               .help = "Write the sweep's table as csv or json: --table csv|json FILE",
+               .field = FormatAndPath{&Options::table_format, &Options::table_path},
+               .check = ValueCheck::kTableFormat,
+               .child = ToChild::kSweepOnly},
+    OptionSpec{.names = "--figures",
+               .help = "Print the run's figures as one JSON line instead of the summary",
+               .field = &Options::figures,
+               .group = ""},
+    OptionSpec{
+        .names = "--compare",
+        .help =
+            "Run a second module file on the same scene and seed: one picture with both, a summary of both",
+        .field = &Options::compare_module,
+        .check = ValueCheck::kExistingFile},
+    OptionSpec{.names = "--watch",
+               .help =
+                   "After the run, run again whenever the scene or module file changes, and say what moved; "
+                   "Ctrl-C ends",
+               .field = &Options::watch},
+    OptionSpec{.names = "--print-params",
+               .help = "List the laser's parameters and exit",
+               .field = &Options::print_params},
+    OptionSpec{
+        .names = "--save-module",
+        .help = "Save the laser's parameters as a module file (the old file is backed up first) and exit",
+        .field = &Options::save_module_path},
+    OptionSpec{
+        .names = "--test-fail-alloc",
+        .help = "For testing: the Nth tracked allocation of the run fails (0: none); prints the run's counts",
+        .field = &Options::fail_allocation,
+        .check = ValueCheck::kNonNegative,
+        .group = "Testing"},
+    OptionSpec{
+        .names = "--test-fail-entity",
+        .help = "For testing: the Nth entity creation of the run fails (0: none); prints the run's counts",
+        .field = &Options::fail_entity,
+        .check = ValueCheck::kNonNegative,
+        .group = "Testing"},
+};
+
+std::vector<std::string> Names(const OptionSpec& spec) {
+  std::vector<std::string> names;
+  std::istringstream list(spec.names);
+  for (std::string name; std::getline(list, name, ',');) names.push_back(name);
+  return names;
+}
+
+}  // namespace
+
+std::span<const OptionSpec> OptionTable() {
+  return kOptions;
+}
+
+bool IsPositional(const OptionSpec& spec) {
+  return spec.names[0] != '-';
+}
+
+std::string LongName(const OptionSpec& spec) {
+  const std::vector<std::string> names = Names(spec);
+  return names.back();  // the long name is written last
+}
+
+std::vector<std::string> OptionSpellings() {
+  std::vector<std::string> spellings;
+  for (const OptionSpec& spec : kOptions) {
+    if (IsPositional(spec)) continue;
+    for (const std::string& name : Names(spec)) spellings.push_back(name);
+  }
+  return spellings;
+}
+
+}  // namespace sandbox

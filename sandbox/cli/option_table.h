@@ -1,0 +1,67 @@
+#pragma once
+// Every option of the command line, declared once: names, help, group, the Options field it sets,
+// the check of its value, and whether a sweep's child runs are given it. The parser, the list of
+// known names and a child run's argument vector are all made from this table.
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cli/options.h"
+
+namespace sandbox {
+
+// A flag that empties a text field (--no-png: no picture).
+struct ClearsText {
+  std::string Options::*field;
+};
+
+// Two values, a format and a file (--table csv FILE).
+struct FormatAndPath {
+  std::string Options::*format;
+  std::string Options::*path;
+};
+
+// The field an option sets; an optional text takes its value or none (--describe [KEY]).
+using OptionField =
+    std::variant<std::string Options::*, bool Options::*, int Options::*, std::optional<int> Options::*,
+                 std::optional<std::uint32_t> Options::*, std::optional<std::string> Options::*,
+                 std::vector<std::string> Options::*, ClearsText, FormatAndPath>;
+
+enum class ValueCheck {
+  kNone,
+  kExistingFile,
+  kRange,        // from low to high
+  kNonNegative,  // a number of zero or more
+  kTableFormat,  // "csv" or "json"
+};
+
+enum class ToChild {
+  kPassedOn,   // written into a sweep's child argument vector
+  kSweepOnly,  // read by the sweep itself, never by a run
+};
+
+struct OptionSpec {
+  const char* names;  // as the parser spells them: "-m,--module"; a name without dashes is positional
+  const char* help;
+  OptionField field;
+  ValueCheck check = ValueCheck::kNone;
+  int low = 0;
+  int high = 0;
+  const char* group = "Options";  // "": not shown by --help
+  const char* needs = nullptr;    // an option this one is given only with
+  ToChild child = ToChild::kPassedOn;
+};
+
+std::span<const OptionSpec> OptionTable();
+
+// The name an option is called by in messages and argument vectors: "--module"; a positional's own.
+std::string LongName(const OptionSpec& spec);
+bool IsPositional(const OptionSpec& spec);
+// Every spelling of every option with its dashes ("-m", "--module").
+std::vector<std::string> OptionSpellings();
+
+}  // namespace sandbox

@@ -1,0 +1,80 @@
+#include "cli/refusals.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace sandbox {
+namespace {
+
+enum class Rule {
+  kNotWith,  // none of "first" with any of "second"
+  kNeeds,    // each of "first" only with one of "second" at least
+};
+
+using Names = std::vector<const char*>;
+
+struct Refusal {
+  Rule rule;
+  Names first;
+  Names second;
+};
+
+// The options of a run, which the module commands (list, save or describe the parameters, then
+// exit) never get to.
+const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",    "--save-game",
+                           "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
+                           "--sweep",     "--compare",   "--watch"};
+
+// Each line is one reason; the first that applies is the one reported.
+const Refusal kRefusals[] = {
+    // No picture: no file, no frame of it.
+    {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
+    // One kind of run at a time: a sweep, a comparison or a watch.
+    {Rule::kNotWith, {"--watch"}, {"--seeds", "--sweep", "--compare"}},
+    {Rule::kNotWith, {"--compare"}, {"--seeds", "--sweep"}},
+    // A sweep's runs write a line of figures each and nothing else; --seeds sets every run's seed.
+    {Rule::kNotWith,
+     {"--seeds", "--sweep"},
+     {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
+    {Rule::kNotWith, {"--seeds"}, {"--seed"}},
+    // A comparison writes one picture and one page for both runs, and no other file; its summary
+    // is the comparison.
+    {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
+    {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
+    // --describe shows the class's defaults, before any module file or setting.
+    {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
+    {Rule::kNeeds, {"--table", "--jobs"}, {"--seeds", "--sweep"}},
+    {Rule::kNeeds, {"--events-draw"}, {"--events"}},
+};
+
+bool Given(const std::vector<std::string>& given, const char* name) {
+  return std::find(given.begin(), given.end(), name) != given.end();
+}
+
+std::string Alternatives(const Names& names) {
+  std::string text;
+  for (const char* name : names) text.append(text.empty() ? "" : " or ").append(name);
+  return text;
+}
+
+}  // namespace
+
+std::string FirstRefusal(const std::vector<std::string>& given) {
+  for (const Refusal& refusal : kRefusals) {
+    for (const char* first : refusal.first) {
+      if (!Given(given, first)) continue;
+      if (refusal.rule == Rule::kNeeds) {
+        const bool any = std::any_of(refusal.second.begin(), refusal.second.end(),
+                                     [&](const char* name) { return Given(given, name); });
+        if (!any) return std::string(first) + " needs " + Alternatives(refusal.second);
+        continue;
+      }
+      for (const char* second : refusal.second) {
+        if (Given(given, second)) return std::string(first) + " cannot be combined with " + second;
+      }
+    }
+  }
+  return {};
+}
+
+}  // namespace sandbox

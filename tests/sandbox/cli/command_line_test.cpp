@@ -1,0 +1,78 @@
+// The command line read in-process: every option of the table is known by each of its names,
+// --png given is told from its default, and the parser's own refusals are bad input.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../common/sandbox_run.h"
+#include "cli/command_line.h"
+#include "cli/option_table.h"
+
+namespace wpl::testing {
+namespace {
+
+struct Parsed {
+  std::optional<int> code;
+  sandbox::Options options;
+  std::string out;
+  std::string err;
+};
+
+Parsed Parse(const std::vector<std::string>& args) {
+  Parsed parsed;
+  std::ostringstream out;
+  std::ostringstream err;
+  parsed.code = sandbox::ParseCommandLine(args, parsed.options, out, err);
+  parsed.out = out.str();
+  parsed.err = err.str();
+  return parsed;
+}
+
+TEST(CommandLineTest, EveryNameOfTheTableAndTheHelpAreKnown) {
+  std::vector<std::string> names = sandbox::OptionSpellings();
+  EXPECT_NE(std::find(names.begin(), names.end(), "-m"), names.end());
+  names.insert(names.end(), {"-h", "--help"});
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(Parse({name}).err.find("unknown option"), std::string::npos);
+  }
+  const Parsed help = Parse({"--help"});
+  EXPECT_EQ(help.code, sandbox::kExitOk);
+  EXPECT_NE(help.out.find("--test-fail-entity"), std::string::npos) << help.out;
+  EXPECT_EQ(help.out.find("--figures"), std::string::npos) << "a hidden option is shown";
+}
+
+TEST(CommandLineTest, ValuesReachTheirFieldsAndBadOnesAreRefused) {
+  Parsed parsed =
+      Parse({"--sweep", "damage=1,2", "--sweep=velocity=3", "--table", "json", "t.json", "--jobs", "3"});
+  ASSERT_FALSE(parsed.code) << parsed.err;
+  EXPECT_EQ(parsed.options.sweeps, (std::vector<std::string>{"damage=1,2", "velocity=3"}));
+  EXPECT_EQ(parsed.options.table_format, "json");
+  EXPECT_EQ(parsed.options.table_path, "t.json");
+  EXPECT_EQ(parsed.options.jobs, 3);
+  EXPECT_EQ(parsed.options.png_path, "sandbox.png");  // not given: the default, which sweeps accept
+
+  parsed = Parse({"--describe"});
+  ASSERT_FALSE(parsed.code) << parsed.err;
+  EXPECT_EQ(parsed.options.describe, std::optional<std::string>(""));
+  EXPECT_FALSE(Parse({}).options.describe);
+
+  const std::pair<std::vector<std::string>, std::string> refused[] = {
+      {{"--seeds", "1..2", "--table", "xml", "t"},
+       "laser-sandbox: --table: expected csv or json, found 'xml'\n"},
+      {{"--seeds", "1..2", "--png", "sandbox.png"}, "laser-sandbox: --seeds cannot be combined with --png\n"},
+      {{"--jobs", "0"}, "--jobs: Value 0 not in range"},
+      {{"--test-fail-alloc", "-1"}, "--test-fail-alloc"},
+      {{"--save-game", "g.sav"}, "--save-game requires --at"},
+  };
+  for (const auto& [args, message] : refused) {
+    SCOPED_TRACE(args[0]);
+    parsed = Parse(args);
+    EXPECT_EQ(parsed.code, sandbox::kExitUsage);
+    EXPECT_NE(parsed.err.find(message), std::string::npos) << parsed.err;
+  }
+}
+
+}  // namespace
+}  // namespace wpl::testing

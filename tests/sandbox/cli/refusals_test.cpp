@@ -1,0 +1,98 @@
+// Options that do not go together are refused by the program before anything runs: exit code 2,
+// a message that names both, and no file written.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <set>
+
+#include "../common/sandbox_run.h"
+
+namespace wpl::testing {
+namespace {
+
+class RefusalsTest : public SandboxTest {
+ protected:
+  void SetUp() override {
+    SandboxTest::SetUp();
+    WriteFileBytes(dir_.File("game.sav"), "not read: refused first");
+  }
+
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  // Runs the program in the folder with the sample arguments of each option.
+  void ExpectRefused(const std::vector<std::string>& options, const std::string& message) {
+    std::string arguments;
+    for (const std::string& option : options) arguments += " " + samples_.at(option);
+    SCOPED_TRACE(arguments);
+    EXPECT_EQ(RunProgram(dir_.Path(), arguments), 2);
+    std::string err = ReadFileBytes(dir_.File("err.txt"));
+    std::erase(err, '\r');  // a Windows program's stderr is in text mode
+    EXPECT_EQ(err, "laser-sandbox: " + message + "\n");
+    EXPECT_EQ(ReadFileBytes(dir_.File("out.txt")), "");
+    EXPECT_EQ(Files(), (std::set<std::string>{"err.txt", "game.sav", "out.txt"}));
+  }
+
+  const std::map<std::string, std::string> samples_ = {
+      {"--png", "--png p.png"},
+      {"--no-png", "--no-png"},
+      {"--png-frame", "--png-frame 2"},
+      {"--events", "--events e.jsonl"},
+      {"--events-draw", "--events-draw"},
+      {"--html", "--html r.html"},
+      {"--save-game", "--save-game g.sav --at 2"},
+      {"--load-game", "--load-game game.sav"},
+      {"--frames", "--frames 5"},
+      {"--seed", "--seed 3"},
+      {"--set", "--set damage=3"},
+      {"--figures", "--figures"},
+      {"--seeds", "--seeds 1..2"},
+      {"--sweep", "--sweep damage=1,2"},
+      {"--jobs", "--jobs 2"},
+      {"--table", "--table csv t.csv"},
+      {"--compare", "--compare '" + ExamplePath("laser.txt") + "'"},
+      {"--watch", "--watch"},
+      {"--print-params", "--print-params"},
+      {"--save-module", "--save-module m.txt"},
+      {"--describe", "--describe"},
+  };
+};
+
+TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
+  const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> not_together = {
+      {{"--png", "--png-frame"}, {"--no-png"}},
+      {{"--watch"}, {"--seeds", "--sweep", "--compare"}},
+      {{"--compare"}, {"--seeds", "--sweep"}},
+      {{"--seeds", "--sweep"},
+       {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
+      {{"--seeds"}, {"--seed"}},
+      {{"--compare"}, {"--events", "--save-game", "--figures"}},
+      {{"--describe", "--print-params", "--save-module"},
+       {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
+        "--figures", "--seeds", "--sweep", "--compare", "--watch"}},
+      {{"--describe"}, {"--print-params", "--save-module", "--set"}},
+  };
+  for (const auto& [firsts, seconds] : not_together) {
+    for (const std::string& first : firsts) {
+      for (const std::string& second : seconds) {
+        ExpectRefused({first, second}, first + " cannot be combined with " + second);
+        ExpectRefused({second, first}, first + " cannot be combined with " + second);  // in either order
+      }
+    }
+  }
+}
+
+TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
+  ExpectRefused({"--table"}, "--table needs --seeds or --sweep");
+  ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep");
+  ExpectRefused({"--events-draw"}, "--events-draw needs --events");
+}
+
+}  // namespace
+}  // namespace wpl::testing
