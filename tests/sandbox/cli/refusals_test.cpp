@@ -17,6 +17,8 @@ class RefusalsTest : public SandboxTest {
   void SetUp() override {
     SandboxTest::SetUp();
     WriteFileBytes(dir_.File("game.sav"), "not read: refused first");
+    // Named relative to the folder the program runs in, so Windows reads it too.
+    WriteFileBytes(dir_.File("b.txt"), "module = wpLaser\n");
   }
 
   std::set<std::string> Files() const {
@@ -36,7 +38,7 @@ class RefusalsTest : public SandboxTest {
     std::erase(err, '\r');  // a Windows program's stderr is in text mode
     EXPECT_EQ(err, "laser-sandbox: " + message + "\n");
     EXPECT_EQ(ReadFileBytes(dir_.File("out.txt")), "");
-    EXPECT_EQ(Files(), (std::set<std::string>{"err.txt", "game.sav", "out.txt"}));
+    EXPECT_EQ(Files(), (std::set<std::string>{"b.txt", "err.txt", "game.sav", "out.txt"}));
   }
 
   const std::map<std::string, std::string> samples_ = {
@@ -56,7 +58,7 @@ class RefusalsTest : public SandboxTest {
       {"--sweep", "--sweep damage=1,2"},
       {"--jobs", "--jobs 2"},
       {"--table", "--table csv t.csv"},
-      {"--compare", "--compare '" + ExamplePath("laser.txt") + "'"},
+      {"--compare", "--compare b.txt"},
       {"--watch", "--watch"},
       {"--print-params", "--print-params"},
       {"--save-module", "--save-module m.txt"},
