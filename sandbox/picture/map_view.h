@@ -35,11 +35,24 @@ struct MapViewSpec {
   const char* caption;  // written in the view's top left corner; null for none
 };
 
-inline constexpr MapViewSpec kTopView{
-    Axis::X, Axis::Z, 0.0f, kTopViewHeight, false, 1.2f, true, PlaneLines::HoldingDepth, nullptr};
-inline constexpr MapViewSpec kSideView{
-    Axis::X, Axis::Y, kTopViewHeight,    kPictureHeight - kTopViewHeight, true,
-    1.0f,    false,   PlaneLines::Level, "side view (x across, y up)"};
+inline constexpr MapViewSpec kTopView{.across = Axis::X,
+                                      .up = Axis::Z,
+                                      .top = 0.0f,
+                                      .height = kTopViewHeight,
+                                      .frames_target_boxes = false,
+                                      .path_width = 1.2f,
+                                      .marks_paths = true,
+                                      .planes = PlaneLines::HoldingDepth,
+                                      .caption = nullptr};
+inline constexpr MapViewSpec kSideView{.across = Axis::X,
+                                       .up = Axis::Y,
+                                       .top = kTopViewHeight,
+                                       .height = kPictureHeight - kTopViewHeight,
+                                       .frames_target_boxes = true,
+                                       .path_width = 1.0f,
+                                       .marks_paths = false,
+                                       .planes = PlaneLines::Level,
+                                       .caption = "side view (x across, y up)"};
 
 inline constexpr int kTickFrames = 10;
 // Above this many explosions each is a faint dot instead of a glow sized by its damage.
