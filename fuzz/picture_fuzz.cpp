@@ -1,6 +1,6 @@
-// The picture, from any draw list, paths and explosions over the built-in scene's geometry:
-// every value a float can hold, NaN and infinities too, from a camera anywhere. The picture is
-// always written.
+// The picture, from any draw list, paths, explosions, live beams and target health over the
+// built-in scene's geometry: every value a float can hold, NaN and infinities too, from a camera
+// anywhere. The picture is always written.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "formats/scene.h"
 #include "fuzz_support.h"
 #include "picture/picture.h"
+#include "run/scene_entities.h"
 #include "run/session.h"
 
 namespace {
@@ -50,11 +51,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   view.camera.position = in.Vec();
   view.camera.direction = in.Vec();
-  const std::uint32_t path_color = in.Take<std::uint32_t>();
+  sandbox::PictureLabels labels;
+  labels.scene = "fuzz";
+  labels.module = "fuzz";
+  labels.seed = in.Take<std::uint32_t>();
   sandbox::RunPicture picture;
   picture.frame = in.Take<std::uint8_t>();
+  labels.frames_run = picture.frame + 1;
+  labels.time_per_frame = in.Take<float>();
   while (!in.Empty()) {
-    switch (in.Take<std::uint8_t>() % 3) {
+    switch (in.Take<std::uint8_t>() % 5) {
       case 0: {
         host::DrawCall call{};
         call.kind = in.Take<std::uint8_t>() % 2 == 0 ? host::DrawKind::Beam : host::DrawKind::Sprite;
@@ -68,13 +74,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       case 1:
         picture.paths[in.Take<std::uint8_t>()].push_back(in.Vec());
         break;
-      default:
+      case 2:
         picture.explosions.push_back({in.Vec(), in.Take<std::int32_t>()});
         break;
+      case 3:
+        labels.live_heads.push_back(in.Vec());
+        break;
+      default: {
+        // A target's state at the end; more of them than the scene has targets are skipped.
+        sandbox::TargetState state;
+        state.name = "t" + std::to_string(labels.targets.size());
+        state.health = in.Take<std::int32_t>();
+        labels.targets.push_back(state);
+        break;
+      }
     }
   }
   std::string error;
-  fuzz::Require(sandbox::WritePicture("/dev/null", view, picture, path_color, error),
-                "the picture is written");
+  fuzz::Require(sandbox::WritePicture("/dev/null", view, picture, labels, error), "the picture is written");
   return 0;
 }

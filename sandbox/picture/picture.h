@@ -1,6 +1,7 @@
 #pragma once
-// The run's picture: on the left the camera's view of one frame's draw list, on the right a
-// top view (x across, z up) of the geometry, targets, beam paths and explosions.
+// The run's picture: on the left the camera's view of one frame's draw list, on the right the
+// map panel, a top view (x across, z up) above a side view (x across, y up) of the geometry,
+// targets, beam paths and explosions; a title strip, a legend, target names and health bars.
 
 #include <cstdint>
 #include <string>
@@ -23,11 +24,8 @@ struct PictureLabels {
   std::vector<D3DXVECTOR3> live_heads;  // beams alive at the end
 };
 
-// path_color: the packed color the beam paths are drawn in (the laser's color).
-bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
-                  std::uint32_t path_color, std::string& error);
-// The same, with its title strip, legend, scale bar, target names and health bars and the beams
-// alive at the end; beam paths take the color of the shot they descend from.
+// Beam paths take the color of the shot they descend from. False with error set when the file
+// cannot be written.
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   const PictureLabels& labels, std::string& error);
 

@@ -36,6 +36,11 @@ Canvas::Canvas(int width, int height, Rgba background)
   }
 }
 
+Rgba Canvas::ColorAt(int x, int y) const {
+  const float* p = &pixels_.at((static_cast<std::size_t>(y) * width_ + x) * 3);
+  return {p[0], p[1], p[2], 1.0f};
+}
+
 void Canvas::SetClip(int left, int right) {
   clip_left_ = std::clamp(left, 0, width_);
   clip_right_ = std::clamp(right, clip_left_, width_);

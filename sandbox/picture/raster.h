@@ -20,6 +20,8 @@ class Canvas {
 
   int Width() const { return width_; }
   int Height() const { return height_; }
+  // The color of a pixel of the canvas (alpha 1), by column and row of the canvas itself.
+  Rgba ColorAt(int x, int y) const;
 
   // Drawing touches only columns left..right-1 (the whole width unless set).
   void SetClip(int left, int right);

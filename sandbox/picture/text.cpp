@@ -1,6 +1,7 @@
 #include "picture/text.h"
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include <stb_truetype.h>
@@ -24,6 +25,12 @@ int Printable(char c) {
 }
 
 }  // namespace
+
+std::string Figure(float value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+  return text;
+}
 
 float TextWidth(const std::string& text, float size) {
   const stbtt_fontinfo& font = Font();

@@ -12,5 +12,7 @@ namespace sandbox {
 float DrawText(Canvas& canvas, float x, float y, const std::string& text, float size, const Rgba& color);
 // The width DrawText would take.
 float TextWidth(const std::string& text, float size);
+// A number as the picture's labels write it: printf's %g.
+std::string Figure(float value);
 
 }  // namespace sandbox

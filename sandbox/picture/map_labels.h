@@ -1,0 +1,22 @@
+#pragma once
+// What the top view writes over its map: the beams alive at the end, each target's name and
+// health bar above it, and a scale bar in the view's bottom right corner.
+
+#include <vector>
+
+#include "formats/scene.h"
+#include "picture/map_view.h"
+#include "picture/raster.h"
+#include "run/scene_entities.h"
+
+namespace sandbox {
+
+void DrawLiveHeads(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& heads);
+// targets: the scene's targets' states in scene order; extra entries on either side are skipped.
+void DrawTargetLabels(Canvas& canvas, const MapView& view, const Scene& scene,
+                      const std::vector<TargetState>& targets);
+void DrawScaleBar(Canvas& canvas, const MapView& view);
+// A length near a fifth of the span: 1, 2 or 5 times a power of ten scene units.
+float ScaleBarLength(float units_across);
+
+}  // namespace sandbox

@@ -1,0 +1,239 @@
+#include "picture/map_view.h"
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "../../engine/vec3.h"
+#include "picture/density_map.h"
+#include "picture/direction.h"
+#include "picture/palette.h"
+#include "picture/text.h"
+
+namespace sandbox {
+
+float Coordinate(const D3DXVECTOR3& p, Axis axis) {
+  switch (axis) {
+    case Axis::X:
+      return p.x;
+    case Axis::Y:
+      return p.y;
+    case Axis::Z:
+      break;
+  }
+  return p.z;
+}
+
+MapView::MapView(const MapViewSpec& spec, const Scene& scene) : spec_(spec) {
+  for (const Shape& s : scene.geometry) {
+    if (s.kind == ShapeKind::Box) {
+      Include(s.a);
+      Include(s.b);
+    } else if (s.kind == ShapeKind::Quad) {
+      for (const D3DXVECTOR3& p : s.corners) Include(p);
+    }
+  }
+  for (const Target& t : scene.targets) {
+    if (!spec_.frames_target_boxes) {
+      Include(t.position);
+      continue;
+    }
+    Include(vec3::Add(t.position, t.box_min));
+    Include(vec3::Add(t.position, t.box_max));
+  }
+  for (const Shooter& s : scene.shooters) Include(s.position);
+  Fit();
+}
+
+void MapView::Include(const D3DXVECTOR3& p) {
+  const float across = Across(p);
+  const float up = Up(p);
+  if (!std::isfinite(across) || !std::isfinite(up)) return;
+  lo_across_ = std::min(lo_across_, across);
+  hi_across_ = std::max(hi_across_, across);
+  lo_up_ = std::min(lo_up_, up);
+  hi_up_ = std::max(hi_up_, up);
+}
+
+void MapView::Fit() {
+  if (!(lo_across_ <= hi_across_)) lo_across_ = hi_across_ = lo_up_ = hi_up_ = 0.0f;
+  const float across = std::max(hi_across_ - lo_across_, 1.0f) * 1.1f;
+  const float up = std::max(hi_up_ - lo_up_, 1.0f) * 1.1f;
+  scale_ = std::min((kPanelWidth - 8) / across, (spec_.height - 8) / up);
+  mid_across_ = (lo_across_ + hi_across_) * 0.5f;
+  mid_up_ = (lo_up_ + hi_up_) * 0.5f;
+}
+
+float MapView::UnitsAcross() const {
+  return (mid_across_ + kPanelWidth * 0.5f / scale_) - (mid_across_ - kPanelWidth * 0.5f / scale_);
+}
+
+float MapView::UnitsUp() const {
+  return (mid_up_ + spec_.height * 0.5f / scale_) - (mid_up_ - spec_.height * 0.5f / scale_);
+}
+
+bool MapView::Contains(Pixel p) const {
+  return p.x >= kCameraWidth && p.x < kCameraWidth + kPanelWidth && p.y >= spec_.top &&
+         p.y < spec_.top + spec_.height;
+}
+
+namespace {
+
+constexpr std::uint8_t kAbsorbingFlag = 0x04;
+
+// The remaining axis, the one the view looks along.
+Axis Depth(const MapViewSpec& spec) {
+  for (const Axis axis : {Axis::X, Axis::Y, Axis::Z}) {
+    if (axis != spec.across && axis != spec.up) return axis;
+  }
+  return Axis::Z;
+}
+
+void Outline(Canvas& canvas, Pixel a, Pixel b, const Rgba& c) {
+  canvas.Segment(a.x, a.y, b.x, a.y, 1.5f, c);
+  canvas.Segment(b.x, a.y, b.x, b.y, 1.5f, c);
+  canvas.Segment(b.x, b.y, a.x, b.y, 1.5f, c);
+  canvas.Segment(a.x, b.y, a.x, a.y, 1.5f, c);
+}
+
+// The line where a plane holding the depth axis meets the panel; planes across the depth axis
+// (the top view's floors and ceilings) are the panel itself.
+void PlaneHoldingDepth(Canvas& canvas, const MapView& view, const Shape& plane, const Rgba& c) {
+  const D3DXVECTOR3 n = Unit(plane.a);
+  if (std::fabs(Coordinate(n, Depth(view.Spec()))) > 0.01f) return;
+  const float length = std::sqrt(vec3::Dot(plane.a, plane.a));
+  const float d = plane.offset / length;
+  const float across = view.Across(n) * d;
+  const float up = view.Up(n) * d;
+  const float reach = view.UnitsAcross() + view.UnitsUp();
+  const float along_across = -view.Up(n);
+  const float along_up = view.Across(n);
+  canvas.Segment(view.X(across - along_across * reach), view.Y(up - along_up * reach),
+                 view.X(across + along_across * reach), view.Y(up + along_up * reach), 1.5f, c);
+}
+
+// A floor or a ceiling as a level line across the view.
+void LevelPlane(Canvas& canvas, const MapView& view, const Shape& plane, const Rgba& c) {
+  const D3DXVECTOR3 n = Unit(plane.a);
+  const float n_up = view.Up(n);
+  if (!(std::fabs(n_up) > 0.99f)) return;
+  const float height = plane.offset / std::sqrt(vec3::Dot(plane.a, plane.a)) / n_up;
+  canvas.Segment(kCameraWidth, view.Y(height), kCameraWidth + kPanelWidth, view.Y(height), 1.5f, c);
+}
+
+void DrawShape(Canvas& canvas, const MapView& view, const Shape& s) {
+  const Rgba& edge = (s.surface_flags & kAbsorbingFlag) != 0 ? kAbsorbing : kReflecting;
+  if (s.kind == ShapeKind::Box) {
+    const Pixel a = view.At(s.a);
+    const Pixel b = view.At(s.b);
+    canvas.FillRect(a.x, a.y, b.x, b.y, kBoxFill);
+    Outline(canvas, a, b, edge);
+  } else if (s.kind == ShapeKind::Quad) {
+    for (int i = 0; i < 4; ++i) {
+      const Pixel a = view.At(s.corners[i]);
+      const Pixel b = view.At(s.corners[(i + 1) % 4]);
+      canvas.Segment(a.x, a.y, b.x, b.y, 2.0f, edge);
+    }
+  } else if (view.Spec().planes == PlaneLines::HoldingDepth) {
+    PlaneHoldingDepth(canvas, view, s, edge);
+  } else {
+    LevelPlane(canvas, view, s, edge);
+  }
+}
+
+void DrawTargets(Canvas& canvas, const MapView& view, const Scene& scene) {
+  for (const Target& t : scene.targets) {
+    const Pixel lo = view.At(vec3::Add(t.position, t.box_min));
+    const Pixel hi = view.At(vec3::Add(t.position, t.box_max));
+    canvas.FillRect(lo.x, lo.y, hi.x, hi.y, t.reflective ? kMirrorFill : kTargetFill);
+  }
+}
+
+// The color of the shot a beam descends from; beams of no known shot take the first.
+const Rgba& ShotColor(const RunPicture& picture, std::uint32_t beam_id) {
+  const auto shot = picture.shot_of.find(beam_id);
+  const std::size_t index = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
+  return kShotColors[index % std::size(kShotColors)];
+}
+
+// A path in its shot's color; marked, with a dot every kTickFrames frames so speed shows.
+void DrawPath(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& points, const Rgba& c) {
+  const bool ticks = view.Spec().marks_paths;
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Pixel a = view.At(points[i - 1]);
+    const Pixel b = view.At(points[i]);
+    canvas.Segment(a.x, a.y, b.x, b.y, view.Spec().path_width, c);
+    if (ticks && i % kTickFrames == 0) canvas.Disc(b.x, b.y, 1.8f, Rgba{c.r, c.g, c.b, 1.0f}, false);
+  }
+}
+
+// An arrow on the view's edge where a path leaves the framing, pointing the way it went.
+void DrawExitArrow(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& points,
+                   const Rgba& c) {
+  for (std::size_t i = 1; i < points.size(); ++i) {
+    const Pixel from = view.At(points[i - 1]);
+    const Pixel to = view.At(points[i]);
+    if (!view.Contains(from) || view.Contains(to) || !std::isfinite(to.x) || !std::isfinite(to.y)) continue;
+    // Walk back from the outside point to the edge in halvings: a few pixels is close enough.
+    Pixel tip = to;
+    for (int step = 0; step < 20; ++step) {
+      const Pixel mid{(from.x + tip.x) * 0.5f, (from.y + tip.y) * 0.5f};
+      if (view.Contains(mid)) break;
+      tip = mid;
+    }
+    const float length = static_cast<float>(
+        std::hypot(static_cast<double>(to.x - from.x), static_cast<double>(to.y - from.y)));
+    if (!(length > 0.0f)) continue;
+    const float dx = (to.x - from.x) / length, dy = (to.y - from.y) / length;
+    const float ex = std::clamp(tip.x, kCameraWidth + 2.0f, kCameraWidth + kPanelWidth - 2.0f);
+    const float ey = std::clamp(tip.y, view.Spec().top + 2.0f, view.Spec().top + view.Spec().height - 2.0f);
+    const Rgba solid{c.r, c.g, c.b, 1.0f};
+    canvas.Segment(ex, ey, ex - dx * 9 - dy * 5, ey - dy * 9 + dx * 5, 2.0f, solid);
+    canvas.Segment(ex, ey, ex - dx * 9 + dy * 5, ey - dy * 9 - dx * 5, 2.0f, solid);
+    return;  // one arrow a path: it leaves once
+  }
+}
+
+void DrawPaths(Canvas& canvas, const MapView& view, const RunPicture& picture) {
+  if (NeedsDensityMap(picture)) {
+    DrawDensityMap(canvas, view, picture);
+    return;
+  }
+  for (const auto& [id, points] : picture.paths) {
+    const Rgba& color = ShotColor(picture, id);
+    DrawPath(canvas, view, points, color);
+    if (view.Spec().marks_paths) DrawExitArrow(canvas, view, points, color);
+  }
+}
+
+// A glow sized by the explosion's damage; when there are too many to tell apart, a faint dot each.
+void DrawExplosions(Canvas& canvas, const MapView& view, const std::vector<ExplosionMark>& explosions) {
+  const bool faint = explosions.size() > kFaintExplosions;
+  for (const ExplosionMark& e : explosions) {
+    const Pixel at = view.At(e.point);
+    if (!faint) {
+      const float radius = 2.0f + std::log2(1.0f + static_cast<float>(std::max(e.damage, 0)));
+      canvas.Disc(at.x, at.y, radius, kBlast, true);
+    } else if (view.Contains(at)) {
+      canvas.Blend(static_cast<int>(at.x), static_cast<int>(at.y), kBlast, 0.5f);
+    }
+  }
+}
+
+}  // namespace
+
+void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture) {
+  for (const Shape& s : scene.geometry) DrawShape(canvas, view, s);
+  DrawTargets(canvas, view, scene);
+  DrawPaths(canvas, view, picture);
+  DrawExplosions(canvas, view, picture.explosions);
+  for (const Shooter& s : scene.shooters) {
+    const Pixel at = view.At(s.position);
+    canvas.Disc(at.x, at.y, 3.0f, kShooter, false);
+  }
+  const char* caption = view.Spec().caption;
+  if (caption != nullptr)
+    DrawText(canvas, kCameraWidth + 6.0f, view.Spec().top + 4.0f, caption, kLabelSize, kText);
+}
+
+}  // namespace sandbox

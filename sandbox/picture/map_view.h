@@ -1,0 +1,102 @@
+#pragma once
+// A map of the scene on the right-hand panel, seen along one of the scene's axes: the top view
+// (x across, z up) and the side view (x across, y up) are this one drawing with its axes as a
+// parameter. The framing is the scene's own extent, so two runs of one scene share it.
+
+#include <cstddef>
+#include <limits>
+
+#include "formats/scene.h"
+#include "picture/layout.h"
+#include "picture/raster.h"
+#include "run/session.h"
+
+namespace sandbox {
+
+enum class Axis { X, Y, Z };
+float Coordinate(const D3DXVECTOR3& p, Axis axis);
+
+// Which planes of the geometry a view shows, as lines.
+enum class PlaneLines {
+  HoldingDepth,  // planes holding the view's depth axis, as their line across the panel
+  Level,         // floors and ceilings, as a level line the panel's width
+};
+
+// One view: its axes, its rows of the panel, and what it draws beyond what both views draw.
+struct MapViewSpec {
+  Axis across;
+  Axis up;
+  float top;                 // first row of the panel it takes
+  float height;              // rows
+  bool frames_target_boxes;  // the framing takes the targets' boxes, else only their positions
+  float path_width;          // pixels
+  bool marks_paths;          // a tick every kTickFrames frames, an arrow where a path leaves
+  PlaneLines planes;
+  const char* caption;  // written in the view's top left corner; null for none
+};
+
+inline constexpr MapViewSpec kTopView{.across = Axis::X,
+                                      .up = Axis::Z,
+                                      .top = 0.0f,
+                                      .height = kTopViewHeight,
+                                      .frames_target_boxes = false,
+                                      .path_width = 1.2f,
+                                      .marks_paths = true,
+                                      .planes = PlaneLines::HoldingDepth,
+                                      .caption = nullptr};
+inline constexpr MapViewSpec kSideView{.across = Axis::X,
+                                       .up = Axis::Y,
+                                       .top = kTopViewHeight,
+                                       .height = kPictureHeight - kTopViewHeight,
+                                       .frames_target_boxes = true,
+                                       .path_width = 1.0f,
+                                       .marks_paths = false,
+                                       .planes = PlaneLines::Level,
+                                       .caption = "side view (x across, y up)"};
+
+inline constexpr int kTickFrames = 10;
+// Above this many explosions each is a faint dot instead of a glow sized by its damage.
+inline constexpr std::size_t kFaintExplosions = 2'000;
+
+struct Pixel {
+  float x, y;
+};
+
+// Scene points to canvas pixels in one view, framed on a scene's geometry, targets and shooters
+// with the aspect kept.
+class MapView {
+ public:
+  MapView(const MapViewSpec& spec, const Scene& scene);
+
+  const MapViewSpec& Spec() const { return spec_; }
+  float Across(const D3DXVECTOR3& p) const { return Coordinate(p, spec_.across); }
+  float Up(const D3DXVECTOR3& p) const { return Coordinate(p, spec_.up); }
+  Pixel At(const D3DXVECTOR3& p) const { return {X(Across(p)), Y(Up(p))}; }
+  float X(float across) const { return kCameraWidth + kPanelWidth * 0.5f + (across - mid_across_) * scale_; }
+  float Y(float up) const { return spec_.top + spec_.height * 0.5f - (up - mid_up_) * scale_; }
+  float Scale() const { return scale_; }  // pixels per scene unit, both ways
+  // The scene units the view's part of the panel spans.
+  float UnitsAcross() const;
+  float UnitsUp() const;
+  // Within the view's part of the panel.
+  bool Contains(Pixel p) const;
+
+ private:
+  void Include(const D3DXVECTOR3& p);
+  void Fit();
+
+  MapViewSpec spec_;
+  float lo_across_ = std::numeric_limits<float>::max();
+  float hi_across_ = std::numeric_limits<float>::lowest();
+  float lo_up_ = std::numeric_limits<float>::max();
+  float hi_up_ = std::numeric_limits<float>::lowest();
+  float scale_ = 1.0f;
+  float mid_across_ = 0.0f;
+  float mid_up_ = 0.0f;
+};
+
+// The geometry, targets, beam paths (as a density map when there are very many), explosions and
+// shooters, and the view's caption.
+void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture);
+
+}  // namespace sandbox
