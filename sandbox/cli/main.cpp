@@ -5,12 +5,10 @@
 #include <iostream>
 
 #include "../../host/platform.h"
+#include "cli/messages.h"
+#include "cli/run_command.h"
 #include "cli/unknown_option.h"
 #include "formats/nearest_key.h"
-#include "run/app.h"
-#include "studies/compare.h"
-#include "studies/sweep.h"
-#include "studies/watch_loop.h"
 
 int main(int argc, char** argv) {
   sandbox::Options options;
@@ -121,7 +119,7 @@ int main(int argc, char** argv) {
     const std::string self = Platform_ProgramPath(program, sizeof program) != 0 ? program : argv[0];
     return sandbox::RunSweep(options, self, std::cout, std::cerr);
   } else if (!table.empty()) {
-    std::cerr << "laser-sandbox: --table needs --seeds or --sweep\n";
+    sandbox::WriteMessage(std::cerr, "--table needs --seeds or --sweep");
     return sandbox::kExitUsage;
   }
   if (!options.compare_module.empty()) {

@@ -6,8 +6,10 @@
 
 namespace sandbox {
 
-RunFigures FiguresOf(const SummaryInfo& info, const RunStats& stats, const std::vector<TargetState>& targets,
-                     std::uint32_t seed) {
+RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed) {
+  const SummaryInfo& info = tally.info;
+  const RunStats& stats = tally.stats;
+  const std::vector<TargetState>& targets = tally.targets;
   RunFigures figures;
   figures.seed = seed;
   figures.explosions = stats.explosions;

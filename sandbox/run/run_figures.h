@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "run/summary.h"
+#include "run/run_tally.h"
 
 namespace sandbox {
 
@@ -26,8 +26,7 @@ struct RunFigures {
   std::vector<TargetFigures> targets;
 };
 
-RunFigures FiguresOf(const SummaryInfo& info, const RunStats& stats, const std::vector<TargetState>& targets,
-                     std::uint32_t seed);
+RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed);
 void WriteFigures(std::ostream& out, const RunFigures& figures);
 // False when text holds no figures line.
 bool ReadFigures(const std::string& text, RunFigures& figures);

@@ -8,7 +8,9 @@
 #include <thread>
 
 #include "../../host/process.h"
+#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
+#include "run/teller.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
 
@@ -95,12 +97,17 @@ std::string Describe(const Job& job) {
 
 }  // namespace
 
-int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err) {
+Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
+              Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
+    teller.Message(message);
+    return Outcome{kind, teller.TakeMessages()};
+  };
   SweepPlan plan;
   std::string error;
   if (!PlanSweep(options.seeds, options.sweeps, plan, error)) {
-    err << "laser-sandbox: " << error << "\n";
-    return kExitUsage;
+    return ended(OutcomeKind::BadInput, error);
   }
   std::vector<Job> jobs;
   for (std::size_t v = 0; v < plan.variants.size(); ++v) {
@@ -114,8 +121,7 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   }
   const std::filesystem::path dir = MakeWorkDir();
   if (dir.empty()) {
-    err << "laser-sandbox: cannot make a folder for the runs' output\n";
-    return kExitFailure;
+    return ended(OutcomeKind::Failed, "cannot make a folder for the runs' output");
   }
 
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
@@ -143,14 +149,15 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   std::string warnings_shown;
   for (const Job& job : jobs) {
     RunFigures figures;
-    if (job.code != kExitOk || !ReadFigures(job.out, figures)) {
-      err << job.err << "laser-sandbox: the run " << Describe(job) << " failed (exit code " << job.code
-          << ")\n";
-      return job.code == kExitUsage ? kExitUsage : kExitFailure;
+    const OutcomeKind child = OutcomeOfExitCode(job.code);
+    if (child != OutcomeKind::Done || !ReadFigures(job.out, figures)) {
+      diagnostics.Text(job.err);
+      return ended(child == OutcomeKind::BadInput ? OutcomeKind::BadInput : OutcomeKind::Failed,
+                   "the run " + Describe(job) + " failed (exit code " + std::to_string(job.code) + ")");
     }
     // Warnings are the same in most runs: each text once.
     if (!job.err.empty() && warnings_shown.find(job.err) == std::string::npos) {
-      err << job.err;
+      diagnostics.Text(job.err);
       warnings_shown += job.err;
     }
     variants[job.variant].runs.push_back(figures);
@@ -160,12 +167,11 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   WriteSweepTable(out, variants);
   if (!options.table_path.empty()) {
     if (!WriteTableFile(options.table_path, options.table_format, variants, error)) {
-      err << "laser-sandbox: " << error << "\n";
-      return kExitFailure;
+      return ended(OutcomeKind::Failed, error);
     }
     out << "table written to " << options.table_path << "\n";
   }
-  return kExitOk;
+  return {};
 }
 
 }  // namespace sandbox

@@ -3,7 +3,7 @@
 #include <iomanip>
 
 #include "../../host/watch.h"
-#include "run/run_capture.h"
+#include "run/teller.h"
 
 namespace sandbox {
 namespace {
@@ -26,7 +26,7 @@ struct Moved {
 
 }  // namespace
 
-void WriteChanges(std::ostream& out, const RunCapture& before, const RunCapture& now) {
+void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now) {
   Moved moved{out};
   moved.Figure("frames run", before.stats.frames_run, now.stats.frames_run);
   moved.Figure("shots", before.stats.shots, now.stats.shots);
@@ -49,35 +49,35 @@ void WriteChanges(std::ostream& out, const RunCapture& before, const RunCapture&
   if (!moved.any) out << "nothing changed since the last run\n";
 }
 
-int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
-  std::vector<std::string> files;
-  if (!options.scene_path.empty()) files.push_back(options.scene_path);
-  if (!options.module_path.empty()) files.push_back(options.module_path);
-  RunCapture last;
+Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& run_once, std::ostream& out,
+              Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
+    teller.Message(message);
+    return Outcome{kind, teller.TakeMessages()};
+  };
+  RunResult last;
   bool have_last = false;
-  int code = kExitOk;
+  Outcome outcome;
   for (;;) {
     // Watching starts before the run: a save while it runs is a change too.
     std::vector<const char*> paths;
     for (const std::string& file : files) paths.push_back(file.c_str());
     const long long watch = Platform_WatchFiles(paths.data(), static_cast<int>(paths.size()));
 
-    RunCapture now;
-    Options one = options;
-    one.capture = &now;
-    code = RunSandbox(one, out, err, argv0);
-    if (code == kExitOk) {
-      if (have_last) WriteChanges(out, last, now);
+    RunResult now = run_once();
+    outcome = now.outcome;
+    if (outcome.Done()) {
+      if (have_last) WriteChanges(out, last.tally, now.tally);
       last = std::move(now);
       have_last = true;
       files = last.inputs;
     }
     if (watch == 0) {
-      err << "laser-sandbox: --watch: "
-          << (files.empty() ? "the scene and the module are built in: there is nothing to watch"
-                            : "the files cannot be watched")
-          << "\n";
-      return files.empty() ? kExitUsage : kExitFailure;
+      if (files.empty())
+        return ended(OutcomeKind::BadInput,
+                     "--watch: the scene and the module are built in: there is nothing to watch");
+      return ended(OutcomeKind::Failed, "--watch: the files cannot be watched");
     }
     out << "watching";
     for (const std::string& file : files) out << " " << file;
@@ -85,11 +85,8 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
     Platform_CatchInterrupt();  // from the first wait on, Ctrl-C ends the watch, not the run
     const int changed = Platform_WaitForChange(watch);
     Platform_CloseWatch(watch);
-    if (changed == 0) return code;
-    if (changed < 0) {
-      err << "laser-sandbox: --watch: waiting for a change failed\n";
-      return kExitFailure;
-    }
+    if (changed == 0) return outcome;
+    if (changed < 0) return ended(OutcomeKind::Failed, "--watch: waiting for a change failed");
     out << "\n";
   }
 }
