@@ -17,6 +17,8 @@
 #include "run/inputs.h"
 #include "run/loaded_weapon.h"
 #include "run/output_check.h"
+#include "run/output_observers.h"
+#include "run/picture_gatherer.h"
 #include "run/save_load.h"
 #include "run/teller.h"
 
@@ -44,22 +46,6 @@ bool OutputsWritable(const RunRequest& request, Teller& teller) {
     return true;
   teller.Message(error);
   return false;
-}
-
-// What the picture writes beside what it draws.
-PictureLabels LabelsOf(const Inputs& in, const Session& session) {
-  PictureLabels labels;
-  labels.scene = in.scene_label;
-  labels.module = in.module_label;
-  labels.seed = in.scene.seed;
-  labels.frames_run = session.Stats().frames_run;
-  labels.time_per_frame = in.scene.time_per_frame;
-  labels.targets = session.Entities().Targets();
-  for (zorEntityRef* entity : host::Entities()) {
-    if (!session.Entities().IsSceneEntity(host::EntityId(entity)))
-      labels.live_heads.push_back(entity->position);
-  }
-  return labels;
 }
 
 // --print-params and --save-module: the class's parameters, and no scene.
@@ -109,12 +95,9 @@ OutcomeKind LoadGame(const RunContext& run, const BeamKind& kind, Session& sessi
   return engine_failed ? OutcomeKind::Failed : OutcomeKind::BadInput;
 }
 
-// Runs before every frame: notes the targets destroyed so far and saves the game at --at; false
-// stops the run.
-std::function<bool(int)> BeforeFrame(const RunContext& run, Session& session, FlyEffectTrail& trail,
-                                     TargetFates& fates) {
-  return [&run, &session, &trail, &fates](int frame) {
-    fates.Observe(session.Entities().Targets(), frame);
+// Runs before every frame: saves the game at --at; false stops the run.
+std::function<bool(int)> SaveAt(const RunContext& run, Session& session, FlyEffectTrail& trail) {
+  return [&run, &session, &trail](int frame) {
     const RunRequest& request = run.request;
     if (request.save_game_path.empty() || frame != request.save_at) return true;
     const std::string bytes =
@@ -130,15 +113,30 @@ std::function<bool(int)> BeforeFrame(const RunContext& run, Session& session, Fl
   };
 }
 
-OutcomeKind WritePng(const RunContext& run, const Session& session) {
+// What the picture writes beside what it draws.
+PictureLabels LabelsOf(const Inputs& in, const Session& session) {
+  PictureLabels labels;
+  labels.scene = in.scene_label;
+  labels.module = in.module_label;
+  labels.seed = in.scene.seed;
+  labels.frames_run = session.Stats().frames_run;
+  labels.time_per_frame = in.scene.time_per_frame;
+  labels.targets = session.Entities().Targets();
+  for (zorEntityRef* entity : host::Entities()) {
+    if (!session.Entities().IsSceneEntity(host::EntityId(entity)))
+      labels.live_heads.push_back(entity->position);
+  }
+  return labels;
+}
+
+OutcomeKind WritePng(const RunContext& run, const Session& session, const RunPicture& picture) {
   std::string error;
-  if (!WritePicture(run.request.png_path, run.in.scene, session.Picture(), LabelsOf(run.in, session),
-                    error)) {
+  if (!WritePicture(run.request.png_path, run.in.scene, picture, LabelsOf(run.in, session), error)) {
     run.teller.Message(error);
     return OutcomeKind::Failed;
   }
   run.result.tally.info.picture = run.request.png_path;
-  run.result.tally.info.picture_frame = session.Picture().frame;
+  run.result.tally.info.picture_frame = picture.frame;
   return OutcomeKind::Done;
 }
 
@@ -154,77 +152,117 @@ void WriteNotCreated(EventLog& log, int frame, const Scene& scene, const SceneEn
   }
 }
 
-// The scene's frames, from the saved game's frame when one is loaded, into the event log and
-// the picture.
+// The outputs of the scene's frames, each an observer of the session when the request asks for
+// it. The trail and the targets' fates watch every run from the start; the event log and the
+// page's recorder from the first frame run, after a loaded game is in.
+class FrameOutputs {
+ public:
+  FrameOutputs(const RunContext& run, Session& session, FlyEffectTrail& trail)
+      : run_(run), session_(session), trail_(trail), fates_(session.Entities()) {
+    session.AddObserver(trail_);
+    session.AddObserver(fates_);
+    if (!run.request.png_path.empty() || run.request.gather_picture) {
+      session.AddObserver(picture_.emplace(session.Entities(), run.request.png_frame));
+    }
+  }
+
+  // The log's first lines and the page's parameters, then both watch the frames from first on.
+  void StartRecording(EventLog& log, int first, const LoadedWeapon& weapon) {
+    const RunRequest& request = run_.request;
+    const Scene& scene = run_.in.scene;
+    if (log.IsOpen()) {
+      log.WriteNames(first, scene, session_.Entities());
+      session_.AddObserver(log_.emplace(log));
+      WriteNotCreated(log, first, scene, session_.Entities());
+    }
+    if (request.html_path.empty() && !request.gather_page) return;
+    session_.AddObserver(recording_.emplace(recorder_.emplace(session_.Entities(), scene.frames - 1)));
+    ReportRun& page = run_.result.page;
+    page.params = ReportParams(weapon.Class());
+    page.warnings = run_.in.warnings;
+    page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
+  }
+
+  // The page's record, the picture and the tally, whether or not the frames all ran.
+  OutcomeKind Finish(OutcomeKind status) {
+    const RunRequest& request = run_.request;
+    RunResult& result = run_.result;
+    if (recorder_) result.page.recording = recorder_->Finish();
+    if (status == OutcomeKind::Done && !request.png_path.empty())
+      status = WritePng(run_, session_, picture_->Picture());
+    RunTally& tally = result.tally;
+    tally.stats = session_.Stats();
+    tally.targets = session_.Entities().Targets();
+    const std::vector<std::uint32_t>& shooters = session_.Entities().ShooterIds();
+    for (std::size_t i = 0; i < shooters.size(); ++i) {
+      if (shooters[i] == 0) tally.info.missing_shooters.push_back(run_.in.scene.shooters[i].name);
+    }
+    tally.info.destroyed_in = fates_.Fates().DestroyedIn();
+    if (request.gather_picture) {
+      result.picture = picture_->Picture();
+      result.labels = LabelsOf(run_.in, session_);
+    }
+    return status;
+  }
+
+ private:
+  const RunContext& run_;
+  Session& session_;
+  TrailObserver trail_;
+  FatesObserver fates_;
+  std::optional<PictureGatherer> picture_;
+  std::optional<EventLogObserver> log_;
+  std::optional<ReportRecorder> recorder_;
+  std::optional<RecorderObserver> recording_;
+};
+
+// The event log, open before anything is built; a closed log when none is asked for.
+OutcomeKind OpenEventLog(const RunContext& run, EventLog& log) {
+  const RunRequest& request = run.request;
+  if (request.events_path.empty() || log.Open(request.events_path, request.events_draw))
+    return OutcomeKind::Done;
+  run.teller.Message(request.events_path + ": cannot create the event log");
+  return OutcomeKind::Failed;
+}
+
+// What the engine needs to re-create the loaded game's beams, learnt before the scene is built.
+OutcomeKind ProbeForLoad(const RunContext& run, LoadedWeapon& weapon, BeamKind& kind) {
+  std::string error;
+  if (run.request.load_game_path.empty() || ProbeBeamKind(weapon.Weapon(), kind, error))
+    return OutcomeKind::Done;
+  // The plug-in or the engine failed here, not the file.
+  run.teller.Message(run.request.load_game_path + ": cannot be loaded: " + error);
+  return OutcomeKind::Failed;
+}
+
+// The scene's frames, from the saved game's frame when one is loaded, handed to the outputs.
 OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
   const RunRequest& request = run.request;
   const Scene& scene = run.in.scene;
-  RunTally& tally = run.result.tally;
   const bool loading = !request.load_game_path.empty();
   host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
   BeamKind kind;
-  std::string error;
-  if (loading && !ProbeBeamKind(weapon.Weapon(), kind, error)) {
-    // The plug-in or the engine failed here, not the file.
-    run.teller.Message(request.load_game_path + ": cannot be loaded: " + error);
-    return OutcomeKind::Failed;
-  }
   EventLog log;
-  if (!request.events_path.empty() && !log.Open(request.events_path, request.events_draw)) {
-    run.teller.Message(request.events_path + ": cannot create the event log");
-    return OutcomeKind::Failed;
-  }
+  if (const OutcomeKind ready = ProbeForLoad(run, weapon, kind); ready != OutcomeKind::Done) return ready;
+  if (const OutcomeKind opened = OpenEventLog(run, log); opened != OutcomeKind::Done) return opened;
 
-  Session session(scene, weapon.Weapon());
-  session.SetTrail(&weapon.Trail());
-  session.SetPictureFrame(request.png_frame);
-  session.SetPictureKept(!request.png_path.empty() || request.gather_picture);
-  session.SetProgress(request.progress);
+  Session session(scene, weapon.Weapon(), request.progress);
+  FrameOutputs outputs(run, session, weapon.Trail());
   session.Build();
   host::SeedRandom(scene.seed);
-  OutcomeKind status = OutcomeKind::Done;
-  if (loading) status = LoadGame(run, kind, session, weapon.Trail());
-  const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
-  if (status == OutcomeKind::Done && log.IsOpen()) {
-    log.WriteNames(first, scene, session.Entities());
-    session.SetEventLog(&log);
-    WriteNotCreated(log, first, scene, session.Entities());
+  OutcomeKind status = loading ? LoadGame(run, kind, session, weapon.Trail()) : OutcomeKind::Done;
+  if (status == OutcomeKind::Done) {
+    const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
+    outputs.StartRecording(log, first, weapon);
+    if (!session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail()))) status = OutcomeKind::Failed;
   }
-  std::optional<ReportRecorder> recorder;
-  ReportRun& page = run.result.page;
-  if (!request.html_path.empty() || request.gather_page) {
-    recorder.emplace(session.Entities(), scene.frames - 1);
-    session.SetRecorder(&*recorder);
-    page.params = ReportParams(weapon.Class());
-    page.warnings = run.in.warnings;
-    page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
-  }
-  TargetFates fates;
-  if (status == OutcomeKind::Done &&
-      !session.Run(first, scene.frames, BeforeFrame(run, session, weapon.Trail(), fates))) {
-    status = OutcomeKind::Failed;
-  }
-  session.SetEventLog(nullptr);
-  session.SetRecorder(nullptr);
-  if (recorder) page.recording = recorder->Finish();
   if (!log.Close()) {
     run.teller.Message(request.events_path + ": writing the event log failed");
     status = OutcomeKind::Failed;
   }
-  if (status == OutcomeKind::Done && !request.events_path.empty()) tally.info.events = request.events_path;
-  if (status == OutcomeKind::Done && !request.png_path.empty()) status = WritePng(run, session);
-  tally.stats = session.Stats();
-  tally.targets = session.Entities().Targets();
-  const std::vector<std::uint32_t>& shooters = session.Entities().ShooterIds();
-  for (std::size_t i = 0; i < shooters.size(); ++i) {
-    if (shooters[i] == 0) tally.info.missing_shooters.push_back(scene.shooters[i].name);
-  }
-  tally.info.destroyed_in = fates.DestroyedIn();
-  if (request.gather_picture) {
-    run.result.picture = session.Picture();
-    run.result.labels = LabelsOf(run.in, session);
-  }
-  return status;
+  if (status == OutcomeKind::Done && !request.events_path.empty())
+    run.result.tally.info.events = request.events_path;
+  return outputs.Finish(status);
 }
 
 // The --html page, with the summary as printed; and the run's part of it for the caller that
