@@ -5,6 +5,7 @@
 
 #include "picture/picture.h"
 #include "report/report_writer.h"
+#include "run/figure_table.h"
 #include "run/output_check.h"
 #include "run/run.h"
 #include "run/target_fate.h"
@@ -13,15 +14,10 @@
 namespace sandbox {
 namespace {
 
-constexpr int kLabelWidth = 22;
 constexpr int kColumnWidth = 12;
 
-void Label(std::ostream& out, const std::string& label) {
-  out << "  " << std::left << std::setw(kLabelWidth) << label << std::right;
-}
-
-void Figures(std::ostream& out, const std::string& label, long long a, long long b) {
-  Label(out, label);
+void Figures(std::ostream& out, const std::string& label, std::int64_t a, std::int64_t b) {
+  WriteLabel(out, label);
   std::ostringstream difference;
   if (b - a > 0) difference << '+';
   difference << b - a;
@@ -32,43 +28,40 @@ void Figures(std::ostream& out, const std::string& label, long long a, long long
 void WriteComparison(std::ostream& out, const RunTally& a, const RunTally& b, const std::string& picture,
                      const std::string& report) {
   out << "laser-sandbox compare\n";
-  Label(out, "scene");
+  WriteLabel(out, "scene");
   out << a.info.scene << "\n";
-  Label(out, "A");
+  WriteLabel(out, "A");
   out << a.info.module << "\n";
-  Label(out, "B");
+  WriteLabel(out, "B");
   out << b.info.module << "\n";
-  Label(out, "frames run");
+  WriteLabel(out, "frames run");
   out << a.stats.frames_run << " (" << static_cast<double>(a.info.time_per_frame) * a.stats.frames_run
       << " s)\n";
-  Label(out, "");
+  WriteLabel(out, "");
   out << std::setw(kColumnWidth) << "A" << std::setw(kColumnWidth) << "B" << std::setw(kColumnWidth)
       << "B - A"
       << "\n";
-  Figures(out, "shots", a.stats.shots, b.stats.shots);
-  Figures(out, "beams by splitting", a.stats.split_beams, b.stats.split_beams);
-  Figures(out, "reflections", a.stats.reflections, b.stats.reflections);
-  Figures(out, "explosions", a.stats.explosions, b.stats.explosions);
-  Figures(out, "damage messages", a.stats.damage_messages, b.stats.damage_messages);
-  Figures(out, "peak live beams", static_cast<long long>(a.stats.peak_live_beams),
-          static_cast<long long>(b.stats.peak_live_beams));
-  Figures(out, "beams alive at end", static_cast<long long>(a.stats.live_beams),
-          static_cast<long long>(b.stats.live_beams));
+  for (const RunFigure& figure : RunFigureTable()) {
+    if (figure.compared) Figures(out, figure.label, figure.read(a.stats), figure.read(b.stats));
+  }
   for (std::size_t t = 0; t < a.targets.size() && t < b.targets.size(); ++t) {
-    const std::string name = TargetLabel(a.targets[t]);
-    Figures(out, "damage " + name, a.targets[t].damage_taken, b.targets[t].damage_taken);
-    Label(out, "  " + name);
+    for (const TargetFigure& figure : TargetFigureTable()) {
+      if (figure.compared)
+        Figures(out, TargetFigureLabel(figure, a.targets[t]), figure.read(a.targets[t]),
+                figure.read(b.targets[t]));
+    }
+    WriteLabel(out, "  " + TargetLabel(a.targets[t]));
     out << "A " << TargetFate(a, t) << "; B " << TargetFate(b, t) << "\n";
   }
-  Label(out, "picture");
+  WriteLabel(out, "picture");
   out << (picture.empty() ? "none" : picture + " (A on the left, B on the right)") << "\n";
   if (!report.empty()) {
-    Label(out, "report");
+    WriteLabel(out, "report");
     out << report << " (A and B on one timeline)\n";
   }
-  Label(out, "live tracked blocks");
+  WriteLabel(out, "live tracked blocks");
   out << a.info.live_blocks + b.info.live_blocks << " at exit\n";
-  Label(out, "warnings");
+  WriteLabel(out, "warnings");
   out << a.info.warnings + b.info.warnings << "\n";
 }
 

@@ -1,8 +1,7 @@
 #include "studies/watch_loop.h"
 
-#include <iomanip>
-
 #include "../../host/watch.h"
+#include "run/figure_table.h"
 #include "run/teller.h"
 
 namespace sandbox {
@@ -20,7 +19,8 @@ struct Moved {
   std::ostream& Line(const std::string& label) {
     if (!any) out << "changed since the last run\n";
     any = true;
-    return out << "  " << std::left << std::setw(22) << label << std::right;
+    WriteLabel(out, label);
+    return out;
   }
 };
 
@@ -28,22 +28,18 @@ struct Moved {
 
 void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now) {
   Moved moved{out};
-  moved.Figure("frames run", before.stats.frames_run, now.stats.frames_run);
-  moved.Figure("shots", before.stats.shots, now.stats.shots);
-  moved.Figure("beams by splitting", before.stats.split_beams, now.stats.split_beams);
-  moved.Figure("reflections", before.stats.reflections, now.stats.reflections);
-  moved.Figure("explosions", before.stats.explosions, now.stats.explosions);
-  moved.Figure("damage messages", before.stats.damage_messages, now.stats.damage_messages);
-  moved.Figure("peak live beams", before.stats.peak_live_beams, now.stats.peak_live_beams);
-  moved.Figure("beams alive at end", before.stats.live_beams, now.stats.live_beams);
+  for (const RunFigure& figure : RunFigureTable())
+    moved.Figure(figure.label, figure.read(before.stats), figure.read(now.stats));
   for (std::size_t t = 0; t < now.targets.size(); ++t) {
     const std::string name = TargetLabel(now.targets[t]);
     if (t >= before.targets.size() || TargetLabel(before.targets[t]) != name) {
       moved.Line(name) << "new target\n";
       continue;
     }
-    moved.Figure("damage " + name, before.targets[t].damage_taken, now.targets[t].damage_taken);
-    moved.Figure("health " + name, before.targets[t].health, now.targets[t].health);
+    for (const TargetFigure& figure : TargetFigureTable()) {
+      moved.Figure(TargetFigureLabel(figure, now.targets[t]), figure.read(before.targets[t]),
+                   figure.read(now.targets[t]));
+    }
     moved.Figure(name, TargetFate(before, t), TargetFate(now, t));
   }
   if (!moved.any) out << "nothing changed since the last run\n";
