@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -95,6 +96,54 @@ std::string Describe(const Job& job) {
   return text;
 }
 
+// The jobs, as many at once as asked (one per core by default), with the progress bar.
+void RunJobs(std::vector<Job>& jobs, const std::filesystem::path& dir, const Options& options) {
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const std::size_t workers = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, jobs.size());
+  std::atomic<std::size_t> next{0};
+  std::size_t done = 0;
+  std::mutex progress;
+  const auto work = [&] {
+    for (std::size_t i; (i = next++) < jobs.size();) {
+      RunJob(jobs[i], dir, i);
+      const std::lock_guard<std::mutex> lock(progress);
+      ++done;
+      if (options.progress) ShowProgress(done, jobs.size());
+    }
+  };
+  std::vector<std::thread> threads;
+  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
+  work();
+  for (std::thread& thread : threads) thread.join();
+}
+
+// Each job's figures line into its variant, in job order; the first run that failed, or printed
+// no figures, ends the sweep with its diagnostics as they are and a message.
+std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<Job>& jobs,
+                                      Diagnostics& diagnostics, Teller& teller,
+                                      std::vector<VariantRuns>& variants) {
+  variants.assign(plan.variants.size(), {});
+  for (std::size_t v = 0; v < plan.variants.size(); ++v) variants[v].settings = plan.variants[v];
+  std::string warnings_shown;
+  for (const Job& job : jobs) {
+    RunFigures figures;
+    const OutcomeKind child = OutcomeOfExitCode(job.code);
+    if (child != OutcomeKind::Done || !ReadFigures(job.out, figures)) {
+      diagnostics.Text(job.err);
+      teller.Message("the run " + Describe(job) + " failed (exit code " + std::to_string(job.code) + ")");
+      return Outcome{child == OutcomeKind::BadInput ? OutcomeKind::BadInput : OutcomeKind::Failed,
+                     teller.TakeMessages()};
+    }
+    // Warnings are the same in most runs: each text once.
+    if (!job.err.empty() && warnings_shown.find(job.err) == std::string::npos) {
+      diagnostics.Text(job.err);
+      warnings_shown += job.err;
+    }
+    variants[job.variant].runs.push_back(figures);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
@@ -124,44 +173,13 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
     return ended(OutcomeKind::Failed, "cannot make a folder for the runs' output");
   }
 
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t workers = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, jobs.size());
-  std::atomic<std::size_t> next{0};
-  std::size_t done = 0;
-  std::mutex progress;
-  const auto work = [&] {
-    for (std::size_t i; (i = next++) < jobs.size();) {
-      RunJob(jobs[i], dir, i);
-      const std::lock_guard<std::mutex> lock(progress);
-      ++done;
-      if (options.progress) ShowProgress(done, jobs.size());
-    }
-  };
-  std::vector<std::thread> threads;
-  for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
-  work();
-  for (std::thread& thread : threads) thread.join();
+  RunJobs(jobs, dir, options);
   std::error_code ignored;
   std::filesystem::remove_all(dir, ignored);
 
-  std::vector<VariantRuns> variants(plan.variants.size());
-  for (std::size_t v = 0; v < plan.variants.size(); ++v) variants[v].settings = plan.variants[v];
-  std::string warnings_shown;
-  for (const Job& job : jobs) {
-    RunFigures figures;
-    const OutcomeKind child = OutcomeOfExitCode(job.code);
-    if (child != OutcomeKind::Done || !ReadFigures(job.out, figures)) {
-      diagnostics.Text(job.err);
-      return ended(child == OutcomeKind::BadInput ? OutcomeKind::BadInput : OutcomeKind::Failed,
-                   "the run " + Describe(job) + " failed (exit code " + std::to_string(job.code) + ")");
-    }
-    // Warnings are the same in most runs: each text once.
-    if (!job.err.empty() && warnings_shown.find(job.err) == std::string::npos) {
-      diagnostics.Text(job.err);
-      warnings_shown += job.err;
-    }
-    variants[job.variant].runs.push_back(figures);
-  }
+  std::vector<VariantRuns> variants;
+  if (const std::optional<Outcome> failed = CollectFigures(plan, jobs, diagnostics, teller, variants))
+    return *failed;
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
   WriteSweepTable(out, variants);
