@@ -5,29 +5,38 @@
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
-#include <sstream>
+#include <string>
+#include <string_view>
 
-#include "run/app.h"
+#include "run/run.h"
 
 namespace {
 
+// The run's diagnostics are not what is measured.
+class Quiet : public sandbox::Diagnostics {
+ public:
+  void Text(std::string_view) override {}
+  void Message(std::string_view) override {}
+};
+
 void BM_StormRun(benchmark::State& state) {
   const bool report = state.range(0) != 0;
-  sandbox::Options options;
-  options.scene_path = WPL_SOURCE_DIR "/bench/storm_200k.json";
-  options.plugin_path = WPL_PLUGIN_PATH;
-  options.png_path.clear();
+  sandbox::RunRequest request;
+  request.scene_path = WPL_SOURCE_DIR "/bench/storm_200k.json";
+  request.plugin_path = WPL_PLUGIN_PATH;
   const std::filesystem::path page = std::filesystem::temp_directory_path() / "wpl_storm_200k_report.html";
-  if (report) options.html_path = page.string();
+  if (report) request.html_path = page.string();
   std::string summary;
   for (auto _ : state) {
-    std::ostringstream out;
-    std::ostringstream err;
-    if (sandbox::RunSandbox(options, out, err) != sandbox::kExitOk) {
-      state.SkipWithError(err.str().c_str());
+    Quiet quiet;
+    const sandbox::RunResult result = sandbox::Run(request, quiet);
+    if (!result.outcome.Done()) {
+      std::string why;
+      for (const std::string& message : result.outcome.messages) why += message + "\n";
+      state.SkipWithError(why.c_str());
       return;
     }
-    summary = out.str();
+    summary = result.summary;
   }
   const std::size_t split = summary.find("beams by splitting");
   if (split != std::string::npos) {

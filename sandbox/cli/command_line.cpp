@@ -5,12 +5,13 @@
 #include <memory>
 #include <variant>
 
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
 #include "cli/option_table.h"
 #include "cli/overloaded.h"
 #include "cli/refusals.h"
 #include "cli/unknown_option.h"
 #include "formats/nearest_key.h"
-#include "run/app.h"
 
 namespace sandbox {
 namespace {
@@ -68,7 +69,7 @@ CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, H
             finish.push_back([&values, &options, table, name, check](std::ostream& err) {
               if (values.empty()) return true;
               if (check && values[0] != "csv" && values[0] != "json") {
-                err << "laser-sandbox: " << name << ": expected csv or json, found '" << values[0] << "'\n";
+                WriteMessage(err, name + ": expected csv or json, found '" + values[0] + "'");
                 return false;
               }
               options.*table.format = values[0];
@@ -122,8 +123,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
   for (const std::string& name : app.get_help_ptr()->get_snames()) known.push_back("-" + name);
   const std::string unknown = FirstUnknownOption(args, known);
   if (!unknown.empty()) {
-    err << "laser-sandbox: unknown option " << unknown << DidYouMean(NearestKey(unknown, known))
-        << "\nRun with --help for more information.\n";
+    WriteMessage(err, "unknown option " + unknown + DidYouMean(NearestKey(unknown, known)) +
+                          "\nRun with --help for more information.");
     return kExitUsage;
   }
   std::vector<const char*> argv = {"laser-sandbox"};
@@ -142,7 +143,7 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
     if (option->count() > 0) given.push_back(LongName(*spec));
   }
   if (const std::string refusal = FirstRefusal(given); !refusal.empty()) {
-    err << "laser-sandbox: " << refusal << "\n";
+    WriteMessage(err, refusal);
     return kExitUsage;
   }
   return std::nullopt;

@@ -5,10 +5,7 @@
 
 #include "../../host/platform.h"
 #include "cli/command_line.h"
-#include "run/app.h"
-#include "studies/compare.h"
-#include "studies/sweep.h"
-#include "studies/watch_loop.h"
+#include "cli/run_command.h"
 
 int main(int argc, char** argv) {
   sandbox::Options options;

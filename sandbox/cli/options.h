@@ -8,8 +8,6 @@
 
 namespace sandbox {
 
-struct RunCapture;
-
 struct Options {
   std::string scene_path;   // empty: the built-in scene
   std::string module_path;  // empty: the scene's "module", else the built-in module
@@ -41,9 +39,8 @@ struct Options {
   int jobs = 0;                      // runs at once; 0: one per core
   std::string table_format = "csv";  // "csv" or "json"
   std::string table_path;
-  std::string compare_module;     // a second module file: both runs side by side
-  bool watch = false;             // run again whenever the scene or module file changes
-  RunCapture* capture = nullptr;  // filled by a run that finished
+  std::string compare_module;  // a second module file: both runs side by side
+  bool watch = false;          // run again whenever the scene or module file changes
 };
 
 }  // namespace sandbox

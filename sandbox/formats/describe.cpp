@@ -125,7 +125,7 @@ void Describe(const vexParam& param, std::ostream& out) {
 
 }  // namespace
 
-bool DescribeParams(vexObjClass& cls, const std::string& key, std::ostream& out, std::ostream& err) {
+bool DescribeParams(vexObjClass& cls, const std::string& key, std::ostream& out, std::string& error) {
   std::vector<std::string> keys;
   for (int i = 0; i < cls.num_params; ++i) {
     const vexParam* param = cls.GetParam(i);
@@ -138,8 +138,7 @@ bool DescribeParams(vexObjClass& cls, const std::string& key, std::ostream& out,
     }
   }
   if (key.empty()) return true;
-  err << "laser-sandbox: --describe: no parameter '" << key << "'" << DidYouMean(NearestKey(key, keys))
-      << "\n";
+  error = "--describe: no parameter '" + key + "'" + DidYouMean(NearestKey(key, keys));
   return false;
 }
 

@@ -10,7 +10,7 @@ class vexObjClass;
 namespace sandbox {
 
 // Describes every parameter of cls (a freshly made class: its values are the defaults), or only
-// key. False, with a message on err, for a key that is no parameter.
-bool DescribeParams(vexObjClass& cls, const std::string& key, std::ostream& out, std::ostream& err);
+// key. False, with the message in error, for a key that is no parameter.
+bool DescribeParams(vexObjClass& cls, const std::string& key, std::ostream& out, std::string& error);
 
 }  // namespace sandbox

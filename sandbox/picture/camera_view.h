@@ -4,7 +4,7 @@
 
 #include "formats/scene.h"
 #include "picture/raster.h"
-#include "run/session.h"
+#include "run/run_picture.h"
 
 namespace sandbox {
 

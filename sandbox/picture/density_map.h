@@ -7,7 +7,7 @@
 
 #include "picture/map_view.h"
 #include "picture/raster.h"
-#include "run/session.h"
+#include "run/run_picture.h"
 
 namespace sandbox {
 

@@ -9,7 +9,7 @@
 #include "formats/scene.h"
 #include "picture/layout.h"
 #include "picture/raster.h"
-#include "run/session.h"
+#include "run/run_picture.h"
 
 namespace sandbox {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "formats/scene.h"
+#include "run/run_picture.h"
 #include "run/scene_entities.h"
-#include "run/session.h"
 
 namespace sandbox {
 

@@ -3,34 +3,30 @@
 #include <string_view>
 
 #include "../../host/host_api.h"
+#include "run/teller.h"
 
 namespace sandbox {
 
-Console::Console(std::ostream& err, bool engine_lines) : err_(err), engine_lines_(engine_lines) {
-  ToErr();
+Console::Console(Teller& teller, bool engine_lines) : teller_(teller), engine_lines_(engine_lines) {
+  Restore();
 }
 
 Console::~Console() {
   host::SetEventListener(nullptr);
   host::SetConsoleSink(nullptr);
-  if (open_line_) err_ << "\n";
+  teller_.CloseLine();
 }
 
-std::ostream& Console::Diag() {
-  if (open_line_) err_ << "\n";
-  open_line_ = false;
-  return err_;
+void Console::To(std::ostream& out) {
+  host::SetConsoleSink([&out](std::string_view text) { out << text; });
 }
 
-void Console::ToErr() {
+void Console::Restore() {
   if (!engine_lines_) {
     host::SetConsoleSink([](std::string_view) {});
     return;
   }
-  host::SetConsoleSink([this](std::string_view text) {
-    err_ << text;
-    if (!text.empty()) open_line_ = text.back() != '\n';
-  });
+  host::SetConsoleSink([this](std::string_view text) { teller_.Console(text); });
 }
 
 }  // namespace sandbox

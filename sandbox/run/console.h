@@ -1,31 +1,31 @@
 #pragma once
-// The engine's console and the sandbox's diagnostics on one stream. Console texts begin with
-// their line break, so a diagnostic first closes the console's open line, and so does the end.
+// The engine's console on the run's teller while a Console lives: console texts begin with their
+// line break, so the teller closes the open line before a diagnostic, and so does the end.
 
 #include <ostream>
 
 namespace sandbox {
 
-// Hooks the engine's console to err while it lives; unhooks the console and the event listener
-// when it goes, so neither outlives the run's streams and objects.
+class Teller;
+
+// Unhooks the console and the event listener when it goes, so neither outlives the run's
+// teller and objects.
 class Console {
  public:
   // engine_lines false: the engine's own lines ("Creating object: ...") are dropped.
-  explicit Console(std::ostream& err, bool engine_lines = true);
+  explicit Console(Teller& teller, bool engine_lines = true);
   ~Console();
   Console(const Console&) = delete;
   Console& operator=(const Console&) = delete;
 
-  // The stream for a diagnostic, on a line of its own.
-  std::ostream& Diag();
-  // Hands the engine's console back to err (or to nothing, without engine lines) after another
-  // sink had it.
-  void ToErr();
+  // Hands the engine's console to out until Restore (--print-params).
+  void To(std::ostream& out);
+  // Hands the engine's console back to the teller (or to nothing, without engine lines).
+  void Restore();
 
  private:
-  std::ostream& err_;
+  Teller& teller_;
   bool engine_lines_;
-  bool open_line_ = false;
 };
 
 }  // namespace sandbox

@@ -3,13 +3,12 @@
 // overrides, where the module file comes from, and the saved game to go on from.
 
 #include <cstdint>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "formats/saved_game.h"
 #include "formats/scene.h"
-#include "run/app.h"
+#include "run/run_request.h"
 
 namespace sandbox {
 
@@ -24,8 +23,10 @@ struct Inputs {
   std::vector<std::string> warnings;  // of the scene, already told
 };
 
-// False, with the reason on err, for input that no run can use (kExitUsage). Warnings always
-// show on err, whatever else is quiet.
-bool ReadInputs(const Options& options, Inputs& in, std::ostream& err);
+class Teller;
+
+// False, with the reason told, for input that no run can use. Warnings are always told,
+// whatever else is quiet.
+bool ReadInputs(const RunRequest& request, Inputs& in, Teller& teller);
 
 }  // namespace sandbox

@@ -6,8 +6,7 @@
 #include "formats/module_reader.h"
 #include "formats/settings.h"
 #include "formats/warnings.h"
-#include "run/app.h"
-#include "run/console.h"
+#include "run/teller.h"
 
 namespace sandbox {
 namespace {
@@ -25,41 +24,42 @@ LoadedWeapon::~LoadedWeapon() {
   trail_.reset();
 }
 
-int LoadedWeapon::Open(const std::string& plugin_path, const std::string& module_path, Console& console) {
+OutcomeKind LoadedWeapon::Open(const std::string& plugin_path, const std::string& module_path,
+                               Teller& teller) {
   if (!plugin_.Open(plugin_path)) {
-    console.Diag() << "laser-sandbox: " << plugin_.Error() << "\n";
-    return kExitFailure;
+    teller.Message(plugin_.Error());
+    return OutcomeKind::Failed;
   }
   if (plugin_.Weapon() == nullptr) {
-    console.Diag() << "laser-sandbox: " << plugin_path << ": the plug-in's class is not a weapon\n";
-    return kExitFailure;
+    teller.Message(plugin_path + ": the plug-in's class is not a weapon");
+    return OutcomeKind::Failed;
   }
   module_path_ = module_path;
   plugin_.Setup(kClassName, module_path.c_str(), kModuleName);
-  return kExitOk;
+  return OutcomeKind::Done;
 }
 
-int LoadedWeapon::Configure(const std::string& module_label, const std::vector<std::string>& settings,
-                            Console& console) {
+OutcomeKind LoadedWeapon::Configure(const std::string& module_label, const std::vector<std::string>& settings,
+                                    Teller& teller) {
   // Module file first, then the --set values: each all or nothing, each told as it reads.
-  const auto accepted = [this, &console](const ModuleReadResult& read, const char* what) {
-    for (const std::string& warning : read.warnings) console.Diag() << warning << "\n";
+  const auto accepted = [this, &teller](const ModuleReadResult& read, const char* what) {
+    for (const std::string& warning : read.warnings) teller.Line(warning);
     warnings_.insert(warnings_.end(), read.warnings.begin(), read.warnings.end());
-    for (const std::string& error : read.errors) console.Diag() << error << "\n";
-    if (!read.Ok()) console.Diag() << "laser-sandbox: " << what << " has errors; nothing was changed\n";
+    for (const std::string& error : read.errors) teller.Error(error);
+    if (!read.Ok()) teller.Message(std::string(what) + " has errors; nothing was changed");
     return read.Ok();
   };
   const ModuleReadResult read = module_path_.empty()
                                     ? ReadModuleText(Class(), kBuiltinModule, "built-in laser.txt")
                                     : ReadModuleFile(Class(), module_path_);
   if (!accepted(read, "the module file") || !accepted(ApplySettings(Class(), settings), "--set")) {
-    return kExitUsage;
+    return OutcomeKind::BadInput;
   }
 
   std::unique_ptr<FlyEffectTrail, TrailDeleter> trail(new (__FILE__, __LINE__) FlyEffectTrail);
   if (trail == nullptr) {
-    console.Diag() << "laser-sandbox: out of memory\n";
-    return kExitFailure;
+    teller.Message("out of memory");
+    return OutcomeKind::Failed;
   }
   trail->Setup(FlyEffectTrail::kName, "", "flyeffect", nullptr);
   host::RegisterClass(FlyEffectTrail::kName, trail.get());
@@ -67,10 +67,10 @@ int LoadedWeapon::Configure(const std::string& module_label, const std::vector<s
   // After the fly-effect class is registered: a fly_effect naming it is no mistake.
   const std::vector<std::string> warnings = ClassValueWarnings(
       Class(), settings.empty() ? module_label : module_label + " with --set", kModuleName);
-  for (const std::string& warning : warnings) console.Diag() << warning << "\n";
+  for (const std::string& warning : warnings) teller.Line(warning);
   warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
   plugin_.Start();
-  return kExitOk;
+  return OutcomeKind::Done;
 }
 
 }  // namespace sandbox

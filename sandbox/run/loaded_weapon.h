@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/fly_effect_trail.h"
+#include "run/outcome.h"
 #include "run/plugin_loader.h"
 
 class vexObjClass;
@@ -14,7 +15,7 @@ class vexWeaponClass;
 
 namespace sandbox {
 
-class Console;
+class Teller;
 
 // Beams point at their class, so the teardown empties the world first, then closes the class,
 // then its fly effect.
@@ -26,13 +27,13 @@ class LoadedWeapon {
   LoadedWeapon& operator=(const LoadedWeapon&) = delete;
 
   // Opens the plug-in and sets its class up for the module file (empty path: the built-in one);
-  // the class holds its defaults. An exit code; anything but kExitOk has been told on the
-  // console.
-  int Open(const std::string& plugin_path, const std::string& module_path, Console& console);
+  // the class holds its defaults. Anything but Done has been told.
+  OutcomeKind Open(const std::string& plugin_path, const std::string& module_path, Teller& teller);
   // Reads the module file, then the --set values, into the class (each all or nothing), warns of
   // values most likely not meant, registers the fly-effect class and starts the plug-in.
   // module_label names the module file in warnings.
-  int Configure(const std::string& module_label, const std::vector<std::string>& settings, Console& console);
+  OutcomeKind Configure(const std::string& module_label, const std::vector<std::string>& settings,
+                        Teller& teller);
 
   vexObjClass& Class() const { return *plugin_.Class(); }
   vexWeaponClass& Weapon() const { return *plugin_.Weapon(); }

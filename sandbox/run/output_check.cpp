@@ -15,10 +15,10 @@ bool CanWriteFile(const std::string& path) {
   return true;
 }
 
-bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::ostream& err) {
+bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::string& error) {
   for (const NamedOutput& output : outputs) {
     if (output.path.empty() || CanWriteFile(output.path)) continue;
-    err << "laser-sandbox: " << output.path << ": cannot create " << output.what << "\n";
+    error = output.path + ": cannot create " + output.what;
     return false;
   }
   return true;

@@ -2,7 +2,6 @@
 // Outputs are checked before the run, so a long run does not end in "cannot write".
 
 #include <initializer_list>
-#include <ostream>
 #include <string>
 
 namespace sandbox {
@@ -17,7 +16,7 @@ struct NamedOutput {
   const char* what;
 };
 
-// True when every output with a path can be written; otherwise says which cannot, on err.
-bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::ostream& err);
+// True when every output with a path can be written; otherwise error says which cannot.
+bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::string& error);
 
 }  // namespace sandbox

@@ -2,41 +2,43 @@
 
 #include <nlohmann/json.hpp>
 
+#include "run/figure_table.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
 
-RunFigures FiguresOf(const SummaryInfo& info, const RunStats& stats, const std::vector<TargetState>& targets,
-                     std::uint32_t seed) {
+RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed) {
   RunFigures figures;
   figures.seed = seed;
-  figures.explosions = stats.explosions;
-  figures.reflections = stats.reflections;
-  figures.peak_live_beams = static_cast<std::int64_t>(stats.peak_live_beams);
-  for (std::size_t i = 0; i < targets.size(); ++i) {
+  for (const RunFigure* figure : SweptRunFigures()) figures.values.push_back(figure->read(tally.stats));
+  for (std::size_t i = 0; i < tally.targets.size(); ++i) {
+    const TargetState& state = tally.targets[i];
     TargetFigures target;
-    target.name = TargetLabel(targets[i]);
-    target.damage = targets[i].damage_taken;
-    const int frame = i < info.destroyed_in.size() ? info.destroyed_in[i] : kSurvived;
+    target.name = TargetLabel(state);
+    for (const TargetFigure* figure : SweptTargetFigures()) target.values.push_back(figure->read(state));
+    const std::vector<int>& destroyed = tally.info.destroyed_in;
+    const int frame = i < destroyed.size() ? destroyed[i] : kSurvived;
     if (frame == kDestroyedBeforeRun) target.destroyed_at = 0.0;
-    if (frame >= 0) target.destroyed_at = static_cast<double>(info.time_per_frame) * (frame + 1);
+    if (frame >= 0) target.destroyed_at = static_cast<double>(tally.info.time_per_frame) * (frame + 1);
     figures.targets.push_back(target);
   }
   return figures;
 }
 
 void WriteFigures(std::ostream& out, const RunFigures& figures) {
+  const std::vector<const RunFigure*> run_figures = SweptRunFigures();
+  const std::vector<const TargetFigure*> target_figures = SweptTargetFigures();
   nlohmann::json targets = nlohmann::json::array();
   for (const TargetFigures& t : figures.targets) {
-    nlohmann::json target = {{"name", t.name}, {"damage", t.damage}};
+    nlohmann::json target = {{"name", t.name}};
+    for (std::size_t f = 0; f < target_figures.size() && f < t.values.size(); ++f)
+      target[FigureKey(target_figures[f]->name)] = t.values[f];
     target["destroyed_at"] = t.destroyed_at ? nlohmann::json(*t.destroyed_at) : nlohmann::json(nullptr);
     targets.push_back(target);
   }
-  const nlohmann::json j = {{"seed", figures.seed},
-                            {"explosions", figures.explosions},
-                            {"reflections", figures.reflections},
-                            {"peak_live_beams", figures.peak_live_beams},
-                            {"targets", targets}};
+  nlohmann::json j = {{"seed", figures.seed}, {"targets", targets}};
+  for (std::size_t f = 0; f < run_figures.size() && f < figures.values.size(); ++f)
+    j[FigureKey(run_figures[f]->label)] = figures.values[f];
   out << j.dump() << "\n";
 }
 
@@ -45,14 +47,15 @@ bool ReadFigures(const std::string& text, RunFigures& figures) {
   if (j.is_discarded() || !j.is_object() || !j.contains("targets")) return false;
   try {
     figures.seed = j.at("seed").get<std::uint32_t>();
-    figures.explosions = j.at("explosions").get<std::int64_t>();
-    figures.reflections = j.at("reflections").get<std::int64_t>();
-    figures.peak_live_beams = j.at("peak_live_beams").get<std::int64_t>();
+    figures.values.clear();
+    for (const RunFigure* figure : SweptRunFigures())
+      figures.values.push_back(j.at(FigureKey(figure->label)).get<std::int64_t>());
     figures.targets.clear();
     for (const nlohmann::json& t : j.at("targets")) {
       TargetFigures target;
       target.name = t.at("name").get<std::string>();
-      target.damage = t.at("damage").get<std::int64_t>();
+      for (const TargetFigure* figure : SweptTargetFigures())
+        target.values.push_back(t.at(FigureKey(figure->name)).get<std::int64_t>());
       if (!t.at("destroyed_at").is_null()) target.destroyed_at = t.at("destroyed_at").get<double>();
       figures.targets.push_back(target);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The figures of one run that a sweep gathers, as one JSON line: what a child run prints for the
-// sweep that started it.
+// sweep that started it. Written and read by walking the figure tables' swept figures.
 
 #include <cstdint>
 #include <optional>
@@ -8,26 +8,23 @@
 #include <string>
 #include <vector>
 
-#include "run/summary.h"
+#include "run/run_tally.h"
 
 namespace sandbox {
 
 struct TargetFigures {
   std::string name;
-  std::int64_t damage = 0;
+  std::vector<std::int64_t> values;    // per SweptTargetFigures()
   std::optional<double> destroyed_at;  // seconds into the run; none: survived
 };
 
 struct RunFigures {
   std::uint32_t seed = 0;
-  std::int64_t explosions = 0;
-  std::int64_t reflections = 0;
-  std::int64_t peak_live_beams = 0;
+  std::vector<std::int64_t> values;  // per SweptRunFigures()
   std::vector<TargetFigures> targets;
 };
 
-RunFigures FiguresOf(const SummaryInfo& info, const RunStats& stats, const std::vector<TargetState>& targets,
-                     std::uint32_t seed);
+RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed);
 void WriteFigures(std::ostream& out, const RunFigures& figures);
 // False when text holds no figures line.
 bool ReadFigures(const std::string& text, RunFigures& figures);

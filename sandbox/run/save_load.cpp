@@ -113,11 +113,11 @@ SavedGame CaptureSavedGame(Session& session, const FlyEffectTrail* trail, int fr
   game.frame = static_cast<std::uint32_t>(frame);
   game.random_state = host::GetRandomState();
   game.scene_fingerprint = scene_fingerprint;
-  game.next_entity_id = session.NextEntityId();
+  game.next_entity_id = host::NextEntityId();
   for (const TargetState& t : session.Entities().Targets()) {
     game.targets.push_back({t.id, t.health, t.damage_taken, t.hits});
   }
-  session.SetMuted(true);
+  const Session::Muted muted = session.Mute();  // saving is no event of the run
   for (zorEntityRef* entity : host::Entities()) {
     const std::uint32_t id = host::EntityId(entity);
     if (session.Entities().IsSceneEntity(id)) continue;
@@ -136,7 +136,6 @@ SavedGame CaptureSavedGame(Session& session, const FlyEffectTrail* trail, int fr
     if (!beam.record.empty()) zorWorld_SendMessage(entity, MSG_SAVE, reinterpret_cast<vexMsgArg>(&cursor), 0);
     game.beams.push_back(std::move(beam));
   }
-  session.SetMuted(false);
   return game;
 }
 
@@ -145,29 +144,30 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
   if (engine_failed != nullptr) *engine_failed = false;
   if (!Validate(game, kind, scene_frames, entity_cap, session, error)) return false;
 
-  session.SetMuted(true);
   std::vector<zorEntityRef*> made;
   bool ok = true;
-  for (const SavedBeam& b : game.beams) {
-    zorEntityRef* entity = CreateWithId(b.id);
-    if (entity == nullptr) {
-      error = "the world could not re-create beam " + std::to_string(b.id);
-      if (engine_failed != nullptr) *engine_failed = true;
-      ok = false;
-      break;
+  {
+    const Session::Muted muted = session.Mute();  // re-creating the game is no event of the run
+    for (const SavedBeam& b : game.beams) {
+      zorEntityRef* entity = CreateWithId(b.id);
+      if (entity == nullptr) {
+        error = "the world could not re-create beam " + std::to_string(b.id);
+        if (engine_failed != nullptr) *engine_failed = true;
+        ok = false;
+        break;
+      }
+      entity->flags = b.flags;
+      entity->flags2 = b.flags2;
+      entity->proc = kind.proc;
+      entity->position = RecordPosition(b.record);
+      AttachBeam(entity, kind.laser_class, session.Entities().ChannelOf(RecordOwner(b.record)));
+      std::vector<unsigned char> record = b.record;
+      unsigned char* cursor = record.data();
+      zorWorld_SendMessage(entity, MSG_LOAD, reinterpret_cast<vexMsgArg>(&cursor), 0);
+      made.push_back(entity);
     }
-    entity->flags = b.flags;
-    entity->flags2 = b.flags2;
-    entity->proc = kind.proc;
-    entity->position = RecordPosition(b.record);
-    AttachBeam(entity, kind.laser_class, session.Entities().ChannelOf(RecordOwner(b.record)));
-    std::vector<unsigned char> record = b.record;
-    unsigned char* cursor = record.data();
-    zorWorld_SendMessage(entity, MSG_LOAD, reinterpret_cast<vexMsgArg>(&cursor), 0);
-    made.push_back(entity);
+    if (ok) host::SetNextEntityId(game.next_entity_id);
   }
-  if (ok) host::SetNextEntityId(game.next_entity_id);
-  session.SetMuted(false);
   if (!ok) {
     for (zorEntityRef* entity : made) zorWorld_DestroyEntity(entity);
     return false;

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "run/run_stats.h"
 #include "run/scene_entities.h"
-#include "run/session.h"
 
 namespace sandbox {
 

@@ -5,22 +5,19 @@
 
 #include "picture/picture.h"
 #include "report/report_writer.h"
+#include "run/figure_table.h"
 #include "run/output_check.h"
-#include "run/run_capture.h"
+#include "run/run.h"
 #include "run/target_fate.h"
+#include "run/teller.h"
 
 namespace sandbox {
 namespace {
 
-constexpr int kLabelWidth = 22;
 constexpr int kColumnWidth = 12;
 
-void Label(std::ostream& out, const std::string& label) {
-  out << "  " << std::left << std::setw(kLabelWidth) << label << std::right;
-}
-
-void Figures(std::ostream& out, const std::string& label, long long a, long long b) {
-  Label(out, label);
+void Figures(std::ostream& out, const std::string& label, std::int64_t a, std::int64_t b) {
+  WriteLabel(out, label);
   std::ostringstream difference;
   if (b - a > 0) difference << '+';
   difference << b - a;
@@ -28,94 +25,91 @@ void Figures(std::ostream& out, const std::string& label, long long a, long long
       << difference.str() << "\n";
 }
 
-void WriteComparison(std::ostream& out, const RunCapture& a, const RunCapture& b, const std::string& picture,
+void WriteComparison(std::ostream& out, const RunTally& a, const RunTally& b, const std::string& picture,
                      const std::string& report) {
   out << "laser-sandbox compare\n";
-  Label(out, "scene");
+  WriteLabel(out, "scene");
   out << a.info.scene << "\n";
-  Label(out, "A");
+  WriteLabel(out, "A");
   out << a.info.module << "\n";
-  Label(out, "B");
+  WriteLabel(out, "B");
   out << b.info.module << "\n";
-  Label(out, "frames run");
+  WriteLabel(out, "frames run");
   out << a.stats.frames_run << " (" << static_cast<double>(a.info.time_per_frame) * a.stats.frames_run
       << " s)\n";
-  Label(out, "");
+  WriteLabel(out, "");
   out << std::setw(kColumnWidth) << "A" << std::setw(kColumnWidth) << "B" << std::setw(kColumnWidth)
       << "B - A"
       << "\n";
-  Figures(out, "shots", a.stats.shots, b.stats.shots);
-  Figures(out, "beams by splitting", a.stats.split_beams, b.stats.split_beams);
-  Figures(out, "reflections", a.stats.reflections, b.stats.reflections);
-  Figures(out, "explosions", a.stats.explosions, b.stats.explosions);
-  Figures(out, "damage messages", a.stats.damage_messages, b.stats.damage_messages);
-  Figures(out, "peak live beams", static_cast<long long>(a.stats.peak_live_beams),
-          static_cast<long long>(b.stats.peak_live_beams));
-  Figures(out, "beams alive at end", static_cast<long long>(a.stats.live_beams),
-          static_cast<long long>(b.stats.live_beams));
+  for (const RunFigure& figure : RunFigureTable()) {
+    if (figure.compared) Figures(out, figure.label, figure.read(a.stats), figure.read(b.stats));
+  }
   for (std::size_t t = 0; t < a.targets.size() && t < b.targets.size(); ++t) {
-    const std::string name = TargetLabel(a.targets[t]);
-    Figures(out, "damage " + name, a.targets[t].damage_taken, b.targets[t].damage_taken);
-    Label(out, "  " + name);
+    for (const TargetFigure& figure : TargetFigureTable()) {
+      if (figure.compared)
+        Figures(out, TargetFigureLabel(figure, a.targets[t]), figure.read(a.targets[t]),
+                figure.read(b.targets[t]));
+    }
+    WriteLabel(out, "  " + TargetLabel(a.targets[t]));
     out << "A " << TargetFate(a, t) << "; B " << TargetFate(b, t) << "\n";
   }
-  Label(out, "picture");
+  WriteLabel(out, "picture");
   out << (picture.empty() ? "none" : picture + " (A on the left, B on the right)") << "\n";
   if (!report.empty()) {
-    Label(out, "report");
+    WriteLabel(out, "report");
     out << report << " (A and B on one timeline)\n";
   }
-  Label(out, "live tracked blocks");
+  WriteLabel(out, "live tracked blocks");
   out << a.info.live_blocks + b.info.live_blocks << " at exit\n";
-  Label(out, "warnings");
+  WriteLabel(out, "warnings");
   out << a.info.warnings + b.info.warnings << "\n";
 }
 
 }  // namespace
 
-int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+Outcome Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
+                Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  const auto failed = [&teller](const std::string& message) {
+    teller.Message(message);
+    return Outcome{OutcomeKind::Failed, teller.TakeMessages()};
+  };
   // The picture and the page are written once, for both runs.
-  if (!OutputsCanBeWritten({{options.png_path, "the picture"}, {options.html_path, "the report page"}}, err))
-    return kExitFailure;
-  RunCapture runs[2];
+  std::string error;
+  if (!OutputsCanBeWritten({{request.png_path, "the picture"}, {request.html_path, "the report page"}},
+                           error))
+    return failed(error);
+  RunResult runs[2];
   for (int side = 0; side < 2; ++side) {
-    Options one = options;
-    one.compare_module.clear();
+    RunRequest one = request;
     one.png_path.clear();
     one.html_path.clear();  // one page with both runs, below
-    one.capture = &runs[side];
-    runs[side].keep_picture = !options.png_path.empty();
-    runs[side].keep_report = !options.html_path.empty();
-    if (side == 1) one.module_path = options.compare_module;
-    std::ostringstream summary;  // the comparison replaces the two summaries
-    const int code = RunSandbox(one, summary, err, argv0);
-    if (code != kExitOk) {
-      err << "laser-sandbox: the run with " << (side == 0 ? "module A" : "module B") << " failed\n";
-      return code;
+    one.gather_picture = !request.png_path.empty();
+    one.gather_page = !request.html_path.empty();
+    if (side == 1) one.module_path = module_b;
+    runs[side] = Run(one, diagnostics);  // the comparison replaces the two summaries
+    if (!runs[side].outcome.Done()) {
+      Outcome outcome = runs[side].outcome;
+      teller.Message(std::string("the run with ") + (side == 0 ? "module A" : "module B") + " failed");
+      for (std::string& message : teller.TakeMessages()) outcome.messages.push_back(std::move(message));
+      return outcome;
     }
   }
-  if (!options.png_path.empty()) {
-    std::string error;
-    if (!WriteComparePicture(options.png_path, runs[0].scene, runs[0].picture, runs[0].labels,
-                             runs[1].picture, runs[1].labels, error)) {
-      err << "laser-sandbox: " << error << "\n";
-      return kExitFailure;
-    }
+  if (!request.png_path.empty() &&
+      !WriteComparePicture(request.png_path, runs[0].scene, runs[0].picture, runs[0].labels, runs[1].picture,
+                           runs[1].labels, error)) {
+    return failed(error);
   }
-  if (!options.html_path.empty()) {
+  if (!request.html_path.empty()) {
     std::vector<ReportRun> pages;
     for (int side = 0; side < 2; ++side) {
       pages.push_back(std::move(runs[side].page));
-      pages.back().label = std::string(side == 0 ? "A: " : "B: ") + runs[side].info.module;
+      pages.back().label = std::string(side == 0 ? "A: " : "B: ") + runs[side].tally.info.module;
     }
-    std::string error;
-    if (!WriteReportPage(options.html_path, runs[0].scene, pages, error)) {
-      err << "laser-sandbox: " << error << "\n";
-      return kExitFailure;
-    }
+    if (!WriteReportPage(request.html_path, runs[0].scene, pages, error)) return failed(error);
   }
-  WriteComparison(out, runs[0], runs[1], options.png_path, options.html_path);
-  return kExitOk;
+  WriteComparison(out, runs[0].tally, runs[1].tally, request.png_path, request.html_path);
+  return {};
 }
 
 }  // namespace sandbox

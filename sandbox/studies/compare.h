@@ -3,12 +3,17 @@
 // report page with both on its timeline, and a summary with both columns and their differences.
 
 #include <ostream>
+#include <string>
 
-#include "run/app.h"
+#include "run/diagnostics.h"
+#include "run/outcome.h"
+#include "run/run_request.h"
 
 namespace sandbox {
 
-// Runs options with its module (A) and with options.compare_module (B).
-int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+// Runs request with its module (A) and with module_b (B); the request's picture and page are
+// written once, for both. The comparison goes to out.
+Outcome Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
+                Diagnostics& diagnostics);
 
 }  // namespace sandbox

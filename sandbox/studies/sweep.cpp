@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <random>
 #include <thread>
 
 #include "../../host/process.h"
 #include "cli/child_command_line.h"
+#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
+#include "run/teller.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
 
@@ -88,31 +91,8 @@ std::string Describe(const Job& job) {
   return text;
 }
 
-}  // namespace
-
-int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err) {
-  SweepPlan plan;
-  std::string error;
-  if (!PlanSweep(options.seeds, options.sweeps, plan, error)) {
-    err << "laser-sandbox: " << error << "\n";
-    return kExitUsage;
-  }
-  std::vector<Job> jobs;
-  for (std::size_t v = 0; v < plan.variants.size(); ++v) {
-    if (plan.seeds.empty()) {
-      jobs.push_back({v, ChildArguments(options, program, plan.variants[v], nullptr), -1, {}, {}});
-      continue;
-    }
-    for (const std::uint32_t seed : plan.seeds) {
-      jobs.push_back({v, ChildArguments(options, program, plan.variants[v], &seed), -1, {}, {}});
-    }
-  }
-  const std::filesystem::path dir = MakeWorkDir();
-  if (dir.empty()) {
-    err << "laser-sandbox: cannot make a folder for the runs' output\n";
-    return kExitFailure;
-  }
-
+// The jobs, as many at once as asked (one per core by default), with the progress bar.
+void RunJobs(std::vector<Job>& jobs, const std::filesystem::path& dir, const Options& options) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   const std::size_t workers = std::min<std::size_t>(options.jobs > 0 ? options.jobs : cores, jobs.size());
   std::atomic<std::size_t> next{0};
@@ -130,37 +110,81 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   for (std::size_t w = 1; w < workers; ++w) threads.emplace_back(work);
   work();
   for (std::thread& thread : threads) thread.join();
-  std::error_code ignored;
-  std::filesystem::remove_all(dir, ignored);
+}
 
-  std::vector<VariantRuns> variants(plan.variants.size());
+// Each job's figures line into its variant, in job order; the first run that failed, or printed
+// no figures, ends the sweep with its diagnostics as they are and a message.
+std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<Job>& jobs,
+                                      Diagnostics& diagnostics, Teller& teller,
+                                      std::vector<VariantRuns>& variants) {
+  variants.assign(plan.variants.size(), {});
   for (std::size_t v = 0; v < plan.variants.size(); ++v) variants[v].settings = plan.variants[v];
   std::string warnings_shown;
   for (const Job& job : jobs) {
     RunFigures figures;
-    if (job.code != kExitOk || !ReadFigures(job.out, figures)) {
-      err << job.err << "laser-sandbox: the run " << Describe(job) << " failed (exit code " << job.code
-          << ")\n";
-      return job.code == kExitUsage ? kExitUsage : kExitFailure;
+    const OutcomeKind child = OutcomeOfExitCode(job.code);
+    if (child != OutcomeKind::Done || !ReadFigures(job.out, figures)) {
+      diagnostics.Text(job.err);
+      teller.Message("the run " + Describe(job) + " failed (exit code " + std::to_string(job.code) + ")");
+      return Outcome{child == OutcomeKind::BadInput ? OutcomeKind::BadInput : OutcomeKind::Failed,
+                     teller.TakeMessages()};
     }
     // Warnings are the same in most runs: each text once.
     if (!job.err.empty() && warnings_shown.find(job.err) == std::string::npos) {
-      err << job.err;
+      diagnostics.Text(job.err);
       warnings_shown += job.err;
     }
     variants[job.variant].runs.push_back(figures);
   }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
+              Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
+    teller.Message(message);
+    return Outcome{kind, teller.TakeMessages()};
+  };
+  SweepPlan plan;
+  std::string error;
+  if (!PlanSweep(options.seeds, options.sweeps, plan, error)) {
+    return ended(OutcomeKind::BadInput, error);
+  }
+  std::vector<Job> jobs;
+  for (std::size_t v = 0; v < plan.variants.size(); ++v) {
+    if (plan.seeds.empty()) {
+      jobs.push_back({v, ChildArguments(options, program, plan.variants[v], nullptr), -1, {}, {}});
+      continue;
+    }
+    for (const std::uint32_t seed : plan.seeds) {
+      jobs.push_back({v, ChildArguments(options, program, plan.variants[v], &seed), -1, {}, {}});
+    }
+  }
+  const std::filesystem::path dir = MakeWorkDir();
+  if (dir.empty()) {
+    return ended(OutcomeKind::Failed, "cannot make a folder for the runs' output");
+  }
+
+  RunJobs(jobs, dir, options);
+  std::error_code ignored;
+  std::filesystem::remove_all(dir, ignored);
+
+  std::vector<VariantRuns> variants;
+  if (const std::optional<Outcome> failed = CollectFigures(plan, jobs, diagnostics, teller, variants))
+    return *failed;
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
   WriteSweepTable(out, variants);
   if (!options.table_path.empty()) {
     if (!WriteTableFile(options.table_path, options.table_format, variants, error)) {
-      err << "laser-sandbox: " << error << "\n";
-      return kExitFailure;
+      return ended(OutcomeKind::Failed, error);
     }
     out << "table written to " << options.table_path << "\n";
   }
-  return kExitOk;
+  return {};
 }
 
 }  // namespace sandbox

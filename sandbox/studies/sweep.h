@@ -5,11 +5,14 @@
 #include <ostream>
 #include <string>
 
-#include "run/app.h"
+#include "cli/options.h"
+#include "run/diagnostics.h"
+#include "run/outcome.h"
 
 namespace sandbox {
 
 // program is the sandbox to start for each run. jobs 0: one per core.
-int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err);
+Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
+              Diagnostics& diagnostics);
 
 }  // namespace sandbox

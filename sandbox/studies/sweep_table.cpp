@@ -6,6 +6,8 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "run/figure_table.h"
+
 namespace sandbox {
 namespace {
 
@@ -52,24 +54,32 @@ std::string Csv(const std::string& field) {
 }  // namespace
 
 std::vector<FigureRow> TableRows(const VariantRuns& variant) {
-  std::vector<double> explosions, reflections, peaks;
-  for (const RunFigures& run : variant.runs) {
-    explosions.push_back(static_cast<double>(run.explosions));
-    reflections.push_back(static_cast<double>(run.reflections));
-    peaks.push_back(static_cast<double>(run.peak_live_beams));
+  std::vector<FigureRow> rows;
+  const std::vector<const RunFigure*> run_figures = SweptRunFigures();
+  for (std::size_t f = 0; f < run_figures.size(); ++f) {
+    std::vector<double> values;
+    for (const RunFigures& run : variant.runs) {
+      if (f < run.values.size()) values.push_back(static_cast<double>(run.values[f]));
+    }
+    rows.push_back(Row(run_figures[f]->label, values));
   }
-  std::vector<FigureRow> rows = {Row("explosions", explosions), Row("reflections", reflections),
-                                 Row("peak live beams", peaks)};
+  const std::vector<const TargetFigure*> target_figures = SweptTargetFigures();
   const std::size_t targets = variant.runs.empty() ? 0 : variant.runs.front().targets.size();
   for (std::size_t t = 0; t < targets; ++t) {
-    std::vector<double> damage, destroyed;
-    for (const RunFigures& run : variant.runs) {
-      if (t >= run.targets.size()) continue;
-      damage.push_back(static_cast<double>(run.targets[t].damage));
-      if (run.targets[t].destroyed_at) destroyed.push_back(*run.targets[t].destroyed_at);
-    }
     const std::string& name = variant.runs.front().targets[t].name;
-    rows.push_back(Row("damage " + name, damage));
+    for (std::size_t f = 0; f < target_figures.size(); ++f) {
+      std::vector<double> values;
+      for (const RunFigures& run : variant.runs) {
+        if (t < run.targets.size() && f < run.targets[t].values.size())
+          values.push_back(static_cast<double>(run.targets[t].values[f]));
+      }
+      rows.push_back(Row(std::string(target_figures[f]->name) + " " + name, values));
+    }
+    std::vector<double> destroyed;
+    for (const RunFigures& run : variant.runs) {
+      if (t < run.targets.size() && run.targets[t].destroyed_at)
+        destroyed.push_back(*run.targets[t].destroyed_at);
+    }
     rows.push_back(Row("destroyed " + name + " (s)", destroyed));
   }
   return rows;

@@ -1,9 +1,8 @@
 #include "studies/watch_loop.h"
 
-#include <iomanip>
-
 #include "../../host/watch.h"
-#include "run/run_capture.h"
+#include "run/figure_table.h"
+#include "run/teller.h"
 
 namespace sandbox {
 namespace {
@@ -20,64 +19,61 @@ struct Moved {
   std::ostream& Line(const std::string& label) {
     if (!any) out << "changed since the last run\n";
     any = true;
-    return out << "  " << std::left << std::setw(22) << label << std::right;
+    WriteLabel(out, label);
+    return out;
   }
 };
 
 }  // namespace
 
-void WriteChanges(std::ostream& out, const RunCapture& before, const RunCapture& now) {
+void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now) {
   Moved moved{out};
-  moved.Figure("frames run", before.stats.frames_run, now.stats.frames_run);
-  moved.Figure("shots", before.stats.shots, now.stats.shots);
-  moved.Figure("beams by splitting", before.stats.split_beams, now.stats.split_beams);
-  moved.Figure("reflections", before.stats.reflections, now.stats.reflections);
-  moved.Figure("explosions", before.stats.explosions, now.stats.explosions);
-  moved.Figure("damage messages", before.stats.damage_messages, now.stats.damage_messages);
-  moved.Figure("peak live beams", before.stats.peak_live_beams, now.stats.peak_live_beams);
-  moved.Figure("beams alive at end", before.stats.live_beams, now.stats.live_beams);
+  for (const RunFigure& figure : RunFigureTable())
+    moved.Figure(figure.label, figure.read(before.stats), figure.read(now.stats));
   for (std::size_t t = 0; t < now.targets.size(); ++t) {
     const std::string name = TargetLabel(now.targets[t]);
     if (t >= before.targets.size() || TargetLabel(before.targets[t]) != name) {
       moved.Line(name) << "new target\n";
       continue;
     }
-    moved.Figure("damage " + name, before.targets[t].damage_taken, now.targets[t].damage_taken);
-    moved.Figure("health " + name, before.targets[t].health, now.targets[t].health);
+    for (const TargetFigure& figure : TargetFigureTable()) {
+      moved.Figure(TargetFigureLabel(figure, now.targets[t]), figure.read(before.targets[t]),
+                   figure.read(now.targets[t]));
+    }
     moved.Figure(name, TargetFate(before, t), TargetFate(now, t));
   }
   if (!moved.any) out << "nothing changed since the last run\n";
 }
 
-int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
-  std::vector<std::string> files;
-  if (!options.scene_path.empty()) files.push_back(options.scene_path);
-  if (!options.module_path.empty()) files.push_back(options.module_path);
-  RunCapture last;
+Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& run_once, std::ostream& out,
+              Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
+    teller.Message(message);
+    return Outcome{kind, teller.TakeMessages()};
+  };
+  RunResult last;
   bool have_last = false;
-  int code = kExitOk;
+  Outcome outcome;
   for (;;) {
     // Watching starts before the run: a save while it runs is a change too.
     std::vector<const char*> paths;
     for (const std::string& file : files) paths.push_back(file.c_str());
     const long long watch = Platform_WatchFiles(paths.data(), static_cast<int>(paths.size()));
 
-    RunCapture now;
-    Options one = options;
-    one.capture = &now;
-    code = RunSandbox(one, out, err, argv0);
-    if (code == kExitOk) {
-      if (have_last) WriteChanges(out, last, now);
+    RunResult now = run_once();
+    outcome = now.outcome;
+    if (outcome.Done()) {
+      if (have_last) WriteChanges(out, last.tally, now.tally);
       last = std::move(now);
       have_last = true;
       files = last.inputs;
     }
     if (watch == 0) {
-      err << "laser-sandbox: --watch: "
-          << (files.empty() ? "the scene and the module are built in: there is nothing to watch"
-                            : "the files cannot be watched")
-          << "\n";
-      return files.empty() ? kExitUsage : kExitFailure;
+      if (files.empty())
+        return ended(OutcomeKind::BadInput,
+                     "--watch: the scene and the module are built in: there is nothing to watch");
+      return ended(OutcomeKind::Failed, "--watch: the files cannot be watched");
     }
     out << "watching";
     for (const std::string& file : files) out << " " << file;
@@ -85,11 +81,8 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
     Platform_CatchInterrupt();  // from the first wait on, Ctrl-C ends the watch, not the run
     const int changed = Platform_WaitForChange(watch);
     Platform_CloseWatch(watch);
-    if (changed == 0) return code;
-    if (changed < 0) {
-      err << "laser-sandbox: --watch: waiting for a change failed\n";
-      return kExitFailure;
-    }
+    if (changed == 0) return outcome;
+    if (changed < 0) return ended(OutcomeKind::Failed, "--watch: waiting for a change failed");
     out << "\n";
   }
 }

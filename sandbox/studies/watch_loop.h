@@ -2,17 +2,24 @@
 // --watch: run, wait for the scene or module file to change, run again and say what moved;
 // Ctrl-C ends it.
 
+#include <functional>
 #include <ostream>
+#include <string>
+#include <vector>
 
-#include "run/app.h"
+#include "run/diagnostics.h"
+#include "run/outcome.h"
+#include "run/run_result.h"
 
 namespace sandbox {
 
-// The last run's exit code once Ctrl-C ends the watch.
-int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+// Runs run_once, then again on every change of files (after a finished run, of the files it
+// read). The last run's outcome once Ctrl-C ends the watch.
+Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& run_once, std::ostream& out,
+              Diagnostics& diagnostics);
 
 // The figures that differ between two runs, one line each ("  explosions  33 -> 40"), or a line
 // that says nothing changed.
-void WriteChanges(std::ostream& out, const RunCapture& before, const RunCapture& now);
+void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now);
 
 }  // namespace sandbox

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "../../common/host_fixture.h"
-#include "run/app.h"
+#include "cli/run_command.h"
 
 namespace wpl::testing {
 

@@ -7,6 +7,7 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "../picture/decoded_png.h"
+#include "cli/messages.h"
 #include "studies/compare.h"
 
 namespace wpl::testing {
@@ -59,6 +60,37 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   const unsigned half = pictures[0].width;
   EXPECT_TRUE(both.Columns(0, half - 1) == pictures[0].Columns(0, half - 1));
   EXPECT_TRUE(both.Columns(half + 3, half - 3) == pictures[1].Columns(3, half - 3));
+}
+
+// A side that fails ends the comparison with that run's outcome and messages, then its own.
+TEST_F(CompareTest, FailingSideEndsWithItsOutcomeAndSaysWhichSide) {
+  WriteFileBytes(dir_.File("bad.txt"), "damage = lots\n");
+  struct Case {
+    const char* a;
+    const char* b;
+    const char* last;
+  };
+  const Case cases[] = {{"bad.txt", "", "the run with module A failed"},
+                        {"", "bad.txt", "the run with module B failed"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.last);
+    sandbox::RunRequest request;
+    request.plugin_path = WPL_PLUGIN_PATH;
+    request.frames = 5;
+    request.module_path = *c.a != '\0' ? dir_.File(c.a) : ExamplePath("laser.txt");
+    std::ostringstream out;
+    std::ostringstream err;
+    sandbox::StreamDiagnostics diagnostics(err);
+    const sandbox::Outcome outcome =
+        sandbox::Compare(request, *c.b != '\0' ? dir_.File(c.b) : ExamplePath("laser.txt"), out, diagnostics);
+    EXPECT_EQ(outcome.kind, sandbox::OutcomeKind::BadInput);
+    ASSERT_GE(outcome.messages.size(), 2u);
+    EXPECT_EQ(outcome.messages[outcome.messages.size() - 2],
+              "the module file has errors; nothing was changed");
+    EXPECT_EQ(outcome.messages.back(), c.last);
+    EXPECT_NE(err.str().find(std::string("laser-sandbox: ") + c.last + "\n"), std::string::npos) << err.str();
+    EXPECT_TRUE(out.str().empty()) << out.str();
+  }
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "../../../host/process.h"
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
-#include "run/run_capture.h"
+#include "run/run_tally.h"
 #include "studies/watch_loop.h"
 
 namespace wpl::testing {
@@ -71,13 +71,13 @@ TEST_F(WatchTest, EachChangeRunsOnceMoreAndCtrlCEndsCleanly) {
 }
 
 TEST_F(WatchTest, ChangesNameEachFigureThatMoved) {
-  sandbox::RunCapture before;
+  sandbox::RunTally before;
   before.stats.explosions = 33;
   before.stats.reflections = 28;
   before.targets = {{"crate", 1, 20, 80, 6}};
   before.info.destroyed_in = {sandbox::kSurvived};
   before.info.time_per_frame = 0.5f;
-  sandbox::RunCapture now = before;
+  sandbox::RunTally now = before;
   std::ostringstream same;
   sandbox::WriteChanges(same, before, now);
   EXPECT_EQ(same.str(), "nothing changed since the last run\n");

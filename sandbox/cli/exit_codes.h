@@ -1,0 +1,31 @@
+#pragma once
+// The program's exit codes, and the outcomes they stand for: only the command line speaks in
+// exit codes (and a sweep, of the children it started).
+
+#include "run/outcome.h"
+
+namespace sandbox {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFailure = 1;  // a run that could not be made or finished
+constexpr int kExitUsage = 2;    // bad input: scene, module file, saved game, options
+
+constexpr int ExitCode(OutcomeKind kind) {
+  switch (kind) {
+    case OutcomeKind::Done:
+      return kExitOk;
+    case OutcomeKind::BadInput:
+      return kExitUsage;
+    case OutcomeKind::Failed:
+      break;
+  }
+  return kExitFailure;
+}
+
+// What a child run's exit code says; any code but these is a failure.
+constexpr OutcomeKind OutcomeOfExitCode(int code) {
+  if (code == kExitOk) return OutcomeKind::Done;
+  return code == kExitUsage ? OutcomeKind::BadInput : OutcomeKind::Failed;
+}
+
+}  // namespace sandbox

@@ -1,0 +1,80 @@
+#include "cli/run_command.h"
+
+#include "cli/messages.h"
+#include "run/plugin_loader.h"
+#include "run/run.h"
+#include "run/run_figures.h"
+#include "studies/compare.h"
+#include "studies/sweep.h"
+#include "studies/watch_loop.h"
+
+namespace sandbox {
+
+RunRequest RequestOf(const Options& options, const char* argv0) {
+  RunRequest request;
+  request.scene_path = options.scene_path;
+  request.module_path = options.module_path;
+  request.plugin_path = options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
+  request.seed = options.seed;
+  request.frames = options.frames;
+  request.settings = options.settings;
+  request.engine_lines = options.verbose;
+  request.progress = options.progress;
+  request.png_path = options.png_path;
+  request.png_frame = options.png_frame;
+  request.events_path = options.events_path;
+  request.events_draw = options.events_draw;
+  request.html_path = options.html_path;
+  request.save_game_path = options.save_game_path;
+  request.save_at = options.save_at;
+  request.load_game_path = options.load_game_path;
+  request.print_params = options.print_params;
+  request.save_module_path = options.save_module_path;
+  request.describe = options.describe;
+  request.fail_allocation = options.fail_allocation;
+  request.fail_entity = options.fail_entity;
+  return request;
+}
+
+void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
+  out << result.listing;
+  if (result.summary.empty()) return;
+  if (figures) {
+    WriteFigures(out, FiguresOf(result.tally, result.scene.seed));
+  } else {
+    out << result.summary;
+  }
+}
+
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+  StreamDiagnostics diagnostics(err);
+  const RunResult result = Run(RequestOf(options, argv0), diagnostics);
+  WriteRunOutput(out, result, options.figures);
+  return ExitCode(result.outcome.kind);
+}
+
+int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+  StreamDiagnostics diagnostics(err);
+  return ExitCode(Compare(RequestOf(options, argv0), options.compare_module, out, diagnostics).kind);
+}
+
+int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+  StreamDiagnostics diagnostics(err);
+  const RunRequest request = RequestOf(options, argv0);
+  std::vector<std::string> files;
+  if (!options.scene_path.empty()) files.push_back(options.scene_path);
+  if (!options.module_path.empty()) files.push_back(options.module_path);
+  const auto run_once = [&] {
+    RunResult result = Run(request, diagnostics);
+    WriteRunOutput(out, result, options.figures);
+    return result;
+  };
+  return ExitCode(Watch(files, run_once, out, diagnostics).kind);
+}
+
+int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err) {
+  StreamDiagnostics diagnostics(err);
+  return ExitCode(Sweep(options, program, out, diagnostics).kind);
+}
+
+}  // namespace sandbox

@@ -1,0 +1,30 @@
+#pragma once
+// The command line's side of a run and of the studies made of runs: the options as a request,
+// the outputs on out, the diagnostics on err, the outcome as the exit code.
+
+#include <ostream>
+#include <string>
+
+#include "cli/exit_codes.h"
+#include "cli/options.h"
+#include "run/run_request.h"
+#include "run/run_result.h"
+
+namespace sandbox {
+
+// argv0 locates the default plug-in.
+RunRequest RequestOf(const Options& options, const char* argv0);
+// What a run has for stdout: a command's listing, then the summary, or with figures the run's
+// figures line in its place.
+void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures);
+
+// One run. out takes the summary and listings, err the diagnostics.
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+// The run with its module (A) and with options.compare_module (B), side by side.
+int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+// The run again on every change; the last run's exit code once Ctrl-C ends the watch.
+int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+// Seeds and sweeps; program is the sandbox to start for each run.
+int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err);
+
+}  // namespace sandbox

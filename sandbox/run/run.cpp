@@ -1,0 +1,380 @@
+// One run in phases: inputs checked, plug-in loaded, module commands or the scene's frames, then
+// the tally. The loaded plug-in is torn down before the tally counts what was left behind.
+
+#include "run/run.h"
+
+#include <functional>
+#include <optional>
+#include <sstream>
+
+#include "../../_INCLUDE/weapon_class.h"
+#include "../../host/host_api.h"
+#include "formats/describe.h"
+#include "formats/event_log.h"
+#include "formats/file_bytes.h"
+#include "formats/module_backup.h"
+#include "run/console.h"
+#include "run/inputs.h"
+#include "run/loaded_weapon.h"
+#include "run/output_check.h"
+#include "run/output_observers.h"
+#include "run/picture_gatherer.h"
+#include "run/save_load.h"
+#include "run/teller.h"
+
+namespace sandbox {
+namespace {
+
+// What every phase reads, and the result it fills.
+struct RunContext {
+  const RunRequest& request;
+  const Inputs& in;
+  Teller& teller;
+  Console& console;
+  RunResult& result;
+};
+
+// The outputs are written at or after the run's end: a path that cannot be written is refused
+// before anything runs.
+bool OutputsWritable(const RunRequest& request, Teller& teller) {
+  if (request.print_params || !request.save_module_path.empty() || request.describe) return true;
+  std::string error;
+  if (OutputsCanBeWritten({{request.png_path, "the picture"},
+                           {request.events_path, "the event log"},
+                           {request.html_path, "the report page"}},
+                          error))
+    return true;
+  teller.Message(error);
+  return false;
+}
+
+// --print-params and --save-module: the class's parameters, and no scene.
+OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
+  const RunRequest& request = run.request;
+  std::ostringstream listing;
+  if (request.print_params) {
+    run.console.To(listing);
+    cls.PrintParams();
+    listing << "\n";
+    run.console.Restore();
+  }
+  OutcomeKind kind = OutcomeKind::Done;
+  if (!request.save_module_path.empty()) {
+    // Keeps what the file held, if it exists.
+    const std::string backup = BackupModuleFile(cls, request.save_module_path);
+    if (cls.Save(request.save_module_path.c_str()) == 0) {
+      run.teller.Message(request.save_module_path + ": the module file could not be saved");
+      kind = OutcomeKind::Failed;
+    } else {
+      listing << "module file saved to " << request.save_module_path;
+      if (!backup.empty()) listing << "; the old file is backed up as " << backup;
+      listing << "\n";
+    }
+  }
+  run.result.listing = listing.str();
+  return kind;
+}
+
+// The game to go on from, put into the built scene: BadInput when it does not fit the scene,
+// Failed when the world could not make what it needs.
+OutcomeKind LoadGame(const RunContext& run, const BeamKind& kind, Session& session, FlyEffectTrail& trail) {
+  const Scene& scene = run.in.scene;
+  std::string error;
+  run.result.tally.info.loaded_game = run.request.load_game_path;
+  bool engine_failed = false;
+  if (!session.Entities().Complete()) {
+    error = "the world could not make every entity of the scene";
+    engine_failed = true;
+  } else if (RestoreSavedGame(run.in.game, kind, scene.frames, scene.entity_cap, session, &trail, error,
+                              &engine_failed)) {
+    return OutcomeKind::Done;
+  }
+  // The engine failing to re-create the game is no fault of the file.
+  run.teller.Message(run.request.load_game_path + (engine_failed ? ": cannot be loaded: " : ": refused: ") +
+                     error);
+  return engine_failed ? OutcomeKind::Failed : OutcomeKind::BadInput;
+}
+
+// Runs before every frame: saves the game at --at; false stops the run.
+std::function<bool(int)> SaveAt(const RunContext& run, Session& session, FlyEffectTrail& trail) {
+  return [&run, &session, &trail](int frame) {
+    const RunRequest& request = run.request;
+    if (request.save_game_path.empty() || frame != request.save_at) return true;
+    const std::string bytes =
+        EncodeSavedGame(CaptureSavedGame(session, &trail, frame, run.in.scene_fingerprint));
+    std::string error;
+    if (!WriteFileBytes(request.save_game_path, bytes, error)) {
+      run.teller.Message(error);
+      return false;
+    }
+    run.result.tally.info.saved_game = request.save_game_path;
+    run.result.tally.info.saved_at = frame;
+    return true;
+  };
+}
+
+// What the picture writes beside what it draws.
+PictureLabels LabelsOf(const Inputs& in, const Session& session) {
+  PictureLabels labels;
+  labels.scene = in.scene_label;
+  labels.module = in.module_label;
+  labels.seed = in.scene.seed;
+  labels.frames_run = session.Stats().frames_run;
+  labels.time_per_frame = in.scene.time_per_frame;
+  labels.targets = session.Entities().Targets();
+  for (zorEntityRef* entity : host::Entities()) {
+    if (!session.Entities().IsSceneEntity(host::EntityId(entity)))
+      labels.live_heads.push_back(entity->position);
+  }
+  return labels;
+}
+
+OutcomeKind WritePng(const RunContext& run, const Session& session, const RunPicture& picture) {
+  std::string error;
+  if (!WritePicture(run.request.png_path, run.in.scene, picture, LabelsOf(run.in, session), error)) {
+    run.teller.Message(error);
+    return OutcomeKind::Failed;
+  }
+  run.result.tally.info.picture = run.request.png_path;
+  run.result.tally.info.picture_frame = picture.frame;
+  return OutcomeKind::Done;
+}
+
+// Names in the event log each target and shooter of the scene the world made no entity for.
+void WriteNotCreated(EventLog& log, int frame, const Scene& scene, const SceneEntities& entities) {
+  const std::vector<TargetState>& targets = entities.Targets();
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    if (targets[i].id == 0) log.WriteNotCreated(frame, "target", i, targets[i].name);
+  }
+  const std::vector<std::uint32_t>& shooters = entities.ShooterIds();
+  for (std::size_t i = 0; i < shooters.size(); ++i) {
+    if (shooters[i] == 0) log.WriteNotCreated(frame, "shooter", i, scene.shooters[i].name);
+  }
+}
+
+// The outputs of the scene's frames, each an observer of the session when the request asks for
+// it. The trail and the targets' fates watch every run from the start; the event log and the
+// page's recorder from the first frame run, after a loaded game is in.
+class FrameOutputs {
+ public:
+  FrameOutputs(const RunContext& run, Session& session, FlyEffectTrail& trail)
+      : run_(run), session_(session), trail_(trail), fates_(session.Entities()) {
+    session.AddObserver(trail_);
+    session.AddObserver(fates_);
+    if (!run.request.png_path.empty() || run.request.gather_picture) {
+      session.AddObserver(picture_.emplace(session.Entities(), run.request.png_frame));
+    }
+  }
+
+  // The log's first lines and the page's parameters, then both watch the frames from first on.
+  void StartRecording(EventLog& log, int first, const LoadedWeapon& weapon) {
+    const RunRequest& request = run_.request;
+    const Scene& scene = run_.in.scene;
+    if (log.IsOpen()) {
+      log.WriteNames(first, scene, session_.Entities());
+      session_.AddObserver(log_.emplace(log));
+      WriteNotCreated(log, first, scene, session_.Entities());
+    }
+    if (request.html_path.empty() && !request.gather_page) return;
+    session_.AddObserver(recording_.emplace(recorder_.emplace(session_.Entities(), scene.frames - 1)));
+    ReportRun& page = run_.result.page;
+    page.params = ReportParams(weapon.Class());
+    page.warnings = run_.in.warnings;
+    page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
+  }
+
+  // The page's record, the picture and the tally, whether or not the frames all ran.
+  OutcomeKind Finish(OutcomeKind status) {
+    const RunRequest& request = run_.request;
+    RunResult& result = run_.result;
+    if (recorder_) result.page.recording = recorder_->Finish();
+    if (status == OutcomeKind::Done && !request.png_path.empty())
+      status = WritePng(run_, session_, picture_->Picture());
+    RunTally& tally = result.tally;
+    tally.stats = session_.Stats();
+    tally.targets = session_.Entities().Targets();
+    const std::vector<std::uint32_t>& shooters = session_.Entities().ShooterIds();
+    for (std::size_t i = 0; i < shooters.size(); ++i) {
+      if (shooters[i] == 0) tally.info.missing_shooters.push_back(run_.in.scene.shooters[i].name);
+    }
+    tally.info.destroyed_in = fates_.Fates().DestroyedIn();
+    if (request.gather_picture) {
+      result.picture = picture_->Picture();
+      result.labels = LabelsOf(run_.in, session_);
+    }
+    return status;
+  }
+
+ private:
+  const RunContext& run_;
+  Session& session_;
+  TrailObserver trail_;
+  FatesObserver fates_;
+  std::optional<PictureGatherer> picture_;
+  std::optional<EventLogObserver> log_;
+  std::optional<ReportRecorder> recorder_;
+  std::optional<RecorderObserver> recording_;
+};
+
+// The event log, open before anything is built; a closed log when none is asked for.
+OutcomeKind OpenEventLog(const RunContext& run, EventLog& log) {
+  const RunRequest& request = run.request;
+  if (request.events_path.empty() || log.Open(request.events_path, request.events_draw))
+    return OutcomeKind::Done;
+  run.teller.Message(request.events_path + ": cannot create the event log");
+  return OutcomeKind::Failed;
+}
+
+// What the engine needs to re-create the loaded game's beams, learnt before the scene is built.
+OutcomeKind ProbeForLoad(const RunContext& run, LoadedWeapon& weapon, BeamKind& kind) {
+  std::string error;
+  if (run.request.load_game_path.empty() || ProbeBeamKind(weapon.Weapon(), kind, error))
+    return OutcomeKind::Done;
+  // The plug-in or the engine failed here, not the file.
+  run.teller.Message(run.request.load_game_path + ": cannot be loaded: " + error);
+  return OutcomeKind::Failed;
+}
+
+// The scene's frames, from the saved game's frame when one is loaded, handed to the outputs.
+OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
+  const RunRequest& request = run.request;
+  const Scene& scene = run.in.scene;
+  const bool loading = !request.load_game_path.empty();
+  host::SetVarInt("g_FlyEffects", scene.fly_effects ? 1 : 0);
+  BeamKind kind;
+  EventLog log;
+  if (const OutcomeKind ready = ProbeForLoad(run, weapon, kind); ready != OutcomeKind::Done) return ready;
+  if (const OutcomeKind opened = OpenEventLog(run, log); opened != OutcomeKind::Done) return opened;
+
+  Session session(scene, weapon.Weapon(), request.progress);
+  FrameOutputs outputs(run, session, weapon.Trail());
+  session.Build();
+  host::SeedRandom(scene.seed);
+  OutcomeKind status = loading ? LoadGame(run, kind, session, weapon.Trail()) : OutcomeKind::Done;
+  if (status == OutcomeKind::Done) {
+    const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
+    outputs.StartRecording(log, first, weapon);
+    if (!session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail()))) status = OutcomeKind::Failed;
+  }
+  if (!log.Close()) {
+    run.teller.Message(request.events_path + ": writing the event log failed");
+    status = OutcomeKind::Failed;
+  }
+  if (status == OutcomeKind::Done && !request.events_path.empty())
+    run.result.tally.info.events = request.events_path;
+  return outputs.Finish(status);
+}
+
+// The --html page, with the summary as printed; and the run's part of it for the caller that
+// gathers it.
+OutcomeKind WritePage(const RunContext& run, const std::string& summary) {
+  ReportRun& page = run.result.page;
+  page.label = run.in.module_label;
+  page.summary = summary;
+  if (run.request.html_path.empty()) return OutcomeKind::Done;
+  std::vector<ReportRun> runs;
+  runs.push_back(std::move(page));
+  std::string error;
+  const bool written = WriteReportPage(run.request.html_path, run.in.scene, runs, error);
+  page = std::move(runs.front());
+  if (written) return OutcomeKind::Done;
+  run.teller.Message(error);
+  return OutcomeKind::Failed;
+}
+
+// The summary, after the teardown: a run that leaves tracked blocks behind fails.
+OutcomeKind WriteTally(const RunContext& run) {
+  SummaryInfo& info = run.result.tally.info;
+  info.scene = run.in.scene_label;
+  info.module = run.in.module_label;
+  info.entity_cap = run.in.scene.entity_cap;
+  info.time_per_frame = run.in.scene.time_per_frame;
+  info.report = run.request.html_path;
+  info.live_blocks = host::LiveBlockCount();
+  run.teller.CloseLine();  // the summary starts a line of its own after the console's last
+  std::ostringstream summary;
+  WriteSummary(summary, info, run.result.tally.stats, run.result.tally.targets);
+  const bool page = !run.request.html_path.empty() || run.request.gather_page;
+  if (page && WritePage(run, summary.str()) != OutcomeKind::Done) return OutcomeKind::Failed;
+  run.result.summary = summary.str();
+  return info.live_blocks == 0 ? OutcomeKind::Done : OutcomeKind::Failed;
+}
+
+// The plug-in loaded and configured, then a command or the scene; the tally after the teardown.
+OutcomeKind RunLoaded(const RunContext& run) {
+  const RunRequest& request = run.request;
+  {
+    LoadedWeapon weapon;
+    const OutcomeKind opened = weapon.Open(request.plugin_path, run.in.module_path, run.teller);
+    if (opened != OutcomeKind::Done) return opened;
+    if (request.describe) {  // before the module file: the values are the class's defaults
+      std::ostringstream listing;
+      std::string error;
+      const bool described = DescribeParams(weapon.Class(), *request.describe, listing, error);
+      run.result.listing = listing.str();
+      if (described) return OutcomeKind::Done;
+      run.teller.Message(error);
+      return OutcomeKind::BadInput;
+    }
+    const OutcomeKind configured = weapon.Configure(run.in.module_label, request.settings, run.teller);
+    if (configured != OutcomeKind::Done) return configured;
+    SummaryInfo& info = run.result.tally.info;
+    info.warnings = run.in.warnings.size() + weapon.Warnings().size();
+    if (request.print_params || !request.save_module_path.empty())
+      return RunModuleCommands(run, weapon.Class());
+    const OutcomeKind ran = RunScene(run, weapon);
+    info.trail_paths = weapon.Trail().Paths().size();
+    info.trail_points = weapon.Trail().PointCount();
+    if (ran != OutcomeKind::Done) return ran;
+  }  // the weapon is torn down here, before the tally counts the blocks left
+  return WriteTally(run);
+}
+
+// The testing faults of the request, armed once the engine is reset: at the end, the run's
+// counts of tracked allocations and entity creations (a sweep's range) and the blocks alive.
+bool FaultsArmed(const RunRequest& request) {
+  return request.fail_allocation || request.fail_entity;
+}
+
+void ArmFaults(const RunRequest& request) {
+  if (request.fail_allocation) host::FailNthAllocation(*request.fail_allocation);
+  if (request.fail_entity) host::FailNthEntityCreation(*request.fail_entity);
+}
+
+std::string FaultCounts() {
+  return "test faults: " + std::to_string(host::AllocationAttempts()) + " tracked allocations, " +
+         std::to_string(host::EntityCreationAttempts()) + " entity creations, " +
+         std::to_string(host::LiveBlockCount()) + " tracked blocks alive";
+}
+
+OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& result) {
+  Inputs in;
+  if (!ReadInputs(request, in, teller)) return OutcomeKind::BadInput;
+  if (!OutputsWritable(request, teller)) return OutcomeKind::Failed;
+  result.scene = in.scene;
+  if (!request.scene_path.empty()) result.inputs.push_back(request.scene_path);
+  if (!in.module_path.empty()) result.inputs.push_back(in.module_path);
+
+  host::ResetAll();
+  ArmFaults(request);
+  OutcomeKind kind;
+  {
+    Console console(teller, request.engine_lines);
+    host::SeedRandom(in.scene.seed);
+    kind = RunLoaded({request, in, teller, console, result});
+  }  // the counts follow the console's last line
+  if (FaultsArmed(request)) teller.Message(FaultCounts());
+  return kind;
+}
+
+}  // namespace
+
+RunResult Run(const RunRequest& request, Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  RunResult result;
+  result.outcome.kind = RunChecked(request, teller, result);
+  result.outcome.messages = teller.TakeMessages();
+  return result;
+}
+
+}  // namespace sandbox

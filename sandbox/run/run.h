@@ -1,0 +1,13 @@
+#pragma once
+// One whole run, from the plug-in load to the last output: a request in, a result out. What it
+// finds on the way is told to the diagnostics as it goes.
+
+#include "run/diagnostics.h"
+#include "run/run_request.h"
+#include "run/run_result.h"
+
+namespace sandbox {
+
+RunResult Run(const RunRequest& request, Diagnostics& diagnostics);
+
+}  // namespace sandbox

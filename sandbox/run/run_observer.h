@@ -1,0 +1,27 @@
+#pragma once
+// What the frame loop hands to each of a run's outputs: the start and end of every frame, each
+// shot fired and every engine event with its frame. An output is one more observer.
+
+#include "../../host/host_api.h"
+
+namespace sandbox {
+
+struct RunEvent {
+  int frame;
+  int firing_shot;  // the scene shot being fired (its index), or -1: a beam made meanwhile is its beam
+  bool in_frame;    // while the engine's frame runs, not the shots before it
+  const host::WorldEvent& world;
+};
+
+class RunObserver {
+ public:
+  virtual ~RunObserver() = default;
+  // Before the frame's shots; once more with the end frame when the run was not stopped.
+  virtual void FrameStarts(int /*frame*/) {}
+  // beam: what Fire made of the shot, null for nothing.
+  virtual void ShotFired(int /*shot*/, zorEntityRef* /*beam*/) {}
+  virtual void Event(const RunEvent& /*event*/) {}
+  virtual void FrameEnds(int /*frame*/) {}
+};
+
+}  // namespace sandbox
