@@ -8,7 +8,6 @@
 #include "../../host/host_api.h"
 #include "formats/scene.h"
 #include "run/run_observer.h"
-#include "run/run_picture.h"  // for the picture, which takes RunPicture from here
 #include "run/run_stats.h"
 #include "run/scene_entities.h"
 #include "run/stats_counter.h"
