@@ -19,6 +19,18 @@ int CompareParamKeys(const void* a, const void* b) {
 
 }  // namespace
 
+void* TrackedObject::operator new(std::size_t bytes, const char* source, int line) noexcept {
+  return TrackedAlloc(bytes, source, line);
+}
+
+void TrackedObject::operator delete(void* block, const char*, int) noexcept {
+  TrackedFree(block);
+}
+
+void TrackedObject::operator delete(void* block) noexcept {
+  TrackedFree(block);
+}
+
 vexModuleClass::vexModuleClass()
     : id(1),
       name{},
@@ -40,18 +52,6 @@ vexModuleClass::~vexModuleClass() {
   TrackedFree(params);
   params = nullptr;
   num_params = 0;
-}
-
-void* vexModuleClass::operator new(std::size_t bytes, const char* source, int line) noexcept {
-  return TrackedAlloc(bytes, source, line);
-}
-
-void vexModuleClass::operator delete(void* block, const char*, int) noexcept {
-  TrackedFree(block);
-}
-
-void vexModuleClass::operator delete(void* block) noexcept {
-  TrackedFree(block);
 }
 
 void vexModuleClass::AddParam(vexParam* param) {

@@ -51,10 +51,20 @@ int CompareKeys(const char* a, const char* b);
 // Bounded copy into a buffer of size bytes, always terminated.
 void CopyText(char* dst, std::size_t size, const char* src);
 
+// A framework object in a tracked block: `new (file, line) T` allocates under that source name
+// and line and yields null (constructing nothing) when the allocation fails. The base is empty,
+// so it changes no layout.
+class WPL_LOCAL TrackedObject {
+ public:
+  static void* operator new(std::size_t bytes, const char* source, int line) noexcept;
+  static void operator delete(void* block, const char* source, int line) noexcept;
+  static void operator delete(void* block) noexcept;
+};
+
 // Root of every configurable class loaded from a plug-in. The engine calls the virtual
 // operations by slot, in this order; none returns a struct by value, which g++ and the engine's
 // compiler pass back differently.
-class WPL_EXPORT vexModuleClass {
+class WPL_EXPORT vexModuleClass : public TrackedObject {
  public:
   vexModuleClass();
   virtual void* ScalarDeletingDestructor(unsigned flags);
@@ -84,12 +94,6 @@ class WPL_EXPORT vexModuleClass {
   virtual int Save(const char* path);
   virtual int Backup();
   virtual int backup_file(const char* path);
-
-  // Module objects are tracked blocks: `new (file, line) T` allocates under that source
-  // name and line and yields null (constructing nothing) when the allocation fails.
-  static void* operator new(std::size_t bytes, const char* source, int line) noexcept;
-  static void operator delete(void* block, const char* source, int line) noexcept;
-  static void operator delete(void* block) noexcept;
 
   // False once a parameter could not be registered (its record or the array's growth failed).
   bool HasAllParams() const { return !params_lost; }

@@ -1,7 +1,6 @@
 #include "zorObjClass.h"
 
 #include "../engine/kernel.h"
-#include "../engine/tracked_block.h"
 
 namespace {
 constexpr const char* kFlyEffectKind = "flyeffect";
@@ -79,18 +78,6 @@ void* vexObj::ScalarDeletingDestructor(unsigned flags) {
 
 vexObj::~vexObj() {
   if (obj_class != nullptr) obj_class->Release();
-}
-
-void* vexObj::operator new(std::size_t bytes, const char* source, int line) noexcept {
-  return TrackedAlloc(bytes, source, line);
-}
-
-void vexObj::operator delete(void* block, const char*, int) noexcept {
-  TrackedFree(block);
-}
-
-void vexObj::operator delete(void* block) noexcept {
-  TrackedFree(block);
 }
 
 char* vexObj::GetName() {

@@ -34,8 +34,9 @@ class WPL_EXPORT vexObjClass : public vexModuleClass {
   std::uint32_t obj_reserved2;
 };
 
-// An instance: points to its class and holds one reference on it while it lives.
-class WPL_EXPORT vexObj {
+// An instance: points to its class and holds one reference on it while it lives. Instances are
+// tracked blocks, like module objects.
+class WPL_EXPORT vexObj : public TrackedObject {
  public:
   explicit vexObj(vexObjClass* cls);
   vexObj(const vexObj& other);  // takes its own reference
@@ -51,11 +52,6 @@ class WPL_EXPORT vexObj {
   virtual void LoadData_2(unsigned char** cursor);
   virtual void SaveData_2(unsigned char** cursor);
   virtual std::uint32_t GetDataSize_2();
-
-  // Instances are tracked blocks, like module objects.
-  static void* operator new(std::size_t bytes, const char* source, int line) noexcept;
-  static void operator delete(void* block, const char* source, int line) noexcept;
-  static void operator delete(void* block) noexcept;
 
   vexObjClass* obj_class;
 };

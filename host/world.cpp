@@ -12,7 +12,7 @@
 namespace host {
 namespace internal {
 namespace {
-void Report(EventKind kind, std::uint32_t entity_id) {
+void EmitEntityEvent(EventKind kind, std::uint32_t entity_id) {
   WorldEvent event{};
   event.kind = kind;
   event.entity_id = entity_id;
@@ -136,7 +136,7 @@ zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::
   record->ref.id = world.next_id++;
   world.live.push_back(record);
   ++world.live_count;
-  host::internal::Report(host::EventKind::EntityCreated, record->ref.id);
+  host::internal::EmitEntityEvent(host::EventKind::EntityCreated, record->ref.id);
   return &record->ref;
 }
 
@@ -147,7 +147,7 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   record->destroyed = true;
   --world.live_count;
   world.doomed.push_back(record);  // freed when the frame ends: the caller may still read it
-  host::internal::Report(host::EventKind::EntityDestroyed, record->ref.id);
+  host::internal::EmitEntityEvent(host::EventKind::EntityDestroyed, record->ref.id);
 }
 
 void* zorWorld_GetEntityData(zorEntityRef* entity) {

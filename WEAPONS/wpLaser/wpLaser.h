@@ -98,7 +98,7 @@ class WPL_EXPORT vexLaserClass : public vexWeaponClass {
   FadePowerTable beam_fade_power;
   FadePowerTable dot_fade_power;
 
-  void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
+  WPL_LOCAL void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
 
   WPL_LOCAL void CreateShaders();
   WPL_LOCAL void UpdateBeam(zorEntityRef* entity, laser_data* data);

@@ -22,7 +22,11 @@ bool ReadFileBytes(const std::string& path, std::string& bytes, std::string& err
     error = path + ": cannot open the file";
     return false;
   }
-  bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  try {
+    bytes.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {
+    file.setstate(std::ios::badbit);  // the buffer throws when the path is a folder
+  }
   if (file.bad()) {
     error = path + ": cannot read the file";
     return false;

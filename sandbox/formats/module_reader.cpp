@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "../../_INCLUDE/param_text_form.h"
@@ -205,9 +206,15 @@ ModuleReadResult ReadModuleFile(vexObjClass& cls, const std::string& path) {
     result.errors.push_back(path + ": cannot open the module file");
     return result;
   }
-  std::ostringstream text;
-  text << file.rdbuf();
-  return ReadModuleText(cls, text.str(), path);
+  std::string text;
+  try {
+    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  } catch (const std::ios_base::failure&) {  // the buffer throws when the path is a folder
+    ModuleReadResult result;
+    result.errors.push_back(path + ": cannot read the module file");
+    return result;
+  }
+  return ReadModuleText(cls, text, path);
 }
 
 }  // namespace sandbox

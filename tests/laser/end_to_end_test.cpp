@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../WEAPONS/wpLaser/wpLaser.h"
 #include "../../_INCLUDE/weapon_class.h"
 #include "../../_INCLUDE/zorModule.h"
 #include "../../engine/messages.h"
@@ -176,8 +177,8 @@ RoomRun EndToEndTest::Run(std::uint32_t seed, const LaserSettings& settings) {
     host::RunFrame();
     for (zorEntityRef* entity : host::Entities()) {
       if (host::EntityId(entity) != beam_id) continue;
-      const auto* data = static_cast<const std::int32_t*>(zorWorld_GetEntityData(entity));
-      run.deflections.push_back(data[7]);  // deflections_left, byte offset 28
+      const auto* data = static_cast<const laser_data*>(zorWorld_GetEntityData(entity));
+      run.deflections.push_back(data->deflections_left);
     }
   }
   run.left_alive = host::EntityCount() - 2;

@@ -13,7 +13,8 @@ set(classes "vexParam|vexModuleClass|vexObjClass|vexObj|vexFlyEffectClass|vexWea
 set(class_symbol "^((vtable|typeinfo|typeinfo name) for )?(${classes})(::.*)?$")
 set(hidden FastRSqrt FastInvLength FastNormalize BuildRSqrtTable RSqrtTable BeamProc ColorToPacked
            ColorFromPacked ColorLerp SaveBeamRecord LoadBeamRecord g_FlyEffectsVar TrackedAlloc TrackedFree
-           CompareKeys CopyText)
+           CompareKeys CopyText TrackedObject RandomRotate CreateShaders UpdateBeam MakeSplitBeam RenderBeam
+           SplashStep)
 
 string(REPLACE "\n" ";" lines "${symbols}")
 set(found_factory FALSE)

@@ -168,7 +168,7 @@ TEST_F(SandboxEndToEnd, BadInputsAreRefusedWithTheirPlace) {
 }
 
 // Options that contradict each other or name an output or plug-in that cannot be used end in a
-// message on a line of its own and the exit code the README gives: 2 bad input, 1 failed run.
+// message on a line of its own and the exit code docs/sandbox.md gives: 2 bad input, 1 failed run.
 TEST_F(SandboxEndToEnd, ConflictingOptionsAndUnusablePathsAreRefused) {
   sandbox::Options saving = BaseOptions();
   saving.save_game_path = dir_.File("at100.sav");

@@ -164,5 +164,27 @@ TEST_F(ModuleReaderTest, ReadsBackWhatSaveWrote) {
   EXPECT_FALSE(sandbox::ReadModuleFile(read, dir.File("none.txt")).Ok());
 }
 
+// A path that names no readable file is an error, never an empty module of defaults.
+TEST_F(ModuleReaderTest, AFileThatCannotBeReadIsAnError) {
+  TempDir dir;
+  const struct {
+    const char* what;
+    std::string path;
+    std::string error;
+  } cases[] = {
+    {"missing", dir.File("none.txt"), dir.File("none.txt") + ": cannot open the module file"},
+#if !defined(_WIN32)  // a folder does not open on Windows: the case above
+    {"a folder", dir.Path(), dir.Path() + ": cannot read the module file"},
+#endif
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ReaderModule read;
+    const sandbox::ModuleReadResult result = sandbox::ReadModuleFile(read, c.path);
+    EXPECT_EQ(result.errors, std::vector<std::string>{c.error});
+    EXPECT_EQ(result.changed, 0);
+  }
+}
+
 }  // namespace
 }  // namespace wpl::testing

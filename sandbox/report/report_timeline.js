@@ -1,0 +1,119 @@
+  // ---- timeline -------------------------------------------------------------------------------
+  let timer = null;
+
+  function setIndex(i) {
+    current = Math.max(0, Math.min(timeline.length - 1, i));
+    $('slider').value = String(current);
+    const frame = timeline.length ? timeline[current] : null;
+    $('frame-label').textContent = frame === null ? '-' : String(frame);
+    $('time-label').textContent = frame === null ? '-' : (frame * timePerFrame).toFixed(3);
+    drawPanels();
+    drawPlots();
+    state.frame = frame;
+    state.live_beams = runs.map((run) => {
+      const k = frameIndex(run, current);
+      if (k < 0) return [];
+      const b = run.frames[k].b;
+      const ids = [];
+      for (let m = 0; m < b.length; m += 4) ids.push(b[m]);
+      return ids;
+    });
+    document.body.dataset.frame = frame === null ? '' : String(frame);
+    writeState();
+  }
+
+  function stop() {
+    if (timer !== null) clearTimeout(timer);
+    timer = null;
+    $('play').textContent = 'play';
+  }
+
+  function tick() {
+    if (current + 1 >= timeline.length) {
+      stop();
+      return;
+    }
+    const speed = Number($('speed').value);
+    const delay = (timeline[current + 1] - timeline[current]) * timePerFrame * 1000 / speed;
+    timer = setTimeout(() => {
+      setIndex(current + 1);
+      tick();
+    }, Math.max(10, delay));
+  }
+
+  function togglePlay() {
+    if (timer !== null) {
+      stop();
+      return;
+    }
+    if (current + 1 >= timeline.length) setIndex(0);
+    $('play').textContent = 'pause';
+    tick();
+  }
+
+  function bindControls() {
+    const slider = $('slider');
+    slider.max = String(Math.max(0, timeline.length - 1));
+    slider.addEventListener('input', () => setIndex(Number(slider.value)));
+    $('prev').addEventListener('click', () => { stop(); setIndex(current - 1); });
+    $('next').addEventListener('click', () => { stop(); setIndex(current + 1); });
+    $('play').addEventListener('click', togglePlay);
+    $('trail').addEventListener('change', () => { trailFrames = Number($('trail').value); setIndex(current); });
+    document.addEventListener('keydown', (ev) => {
+      if (ev.target instanceof HTMLSelectElement) return;
+      const steps = { ArrowLeft: -1, ArrowRight: 1 };
+      if (ev.key in steps) {
+        stop();
+        setIndex(current + steps[ev.key]);
+      } else if (ev.key === 'Home' || ev.key === 'End') {
+        stop();
+        setIndex(ev.key === 'Home' ? 0 : timeline.length - 1);
+      } else if (ev.key === ' ' && !(ev.target instanceof HTMLButtonElement)) {
+        togglePlay();
+      } else {
+        return;
+      }
+      ev.preventDefault();
+    });
+  }
+
+  const indexOfFrame = (frame) => Math.max(0, lowerBound(timeline, frame));
+
+  // #frame=N shows frame N; probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
+  // of the first run where the world point (X, Y, Z) is drawn.
+  function runProbes(params) {
+    const text = params.get('probe');
+    if (!text || !panels.length) return;
+    const slider = $('slider');
+    const top = panels[0].views[0];
+    for (const probe of text.split(';')) {
+      const [frame, x, y, z] = probe.split(':').map(Number);
+      slider.value = String(indexOfFrame(frame));
+      slider.dispatchEvent(new Event('input'));
+      const [px, py] = top.view.px([x, y, z]);
+      const cx = Math.round(px - 0.5);
+      const cy = Math.round(py - 0.5);
+      const inside = cx >= 0 && cy >= 0 && cx < top.view.width && cy < top.view.height;
+      const rgba = inside ? Array.from(top.g.getImageData(cx, cy, 1, 1).data) : null;
+      state.probes.push({ frame, shown: state.frame, px: cx, py: cy, rgba, beams: state.live_beams[0] });
+    }
+  }
+
+  buildHeader();
+  buildViews();
+  buildSeries();
+  buildLegends();
+  buildTables();
+  bindControls();
+  const params = new URLSearchParams(location.hash.slice(1));
+  runProbes(params);
+  setIndex(params.has('frame') ? indexOfFrame(Number(params.get('frame'))) : 0);
+  state.timeline_frames = timeline.length;
+  state.stride = stride;
+  state.frames_run = $('frames-run').textContent;
+  state.targets = Array.from(document.querySelectorAll('#targets .name'), (e) => e.textContent);
+  state.load_ms = Math.round(performance.now());
+  state.ready = true;
+  document.body.dataset.ready = '1';
+  writeState();
+})();
