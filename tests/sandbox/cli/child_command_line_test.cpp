@@ -9,26 +9,11 @@
 
 #include "../common/sandbox_run.h"
 #include "cli/child_command_line.h"
-#include "cli/command_line.h"
 #include "cli/option_table.h"
+#include "parsed_command_line.h"
 
 namespace wpl::testing {
 namespace {
-
-struct Parsed {
-  std::optional<int> code;  // none: the program goes on to run
-  sandbox::Options options;
-  std::string err;
-};
-
-Parsed Parse(const std::vector<std::string>& args) {
-  Parsed parsed;
-  std::ostringstream out;
-  std::ostringstream err;
-  parsed.code = sandbox::ParseCommandLine(args, parsed.options, out, err);
-  parsed.err = err.str();
-  return parsed;
-}
 
 // What a run reads of its options: all but what only a sweep reads.
 auto RunFields(const sandbox::Options& o) {

@@ -6,28 +6,11 @@
 #include <sstream>
 
 #include "../common/sandbox_run.h"
-#include "cli/command_line.h"
 #include "cli/option_table.h"
+#include "parsed_command_line.h"
 
 namespace wpl::testing {
 namespace {
-
-struct Parsed {
-  std::optional<int> code;
-  sandbox::Options options;
-  std::string out;
-  std::string err;
-};
-
-Parsed Parse(const std::vector<std::string>& args) {
-  Parsed parsed;
-  std::ostringstream out;
-  std::ostringstream err;
-  parsed.code = sandbox::ParseCommandLine(args, parsed.options, out, err);
-  parsed.out = out.str();
-  parsed.err = err.str();
-  return parsed;
-}
 
 TEST(CommandLineTest, EveryNameOfTheTableAndTheHelpAreKnown) {
   std::vector<std::string> names = sandbox::OptionSpellings();
