@@ -15,11 +15,15 @@ function(wpl_plugin_code target)
 endfunction()
 
 # The commit the build comes from, for the version resource; "unknown" outside a git checkout,
-# with "+changes" when tracked files differ from it.
+# with "+changes" when tracked files differ from it. WPL_SOURCE_COMMIT, when set, names it
+# instead (a second build that must give the same bytes as a first).
+set(WPL_SOURCE_COMMIT "" CACHE STRING "Commit named in the version resource; empty: read from git")
 function(wpl_source_commit out)
   set(commit unknown)
   find_package(Git QUIET)
-  if(GIT_FOUND)
+  if(NOT WPL_SOURCE_COMMIT STREQUAL "")
+    set(commit ${WPL_SOURCE_COMMIT})
+  elseif(GIT_FOUND)
     execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --short=12 HEAD
                     OUTPUT_VARIABLE head OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE status ERROR_QUIET)
     if(status EQUAL 0 AND NOT head STREQUAL "")

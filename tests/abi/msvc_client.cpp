@@ -3,6 +3,7 @@
 // as the engine's header declares them. The engine's services come from the engine's libraries
 // by their names. Prints "N passed, M failed" and exits non-zero on any failure.
 
+#include "client_checks.h"
 #include "console_capture.h"
 #include "system_calls.h"
 // After the system's declarations, as in an engine's source file.
@@ -14,18 +15,7 @@ extern "C" int _fltused = 0;  // the compiler's marker for floating-point use, n
 
 namespace {
 
-int g_passed = 0;
-int g_failed = 0;
-
-void Check(bool ok, const char* what) {
-  if (ok) {
-    ++g_passed;
-  } else {
-    ++g_failed;
-    printf("FAILED: %s\n", what);
-    fflush(nullptr);  // a broken table may crash the next call
-  }
-}
+using client::Check;
 
 template <typename T>
 T At(const void* object, int offset) {
@@ -307,7 +297,5 @@ extern "C" void __cdecl ClientMain() {
       CheckDestruction(cls, other);
     }
   }
-  printf("%d passed, %d failed\n", g_passed, g_failed);
-  fflush(nullptr);
-  ExitProcess(g_failed == 0 ? 0 : 1);
+  client::Finish();
 }

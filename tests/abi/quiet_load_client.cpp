@@ -3,6 +3,7 @@
 // it and unloading it must leave that handler first, and the process's unhandled-exception
 // filter as it was. Prints "N passed, M failed" and exits non-zero on any failure.
 
+#include "client_checks.h"
 #include "system_calls.h"
 #include "wp_laser_engine.h"
 
@@ -12,19 +13,9 @@ namespace {
 
 constexpr DWORD kThreadNaming = 0x406D1388;
 
-int g_passed = 0;
-int g_failed = 0;
 int g_seen = 0;
 
-void Check(bool ok, const char* what) {
-  if (ok) {
-    ++g_passed;
-  } else {
-    ++g_failed;
-    printf("FAILED: %s\n", what);
-    fflush(nullptr);
-  }
-}
+using client::Check;
 
 LONG __stdcall HostHandler(EXCEPTION_POINTERS* info) {
   if (info->ExceptionRecord->ExceptionCode != kThreadNaming) return kExceptionContinueSearch;
@@ -73,7 +64,5 @@ extern "C" void __cdecl ClientMain() {
   Check(HostSeesThreadNaming(), "the host's handler sees it after the unload");
   RemoveVectoredExceptionHandler(handler);
 
-  printf("%d passed, %d failed\n", g_passed, g_failed);
-  fflush(nullptr);
-  ExitProcess(g_failed == 0 ? 0 : 1);
+  client::Finish();
 }
