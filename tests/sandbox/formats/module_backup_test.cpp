@@ -29,8 +29,9 @@ TEST_F(ModuleBackupTest, TheBackupIsACopyNamedWithTheTime) {
   vexObjClass cls;
   const std::string name = sandbox::BackupModuleFile(cls, path);
   ASSERT_FALSE(name.empty());
-  EXPECT_TRUE(std::regex_match(name, std::regex(std::regex_replace(path, std::regex("[.]"), "\\.") +
-                                                R"(\.\d{4}y\d\dm\d\dd_\d\d_\d\d_\d\d)")))
+  // The path as given (a Windows path's backslashes are no pattern), then the time stamp.
+  ASSERT_EQ(name.rfind(path, 0), 0u) << name;
+  EXPECT_TRUE(std::regex_match(name.substr(path.size()), std::regex(R"(\.\d{4}y\d\dm\d\dd_\d\d_\d\d_\d\d)")))
       << name;
   EXPECT_EQ(ReadFileBytes(name), "module = wpLaser\ndamage = 20\n");
   EXPECT_EQ(ReadFileBytes(path), "module = wpLaser\ndamage = 20\n");

@@ -10,6 +10,7 @@
 
 #include "../../../_INCLUDE/weapon_class.h"
 #include "../../../host/host_api.h"
+#include "../../../host/platform.h"
 #include "../../common/host_fixture.h"
 
 namespace wpl::testing {
@@ -19,11 +20,15 @@ namespace fs = std::filesystem;
 
 class PluginLoaderTest : public HostTest {};
 
-// The test program is built beside the plug-in, as laser-sandbox is.
+// The plug-in of that name in the program's own folder, wherever the program was started from
+// (the Windows tests run beside the shipped DLL, their own build of it elsewhere).
 TEST_F(PluginLoaderTest, TheDefaultPluginIsTheOneBesideTheProgram) {
   const std::string path = sandbox::DefaultPluginPath("ignored/when/the/program/knows/its/path");
+  char program[4096];
+  ASSERT_NE(Platform_ProgramPath(program, sizeof program), 0);
   ASSERT_TRUE(fs::exists(path)) << path;
-  EXPECT_TRUE(fs::equivalent(path, WPL_PLUGIN_PATH)) << path;
+  EXPECT_TRUE(fs::equivalent(fs::path(path).parent_path(), fs::path(program).parent_path())) << path;
+  EXPECT_EQ(fs::path(path).filename(), fs::path(WPL_PLUGIN_PATH).filename()) << path;
 }
 
 TEST_F(PluginLoaderTest, AFailedLoadSaysWhyAndHoldsNoClass) {
