@@ -184,9 +184,8 @@ extern "C" long long Platform_StartProcess(const char* const* argv, const char* 
 #if defined(_WIN32)
   HANDLE out = OpenOutput(stdout_path, false);
   HANDLE err = OpenOutput(stderr_path, false);
-  const long long child = out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE
-                              ? Start(argv, nullptr, out, err)
-                              : 0;
+  const long long child =
+      out != INVALID_HANDLE_VALUE && err != INVALID_HANDLE_VALUE ? Start(argv, nullptr, out, err) : 0;
   if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
   if (err != INVALID_HANDLE_VALUE) CloseHandle(err);
   return child;
@@ -204,7 +203,8 @@ extern "C" long long Platform_StartProcess(const char* const* argv, const char* 
 
 extern "C" long long Platform_StartPiped(const char* const* argv, const char* stderr_path, long long* input,
                                          long long* output) {
-  if (argv == nullptr || argv[0] == nullptr || stderr_path == nullptr || input == nullptr || output == nullptr)
+  if (argv == nullptr || argv[0] == nullptr || stderr_path == nullptr || input == nullptr ||
+      output == nullptr)
     return 0;
 #if defined(_WIN32)
   HANDLE in_read = nullptr, in_write = nullptr, out_read = nullptr, out_write = nullptr;

@@ -90,8 +90,9 @@ const std::array kOptions = {
                .high = kMaxJobs,
                .child = ToChild::kSweepOnly},
     OptionSpec{.names = "--time-limit",
-               .help = "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
-                       "(default: 300)",
+               .help =
+                   "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
+                   "(default: 300)",
                .field = &Options::time_limit,
                .check = ValueCheck::kRange,
                .low = 1,

@@ -96,7 +96,8 @@ int RunWorker(const ParseArguments& parse, const char* argv0) {
                                if (const std::optional<int> refused = parse(args, options, out, err))
                                  return *refused;
                                const std::string plugin = RequestOf(options, argv0).plugin_path;
-                               if (held.count(plugin) == 0) held[plugin] = Platform_OpenLibrary(plugin.c_str());
+                               if (held.count(plugin) == 0)
+                                 held[plugin] = Platform_OpenLibrary(plugin.c_str());
                                return RunSandbox(options, out, err, argv0);
                              });
   for (const auto& [path, library] : held) {

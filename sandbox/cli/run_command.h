@@ -32,8 +32,8 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
 int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err);
 
 // The command line's reader, as ParseCommandLine.
-using ParseArguments = std::function<std::optional<int>(const std::vector<std::string>& args, Options& options,
-                                                        std::ostream& out, std::ostream& err)>;
+using ParseArguments = std::function<std::optional<int>(
+    const std::vector<std::string>& args, Options& options, std::ostream& out, std::ostream& err)>;
 // A sweep's worker on stdin and stdout: each argument vector read as a command line and run as
 // RunSandbox runs it. The plug-ins it loaded stay loaded until it ends, so a run loads none twice.
 int RunWorker(const ParseArguments& parse, const char* argv0 = nullptr);

@@ -32,11 +32,14 @@ class Watchdog {
   Watchdog& operator=(const Watchdog&) = delete;
 
   void Watch(std::size_t worker, long long process) {
+    bool earlier = false;
     {
       const std::lock_guard<std::mutex> lock(mutex_);
       watched_[worker] = {process, Clock::now() + limit_, false};
+      // Woken only when it would sleep past this deadline: not once a run.
+      earlier = !waking_ || watched_[worker].deadline < *waking_;
     }
-    wake_.notify_one();
+    if (earlier) wake_.notify_one();
   }
   // True when the process was ended for taking too long.
   bool Unwatch(std::size_t worker) {
@@ -67,6 +70,7 @@ class Watchdog {
           next = watched.deadline;
         }
       }
+      waking_ = next;
       if (next) {
         wake_.wait_until(lock, *next);
       } else {
@@ -79,6 +83,7 @@ class Watchdog {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
+  std::optional<Clock::time_point> waking_;  // when the loop wakes by itself; none: when told
   std::vector<Watched> watched_;
   std::thread thread_;  // last: started once the rest is made
 };

@@ -106,8 +106,9 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
     if (child != OutcomeKind::Done || !ReadFigures(reply.out, figures)) {
       diagnostics.Text(reply.err);
       teller.Message("the run " + Describe(job) +
-                     (job.run.over_time ? " took longer than " + std::to_string(time_limit) + " s and was ended"
-                                        : " failed (exit code " + std::to_string(reply.code) + ")"));
+                     (job.run.over_time
+                          ? " took longer than " + std::to_string(time_limit) + " s and was ended"
+                          : " failed (exit code " + std::to_string(reply.code) + ")"));
       return Outcome{child == OutcomeKind::BadInput ? OutcomeKind::BadInput : OutcomeKind::Failed,
                      teller.TakeMessages()};
     }
@@ -155,7 +156,8 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
     RunJobs(jobs, program, dir, options);
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
-    if (Platform_Interrupted() != 0) return Outcome{OutcomeKind::Failed, {}};  // the caller ends as interrupted
+    if (Platform_Interrupted() != 0)
+      return Outcome{OutcomeKind::Failed, {}};  // the caller ends as interrupted
   }
 
   std::vector<VariantRuns> variants;

@@ -24,7 +24,8 @@ std::vector<long> ChildrenOf(long pid) {
     std::istringstream rest(text.substr(name_end + 1));
     std::string state;
     long parent = 0;
-    if (rest >> state >> parent && parent == pid) children.push_back(std::stol(entry.path().filename().string()));
+    if (rest >> state >> parent && parent == pid)
+      children.push_back(std::stol(entry.path().filename().string()));
   }
   return children;
 }

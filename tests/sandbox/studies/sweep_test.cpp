@@ -180,8 +180,9 @@ TEST_F(SweepTest, InterruptedSweepLeavesNoProcessAndNoFolder) {
     const std::string kept = before != nullptr ? before : "";
     setenv("TMPDIR", temp.Path().c_str(), 1);
     const char* argv[] = {WPL_SANDBOX_EXE, "--plugin", WPL_PLUGIN_PATH, "--seeds", "1..4", "--jobs", "2",
-                          "--frames", "10000000", "--time-limit", "60", nullptr};
-    const long long sweep = Platform_StartProcess(argv, dir_.File("out.txt").c_str(), dir_.File("err.txt").c_str());
+                          "--frames",      "10000000", "--time-limit",  "60",      nullptr};
+    const long long sweep =
+        Platform_StartProcess(argv, dir_.File("out.txt").c_str(), dir_.File("err.txt").c_str());
     if (before != nullptr) {
       setenv("TMPDIR", kept.c_str(), 1);
     } else {
