@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <mutex>
 #include <string>
 
 #if defined(_WIN32)
@@ -32,8 +31,20 @@ constexpr int kMaxChildren = 8192;
 std::atomic<long long> g_children[kMaxChildren];
 std::atomic<int> g_interrupted{0};
 std::atomic<bool> g_ending_children{false};
-// Platform_EndProcess and Forget take turns: once forgotten, a child is never ended.
-std::mutex g_forgetting;
+// Platform_EndProcess and Forget take turns: once forgotten, a child is never ended. A spin
+// lock: both are rare and short, and the win32 thread model of the shipped build has no mutex.
+std::atomic_flag g_forgetting = ATOMIC_FLAG_INIT;
+
+class ForgettingLock {
+ public:
+  ForgettingLock() {
+    while (g_forgetting.test_and_set(std::memory_order_acquire)) {
+    }
+  }
+  ~ForgettingLock() { g_forgetting.clear(std::memory_order_release); }
+  ForgettingLock(const ForgettingLock&) = delete;
+  ForgettingLock& operator=(const ForgettingLock&) = delete;
+};
 
 void EndChild(long long child);
 
@@ -55,7 +66,7 @@ bool Known(long long child) {
 }
 
 void Forget(long long child) {
-  const std::lock_guard<std::mutex> lock(g_forgetting);
+  const ForgettingLock lock;
   for (std::atomic<long long>& slot : g_children) {
     long long mine = child;
     if (slot.compare_exchange_strong(mine, 0)) return;
@@ -261,7 +272,7 @@ extern "C" long long Platform_StartPiped(const char* const* argv, const char* st
 }
 
 extern "C" void Platform_EndProcess(long long handle) {
-  const std::lock_guard<std::mutex> lock(g_forgetting);
+  const ForgettingLock lock;
   if (handle != 0 && Known(handle)) EndChild(handle);
 }
 

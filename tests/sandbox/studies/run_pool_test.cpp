@@ -38,7 +38,7 @@ TEST_F(RunPoolTest, ACrashedOrHungRunCostsOnlyItsOwnRun) {
   settings.program = WPL_SANDBOX_EXE;
   settings.workers = 2;
 #if defined(_WIN32)
-  settings.time_limit = std::chrono::milliseconds(5000);  // a worker's start under Wine is slow
+  settings.time_limit = std::chrono::milliseconds(2000);  // a worker's start under Wine is slower
 #else
   settings.time_limit = std::chrono::milliseconds(500);
 #endif
