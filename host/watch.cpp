@@ -10,6 +10,7 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 #else
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -87,7 +88,8 @@ extern "C" void Platform_CatchInterrupt() {
   if (g_interrupt == nullptr) g_interrupt = CreateEventA(nullptr, FALSE, FALSE, nullptr);
   SetConsoleCtrlHandler(OnControl, TRUE);
 #else
-  if (g_interrupt_pipe[0] < 0 && pipe(g_interrupt_pipe) != 0) return;
+  // Close-on-exec: a program started later must not hold the pipe open.
+  if (g_interrupt_pipe[0] < 0 && pipe2(g_interrupt_pipe, O_CLOEXEC) != 0) return;
   struct sigaction action {};
   action.sa_handler = OnInterrupt;
   sigemptyset(&action.sa_mask);

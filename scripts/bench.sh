@@ -6,11 +6,14 @@
 # the median over them is taken; the frame benchmark runs once, with medians of 5.
 #   scripts/bench.sh [cpu]      cpu: the core to pin to (default 2)
 #   STORM_RUNS=n                whole-process storm runs, median taken (default 5; 0 skips)
+#   SWEEP_RUNS=n                whole-process sweeps of 800 runs of the built-in room on 1 and on 2
+#                               cores (cpu and cpu+1), median taken (default 3; 0 skips)
 #   PROCESSES=n                 processes of each per-call benchmark (default 5)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 cpu="${1:-2}"
 runs="${STORM_RUNS:-5}"
+sweep_runs="${SWEEP_RUNS:-3}"
 processes="${PROCESSES:-5}"
 scripts/deps.sh
 cmake --preset release >/dev/null
@@ -48,8 +51,25 @@ if [ "$runs" -gt 0 ]; then
   storm_frames="$frames"
 fi
 
+# A sweep's cost per run: 800 runs of the built-in room, the whole sweep as one process.
+sweep1="" sweep2=""
+sweep_count=800
+if [ "$sweep_runs" -gt 0 ]; then
+  for i in $(seq "$sweep_runs"); do
+    for cores in 1 2; do
+      echo "sweep of $sweep_count runs on $cores core(s), run $i of $sweep_runs ..." >&2
+      list="$cpu"
+      [ "$cores" = 2 ] && list="$cpu,$((cpu + 1))"
+      (cd "$out" && taskset -c "$list" /usr/bin/time -f '%e' -o "$out/sweep${cores}_$i.time" \
+        "$OLDPWD/$bin/laser-sandbox" --seeds "1..$sweep_count" --jobs "$cores" >/dev/null 2>&1)
+    done
+  done
+  sweep1="$(cat "$out"/sweep1_*.time | sort -n | awk -v n="$sweep_runs" '{ t[NR] = $1 } END { print t[int((n + 1) / 2)] }')"
+  sweep2="$(cat "$out"/sweep2_*.time | sort -n | awk -v n="$sweep_runs" '{ t[NR] = $1 } END { print t[int((n + 1) / 2)] }')"
+fi
+
 cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$storm_rss" \
-  -v storm_frames="${storm_frames:-0}" '
+  -v storm_frames="${storm_frames:-0}" -v sweep1="$sweep1" -v sweep2="$sweep2" -v sweep_count="$sweep_count" '
   function ns(v, unit) { return unit == "us" ? v * 1e3 : unit == "ms" ? v * 1e6 : unit == "s" ? v * 1e9 : v }
   function median(list,    n, a, i, j, x) {
     n = split(list, a, " ")
@@ -88,4 +108,8 @@ cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$stor
     printf "%-62s %.0f B\n", "heap per live beam at 1e6 (engine side)", bpb["BM_BeamFrame/1000000"]
     if (storm_time != "")
       printf "%-62s %.1f s, %.0f MB, %.1f ms a frame\n", "storm, entity cap 200,000, whole process", storm_time, storm_rss / 1024, storm_time * 1000 / storm_frames
+    if (sweep1 != "") {
+      printf "%-62s %.2f ms (%d runs in %.2f s)\n", "sweep of the built-in room, wall per run on 1 core", sweep1 * 1000 / sweep_count, sweep_count, sweep1
+      printf "%-62s %.1f s (%d runs in %.2f s)\n", "10,000 runs of the built-in room on 2 cores", sweep2 * 10000 / sweep_count, sweep_count, sweep2
+    }
   }'

@@ -13,6 +13,7 @@ int main(int argc, char** argv) {
           sandbox::ParseCommandLine({argv + std::min(argc, 1), argv + argc}, options, std::cout, std::cerr)) {
     return *code;
   }
+  if (options.worker) return sandbox::RunWorker(sandbox::ParseCommandLine, argc > 0 ? argv[0] : nullptr);
   options.progress = Platform_IsTerminal(2) != 0;
   if (!options.seeds.empty() || !options.sweeps.empty()) {
     char program[4096];

@@ -8,6 +8,7 @@ namespace {
 
 constexpr int kMaxFrame = 10'000'000;
 constexpr int kMaxJobs = 4096;
+constexpr int kMaxTimeLimit = 7 * 24 * 3600;
 
 // In the order --help lists them.
 const std::array kOptions = {
@@ -88,6 +89,15 @@ const std::array kOptions = {
                .low = 1,
                .high = kMaxJobs,
                .child = ToChild::kSweepOnly},
+    OptionSpec{.names = "--time-limit",
+               .help =
+                   "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
+                   "(default: 300)",
+               .field = &Options::time_limit,
+               .check = ValueCheck::kRange,
+               .low = 1,
+               .high = kMaxTimeLimit,
+               .child = ToChild::kSweepOnly},
     OptionSpec{.names = "--table",
                .help = "Write the sweep's table as csv or json: --table csv|json FILE",
                .field = FormatAndPath{&Options::table_format, &Options::table_path},
@@ -97,6 +107,12 @@ const std::array kOptions = {
                .help = "Print the run's figures as one JSON line instead of the summary",
                .field = &Options::figures,
                .group = ""},
+    OptionSpec{.names = "--worker",
+               .help = "Run the argument vectors that come on stdin, a run each, and answer on stdout (a "
+                       "sweep's worker)",
+               .field = &Options::worker,
+               .group = "",
+               .child = ToChild::kSweepOnly},
     OptionSpec{
         .names = "--compare",
         .help =
@@ -127,6 +143,10 @@ const std::array kOptions = {
         .field = &Options::fail_entity,
         .check = ValueCheck::kNonNegative,
         .group = "Testing"},
+    OptionSpec{.names = "--test-crash",
+               .help = "For testing: the run crashes before it starts",
+               .field = &Options::test_crash,
+               .group = ""},
 };
 
 std::vector<std::string> Names(const OptionSpec& spec) {

@@ -41,7 +41,7 @@ enum class ValueCheck {
 
 enum class ToChild {
   kPassedOn,   // written into a sweep's child argument vector
-  kSweepOnly,  // read by the sweep itself, never by a run
+  kSweepOnly,  // read by the sweep itself (or a worker of it), never by a run
 };
 
 struct OptionSpec {

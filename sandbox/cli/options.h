@@ -37,10 +37,13 @@ struct Options {
   std::string seeds;                 // "1..20", "3,5,9"
   std::vector<std::string> sweeps;   // "key=v1,v2,..."
   int jobs = 0;                      // runs at once; 0: one per core
+  int time_limit = 300;              // seconds a run may take before it is ended
   std::string table_format = "csv";  // "csv" or "json"
   std::string table_path;
   std::string compare_module;  // a second module file: both runs side by side
   bool watch = false;          // run again whenever the scene or module file changes
+  bool worker = false;         // a sweep's worker: the runs whose arguments come on stdin
+  bool test_crash = false;     // for testing: the run crashes before it starts
 };
 
 }  // namespace sandbox

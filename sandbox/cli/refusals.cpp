@@ -43,7 +43,7 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
-    {Rule::kNeeds, {"--table", "--jobs"}, {"--seeds", "--sweep"}},
+    {Rule::kNeeds, {"--table", "--jobs", "--time-limit"}, {"--seeds", "--sweep"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
 };
 

@@ -1,5 +1,10 @@
 #include "cli/run_command.h"
 
+#include <cstdlib>
+#include <map>
+
+#include "../../host/platform.h"
+#include "../../host/process.h"
 #include "cli/messages.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
@@ -7,6 +12,7 @@
 #include "studies/compare.h"
 #include "studies/sweep.h"
 #include "studies/watch_loop.h"
+#include "studies/worker.h"
 
 namespace sandbox {
 
@@ -47,6 +53,7 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
 }
 
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+  if (options.test_crash) std::abort();
   StreamDiagnostics diagnostics(err);
   const RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
@@ -74,7 +81,29 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
 
 int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err) {
   StreamDiagnostics diagnostics(err);
-  return ExitCode(Sweep(options, program, out, diagnostics).kind);
+  const Outcome outcome = Sweep(options, program, out, diagnostics);
+  if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
+  return ExitCode(outcome.kind);
+}
+
+int RunWorker(const ParseArguments& parse, const char* argv0) {
+  // Each run opens and closes its plug-in; held open here, it is loaded once, and each run
+  // still makes its class afresh.
+  std::map<std::string, void*> held;
+  const int code = ServeRuns(Platform_StandardPipe(0), Platform_StandardPipe(1),
+                             [&](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                               Options options;
+                               if (const std::optional<int> refused = parse(args, options, out, err))
+                                 return *refused;
+                               const std::string plugin = RequestOf(options, argv0).plugin_path;
+                               if (held.count(plugin) == 0)
+                                 held[plugin] = Platform_OpenLibrary(plugin.c_str());
+                               return RunSandbox(options, out, err, argv0);
+                             });
+  for (const auto& [path, library] : held) {
+    if (library != nullptr) Platform_CloseLibrary(library);
+  }
+  return code;
 }
 
 }  // namespace sandbox

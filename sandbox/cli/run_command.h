@@ -2,8 +2,11 @@
 // The command line's side of a run and of the studies made of runs: the options as a request,
 // the outputs on out, the diagnostics on err, the outcome as the exit code.
 
+#include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "cli/exit_codes.h"
 #include "cli/options.h"
@@ -24,7 +27,15 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
 // The run again on every change; the last run's exit code once Ctrl-C ends the watch.
 int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
-// Seeds and sweeps; program is the sandbox to start for each run.
+// Seeds and sweeps; program is the sandbox to start the workers from. Interrupted by Ctrl-C or
+// SIGTERM, the program ends as interrupted once the sweep has cleaned up.
 int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err);
+
+// The command line's reader, as ParseCommandLine.
+using ParseArguments = std::function<std::optional<int>(
+    const std::vector<std::string>& args, Options& options, std::ostream& out, std::ostream& err)>;
+// A sweep's worker on stdin and stdout: each argument vector read as a command line and run as
+// RunSandbox runs it. The plug-ins it loaded stay loaded until it ends, so a run loads none twice.
+int RunWorker(const ParseArguments& parse, const char* argv0 = nullptr);
 
 }  // namespace sandbox

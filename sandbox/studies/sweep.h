@@ -1,6 +1,7 @@
 #pragma once
-// Seeds and sweeps: one child process of the sandbox per run (the engine is one per process),
-// as many at once as asked, with a progress bar, ending in a table per variant.
+// Seeds and sweeps: every run on a worker process of the sandbox (the engine is one per process,
+// and each run starts from a fresh one), as many at once as asked, with a progress bar, ending in
+// a table per variant. Ctrl-C and SIGTERM end the workers and remove the sweep's folder.
 
 #include <ostream>
 #include <string>
@@ -11,7 +12,8 @@
 
 namespace sandbox {
 
-// program is the sandbox to start for each run. jobs 0: one per core.
+// program is the sandbox to start the workers from. jobs 0: one per core. Interrupted, it returns
+// Failed with no message once its workers and folder are gone (Platform_Interrupted tells).
 Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
               Diagnostics& diagnostics);
 

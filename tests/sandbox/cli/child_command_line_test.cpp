@@ -20,7 +20,7 @@ auto RunFields(const sandbox::Options& o) {
   return std::tie(o.scene_path, o.module_path, o.plugin_path, o.events_path, o.events_draw, o.html_path,
                   o.png_path, o.png_frame, o.save_game_path, o.save_at, o.load_game_path, o.print_params,
                   o.save_module_path, o.seed, o.frames, o.fail_allocation, o.fail_entity, o.settings,
-                  o.verbose, o.describe, o.figures, o.compare_module, o.watch);
+                  o.verbose, o.describe, o.figures, o.compare_module, o.watch, o.test_crash);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -118,6 +118,7 @@ std::map<std::string, std::vector<std::string>> Samples(const std::string& modul
       {"--save-module", {"--save-module", "m.txt"}},
       {"--test-fail-alloc", {"--test-fail-alloc", "5"}},
       {"--test-fail-entity", {"--test-fail-entity", "5"}},
+      {"--test-crash", {"--test-crash"}},
   };
 }
 

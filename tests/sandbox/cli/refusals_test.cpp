@@ -57,6 +57,7 @@ class RefusalsTest : public SandboxTest {
       {"--seeds", "--seeds 1..2"},
       {"--sweep", "--sweep damage=1,2"},
       {"--jobs", "--jobs 2"},
+      {"--time-limit", "--time-limit 5"},
       {"--table", "--table csv t.csv"},
       {"--compare", "--compare b.txt"},
       {"--watch", "--watch"},
@@ -93,6 +94,7 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
 TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
   ExpectRefused({"--table"}, "--table needs --seeds or --sweep");
   ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep");
+  ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
 }
 

@@ -1,15 +1,30 @@
-// Seeds and sweeps: the plan, and a table that is the same in parallel and one by one and
-// equals the single runs it is made of.
+// Seeds and sweeps: the plan, a table that is the same in parallel and one by one and equals the
+// single runs it is made of byte for byte, a run that fails or hangs reported, and a sweep ended
+// by Ctrl-C or SIGTERM that leaves no process and no folder behind.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
+#include "../../../host/process.h"
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
+#include "child_processes.h"
+#include "run/run_figures.h"
 #include "studies/sweep.h"
 #include "studies/sweep_plan.h"
+#include "studies/sweep_table.h"
+
+#if !defined(_WIN32)
+#include <sys/stat.h>
+
+#include <csignal>
+#include <cstdlib>
+#endif
 
 namespace wpl::testing {
 namespace {
@@ -82,6 +97,121 @@ TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
     }
   }
   EXPECT_TRUE(seeds_differ) << "the seeds made no difference: the test proves little";
+}
+
+// Fifty runs on two workers give the bytes of the table made of the same runs each on its own.
+TEST_F(SweepTest, WorkersGiveTheTableOfTheSingleRunsByteForByte) {
+  sandbox::Options options = BaseOptions();
+  options.seeds = "1..25";
+  options.sweeps = {"deflect_rnd=0,6"};
+  options.jobs = 2;
+  options.table_format = "json";
+  options.table_path = dir_.File("table.json");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
+
+  std::vector<sandbox::VariantRuns> variants(2);
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    variants[v].settings = {v == 0 ? "deflect_rnd=0" : "deflect_rnd=6"};
+    for (std::uint32_t seed = 1; seed <= 25; ++seed) {
+      sandbox::Options single = BaseOptions();
+      single.seed = seed;
+      single.settings = variants[v].settings;
+      single.figures = true;
+      const SandboxResult run = RunInProcess(single);
+      ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+      ASSERT_TRUE(sandbox::ReadFigures(run.out, variants[v].runs.emplace_back())) << run.out;
+    }
+  }
+  std::ostringstream expected;
+  expected << "laser-sandbox sweep: 2 variants, 50 runs\n";
+  sandbox::WriteSweepTable(expected, variants);
+  expected << "table written to " << options.table_path << "\n";
+  EXPECT_EQ(out.str(), expected.str());
+  std::string error;
+  ASSERT_TRUE(sandbox::WriteTableFile(dir_.File("expected.json"), "json", variants, error)) << error;
+  EXPECT_EQ(ReadFileBytes(options.table_path), ReadFileBytes(dir_.File("expected.json")));
+}
+
+// A run that crashes its worker, or one that takes longer than the time limit, ends the sweep
+// with a message that names it, as a run that fails does.
+TEST_F(SweepTest, CrashedOrHungRunEndsTheSweepNamingIt) {
+  struct Case {
+    const char* name;
+    bool crash;
+    std::optional<int> frames;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"crash", true, std::nullopt, "--no-png --figures --test-crash failed (exit code "},
+      {"hang", false, 10'000'000, "--frames=10000000 --no-png --figures took longer than 1 s and was ended"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    sandbox::Options options = BaseOptions();
+    options.seeds = "1..2";
+    options.time_limit = 1;
+    options.test_crash = c.crash;
+    options.frames = c.frames;
+    std::ostringstream out;
+    std::ostringstream err;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitFailure);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_NE(err.str().find("laser-sandbox: the run --plugin="), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+// Ctrl-C and SIGTERM end the workers (by their ids, so a hung run too), and the sweep removes
+// its folder, made for this user alone, before it ends as the signal would have ended it.
+TEST_F(SweepTest, InterruptedSweepLeavesNoProcessAndNoFolder) {
+#if defined(_WIN32)
+  GTEST_SKIP() << "Ctrl-C reaches only a process that shares the sender's console, and the test's child "
+                  "has none; Windows has no SIGTERM";
+#else
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    const TempDir temp;
+    // The sweep makes its folder in TMPDIR; its children inherit the variable too.
+    const char* before = std::getenv("TMPDIR");
+    const std::string kept = before != nullptr ? before : "";
+    setenv("TMPDIR", temp.Path().c_str(), 1);
+    const char* argv[] = {WPL_SANDBOX_EXE, "--plugin", WPL_PLUGIN_PATH, "--seeds", "1..4", "--jobs", "2",
+                          "--frames",      "10000000", "--time-limit",  "60",      nullptr};
+    const long long sweep =
+        Platform_StartProcess(argv, dir_.File("out.txt").c_str(), dir_.File("err.txt").c_str());
+    if (before != nullptr) {
+      setenv("TMPDIR", kept.c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    ASSERT_NE(sweep, 0);
+
+    // Until both workers run, each with its file in the sweep's folder.
+    std::filesystem::path folder;
+    std::vector<long> workers;
+    for (int wait = 0; wait < 1000 && (workers.size() < 2 || folder.empty()); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      workers = ChildrenOf(static_cast<long>(sweep));
+      std::error_code error;
+      for (const auto& entry : std::filesystem::directory_iterator(temp.Path(), error)) folder = entry.path();
+    }
+    ASSERT_EQ(workers.size(), 2u);
+    ASSERT_FALSE(folder.empty());
+    struct stat info {};
+    ASSERT_EQ(stat(folder.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+
+    kill(static_cast<pid_t>(sweep), signal);
+    EXPECT_EQ(Platform_WaitProcess(sweep), -1) << "it ends as the signal ends it";
+    EXPECT_FALSE(std::filesystem::exists(folder)) << folder;
+    for (const long worker : workers) EXPECT_TRUE(ProcessGone(worker)) << worker;
+    EXPECT_EQ(ReadFileBytes(dir_.File("out.txt")), "");
+  }
+#endif
 }
 
 TEST_F(SweepTest, FailingRunEndsTheSweepWithItsMessage) {

@@ -1,0 +1,25 @@
+#include "studies/worker.h"
+
+#include <sstream>
+
+#include "../../host/process.h"
+#include "studies/worker_records.h"
+
+namespace sandbox {
+
+int ServeRuns(long long requests, long long replies, const RunArguments& run) {
+  RecordReader reader(requests);
+  for (std::vector<std::string> args; reader.Request(args);) {
+    std::ostringstream out;
+    std::ostringstream err;
+    RunReply reply;
+    reply.code = run(args, out, err);
+    reply.out = out.str();
+    reply.err = err.str();
+    const std::string record = ReplyRecord(reply);
+    if (Platform_WritePipe(replies, record.data(), record.size()) == 0) return 1;
+  }
+  return 0;
+}
+
+}  // namespace sandbox
