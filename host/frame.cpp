@@ -47,6 +47,7 @@ void RunFrame() {
 
 void ResetAll() {
   SetEventListener(nullptr);
+  SetDrawEvents(false);
   internal::ResetConsole();
   ClearTimers();
   SeedRandom(1);

@@ -124,6 +124,9 @@ ENGINE_API std::uint32_t EntityId(const zorEntityRef* entity);
 ENGINE_API std::size_t EntityCount();
 // Live entities in creation order.
 ENGINE_API std::vector<zorEntityRef*> Entities();
+// Visits the live entities in creation order without copying the list; visit must neither create
+// nor destroy entities.
+ENGINE_API void ForEachEntity(const std::function<void(zorEntityRef* entity)>& visit);
 // Makes the nth entity creation from now fail (1: the next one); 0 disarms.
 ENGINE_API void FailNthEntityCreation(int nth);
 // While on, a trace that hits an entity reports kind 4 with a null entity, as the engine may.
@@ -168,6 +171,8 @@ enum class EventKind { EntityCreated, EntityDestroyed, Explosion, Message, Draw 
 struct WorldEvent {
   EventKind kind;
   std::uint32_t entity_id;           // created, destroyed, message target, or drawing entity
+  zorEntityRef* entity;              // EntityCreated and EntityDestroyed only; readable meanwhile
+  void* data;                        // the same entity's data block (zorWorld_GetEntityData)
   std::uint32_t message;             // Message only
   vexMsgArg arg;                     // Message only
   std::uint32_t aux;                 // Message only
@@ -179,9 +184,12 @@ using EventListener = std::function<void(const WorldEvent& event)>;
 // Which messages reach the listener: MSG_UPDATE and MSG_RENDER from the frame driver are
 // not reported; messages sent through zorWorld_SendMessage are.
 ENGINE_API void SetEventListener(EventListener listener);
+// Whether each draw call is reported as a Draw event too; off until asked, and again after
+// ResetAll. The frame's draw list (FrameDrawList) is kept either way.
+ENGINE_API void SetDrawEvents(bool on);
 
-// Resets console sink, timers, random seed (1), registry, shader records, world and fault
-// injection; console variables return to their defaults at the same addresses, and live
+// Resets console sink (and draw events off), timers, random seed (1), registry, shader records,
+// world and fault injection; console variables return to their defaults at the same addresses, and live
 // tracked blocks are kept.
 ENGINE_API void ResetAll();
 

@@ -23,7 +23,9 @@ void ResetShaders();
 
 // Id of the entity whose handler is running, 0 outside a dispatch.
 std::uint32_t DispatchingEntityId();
-// Hands an event to the listener, if one is set.
-void Emit(const WorldEvent& event);
+// Hands an event to the listener, if one is set, with its source_id filled in.
+void Emit(WorldEvent& event);
+// Whether draw calls are reported as events (SetDrawEvents).
+bool DrawEventsOn();
 
 }  // namespace host::internal

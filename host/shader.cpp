@@ -48,6 +48,7 @@ void AddDraw(DrawCall call) {
   call.entity_id = internal::DispatchingEntityId();
   auto& draws = State().draws;
   draws.push_back(call);
+  if (!internal::DrawEventsOn()) return;  // a frame makes several a beam: none when unasked
   WorldEvent event{};
   event.kind = EventKind::Draw;
   event.entity_id = call.entity_id;

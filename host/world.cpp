@@ -12,10 +12,12 @@
 namespace host {
 namespace internal {
 namespace {
-void EmitEntityEvent(EventKind kind, std::uint32_t entity_id) {
+void EmitEntityEvent(EventKind kind, EntityRecord* record) {
   WorldEvent event{};
   event.kind = kind;
-  event.entity_id = entity_id;
+  event.entity_id = record->ref.id;
+  event.entity = &record->ref;
+  event.data = record->data;
   Emit(event);
 }
 
@@ -117,6 +119,12 @@ std::vector<zorEntityRef*> Entities() {
   return entities;
 }
 
+void ForEachEntity(const std::function<void(zorEntityRef* entity)>& visit) {
+  for (internal::EntityRecord* record : World().live) {
+    if (!record->destroyed) visit(&record->ref);
+  }
+}
+
 }  // namespace host
 
 extern "C" {
@@ -136,7 +144,7 @@ zorEntityRef* zorWorld_CreateEntity(std::uint32_t kind, std::int32_t size, std::
   record->ref.id = world.next_id++;
   world.live.push_back(record);
   ++world.live_count;
-  host::internal::EmitEntityEvent(host::EventKind::EntityCreated, record->ref.id);
+  host::internal::EmitEntityEvent(host::EventKind::EntityCreated, record);
   return &record->ref;
 }
 
@@ -147,7 +155,7 @@ void zorWorld_DestroyEntity(zorEntityRef* entity) {
   record->destroyed = true;
   --world.live_count;
   world.doomed.push_back(record);  // freed when the frame ends: the caller may still read it
-  host::internal::EmitEntityEvent(host::EventKind::EntityDestroyed, record->ref.id);
+  host::internal::EmitEntityEvent(host::EventKind::EntityDestroyed, record);
 }
 
 void* zorWorld_GetEntityData(zorEntityRef* entity) {

@@ -26,6 +26,10 @@ std::int32_t DeflectionsLeft(zorEntityRef* beam) {
   return BeamData(beam)->deflections_left;
 }
 
+const std::int32_t* DeflectionsCount(const void* beam_data) {
+  return &static_cast<const laser_data*>(beam_data)->deflections_left;
+}
+
 void* BeamClass(zorEntityRef* beam) {
   return BeamData(beam)->laser_class;
 }

@@ -12,6 +12,9 @@ namespace sandbox {
 
 // Deflections the beam has left.
 std::int32_t DeflectionsLeft(zorEntityRef* beam);
+// Where a beam keeps that count in its data block (zorWorld_GetEntityData): read through it
+// while the beam lives.
+const std::int32_t* DeflectionsCount(const void* beam_data);
 // The class object the beam points at.
 void* BeamClass(zorEntityRef* beam);
 

@@ -14,11 +14,14 @@ class SceneEntities;
 
 class EventLogObserver : public RunObserver {
  public:
-  explicit EventLogObserver(EventLog& log) : log_(log) {}
+  // with_draws: the log was opened to hold the draw calls too.
+  EventLogObserver(EventLog& log, bool with_draws) : log_(log), with_draws_(with_draws) {}
   void Event(const RunEvent& event) override;
+  bool WantsDrawEvents() const override { return with_draws_; }
 
  private:
   EventLog& log_;
+  bool with_draws_;
 };
 
 class RecorderObserver : public RunObserver {

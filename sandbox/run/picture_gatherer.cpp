@@ -25,14 +25,26 @@ void PictureGatherer::Event(const RunEvent& event) {
   }
 }
 
-void PictureGatherer::FrameEnds(int frame) {
-  for (zorEntityRef* entity : host::Entities()) {
-    if (path_points_ >= kMaxPathPoints) break;
-    const std::uint32_t id = host::EntityId(entity);
-    if (entities_.IsSceneEntity(id)) continue;
-    picture_.paths[id].push_back(entity->position);
+void PictureGatherer::AddPathPoints() {
+  next_.clear();
+  auto before = growing_.cbegin();
+  host::ForEachEntity([this, &before](zorEntityRef* entity) {
+    if (path_points_ >= kMaxPathPoints) return;
+    const std::uint32_t id = entity->id;
+    if (entities_.IsSceneEntity(id)) return;
+    while (before != growing_.cend() && before->id < id) ++before;
+    std::vector<D3DXVECTOR3>* path = before != growing_.cend() && before->id == id
+                                         ? before->path
+                                         : &picture_.paths.try_emplace(picture_.paths.end(), id)->second;
+    path->push_back(entity->position);
     ++path_points_;
-  }
+    next_.push_back({id, path});
+  });
+  growing_.swap(next_);
+}
+
+void PictureGatherer::FrameEnds(int frame) {
+  if (path_points_ < kMaxPathPoints) AddPathPoints();
   const auto& draws = host::FrameDrawList();
   if (frame_ == frame || (frame_ < 0 && !draws.empty())) {
     picture_.frame = frame;

@@ -3,6 +3,8 @@
 // from, the explosions, and the draw list of one frame.
 
 #include <cstddef>
+#include <cstdint>
+#include <vector>
 
 #include "run/run_observer.h"
 #include "run/run_picture.h"
@@ -23,10 +25,20 @@ class PictureGatherer : public RunObserver {
   const RunPicture& Picture() const { return picture_; }
 
  private:
+  void AddPathPoints();
+
   const SceneEntities& entities_;
   int frame_;
   RunPicture picture_;
   std::size_t path_points_ = 0;
+  struct Growing {
+    std::uint32_t id;
+    std::vector<D3DXVECTOR3>* path;
+  };
+  // The paths of the beams alive at the last frame end, by increasing id; the world lists its
+  // entities in id order too, so a frame pairs them up in one walk.
+  std::vector<Growing> growing_;
+  std::vector<Growing> next_;  // this frame's, the buffer reused
 };
 
 }  // namespace sandbox

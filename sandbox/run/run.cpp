@@ -122,10 +122,9 @@ PictureLabels LabelsOf(const Inputs& in, const Session& session) {
   labels.frames_run = session.Stats().frames_run;
   labels.time_per_frame = in.scene.time_per_frame;
   labels.targets = session.Entities().Targets();
-  for (zorEntityRef* entity : host::Entities()) {
-    if (!session.Entities().IsSceneEntity(host::EntityId(entity)))
-      labels.live_heads.push_back(entity->position);
-  }
+  host::ForEachEntity([&labels, &session](zorEntityRef* entity) {
+    if (!session.Entities().IsSceneEntity(entity->id)) labels.live_heads.push_back(entity->position);
+  });
   return labels;
 }
 
@@ -172,7 +171,7 @@ class FrameOutputs {
     const Scene& scene = run_.in.scene;
     if (log.IsOpen()) {
       log.WriteNames(first, scene, session_.Entities());
-      session_.AddObserver(log_.emplace(log));
+      session_.AddObserver(log_.emplace(log, request.events_draw));
       WriteNotCreated(log, first, scene, session_.Entities());
     }
     if (request.html_path.empty() && !request.gather_page) return;

@@ -22,6 +22,8 @@ class RunObserver {
   virtual void ShotFired(int /*shot*/, zorEntityRef* /*beam*/) {}
   virtual void Event(const RunEvent& /*event*/) {}
   virtual void FrameEnds(int /*frame*/) {}
+  // Draw events are made only when an observer asks for them: a frame has several a beam.
+  virtual bool WantsDrawEvents() const { return false; }
 };
 
 }  // namespace sandbox

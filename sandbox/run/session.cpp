@@ -31,6 +31,13 @@ Session::Session(const Scene& scene, vexWeaponClass& weapon, bool progress)
 
 Session::~Session() {
   host::SetEventListener(nullptr);
+  host::SetDrawEvents(false);
+}
+
+void Session::AddObserver(RunObserver& observer) {
+  observers_.push_back(&observer);
+  // The engine makes an event per draw call only for an observer that reads them.
+  if (observer.WantsDrawEvents()) host::SetDrawEvents(true);
 }
 
 void Session::Build() {
@@ -80,7 +87,7 @@ bool Session::Run(int first, int last, const std::function<bool(int)>& before_fr
     in_frame_ = false;
     for (RunObserver* observer : observers_) observer->FrameEnds(frame);
     if (show && ((frame - first) % step == 0 || frame + 1 == last)) {
-      const RunStats& stats = stats_.Stats();
+      const RunStats stats = stats_.Stats();
       std::fprintf(stderr, "\rframe %d/%d  beams %zu  explosions %lld ", frame + 1, last, stats.live_beams,
                    static_cast<long long>(stats.explosions));
       std::fflush(stderr);

@@ -28,7 +28,7 @@ class Session {
   void Build();
   // Hands the frame loop to observer too, after the figures' own counter; it must outlive the
   // session's frames.
-  void AddObserver(RunObserver& observer) { observers_.push_back(&observer); }
+  void AddObserver(RunObserver& observer);
 
   // While one lives, engine events reach no observer (the engine's own bookkeeping).
   class [[nodiscard]] Muted {
@@ -55,7 +55,8 @@ class Session {
   // The scene's own entities: targets and shooters.
   SceneEntities& Entities() { return entities_; }
   const SceneEntities& Entities() const { return entities_; }
-  const RunStats& Stats() const { return stats_.Stats(); }
+  // The figures so far, read between frames.
+  RunStats Stats() const { return stats_.Stats(); }
 
  private:
   void OnEvent(const host::WorldEvent& event);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "../../engine/messages.h"
 #include "../../engine/shader.h"
 #include "../../engine/world.h"
@@ -72,6 +75,50 @@ TEST_F(ShaderTest, DrawsLandInTheFrameListWithTheDrawingEntity) {
   D3DXVECTOR3 point{};
   zorShader_DrawBeam(nullptr, &point, &point, 1, 1, 0);
   EXPECT_EQ(host::FrameDrawList().back().entity_id, 0u) << "outside a dispatch";
+}
+
+// A frame makes several draw calls a beam: they become events only for a listener that asks.
+TEST_F(ShaderTest, DrawCallsAreEventsOnlyWhileAsked) {
+  zorEntityRef* entity = zorWorld_CreateEntity(0, 4, 0);
+  entity->proc = DrawOnRender;
+  std::vector<host::WorldEvent> events;
+  host::SetEventListener([&](const host::WorldEvent& e) {
+    if (e.kind == host::EventKind::Draw) events.push_back(e);
+  });
+  const struct {
+    const char* name;
+    std::function<void()> set;
+    bool reported;
+  } cases[] = {
+      {"as the engine starts", [] {}, false},
+      {"asked", [] { host::SetDrawEvents(true); }, true},
+      {"no longer asked", [] { host::SetDrawEvents(false); }, false},
+      {"asked, then the engine reset", [] { host::SetDrawEvents(true); }, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    events.clear();
+    c.set();
+    host::RunFrame();
+    ASSERT_EQ(host::FrameDrawList().size(), 2u) << "the draw list is kept either way";
+    if (!c.reported) {
+      EXPECT_TRUE(events.empty());
+      continue;
+    }
+    ASSERT_EQ(events.size(), 2u);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].draw, &host::FrameDrawList()[i]);
+      EXPECT_EQ(events[i].entity_id, entity->id);
+    }
+  }
+  host::ResetAll();
+  host::SetEventListener([&](const host::WorldEvent& e) { events.push_back(e); });
+  events.clear();
+  entity = zorWorld_CreateEntity(0, 4, 0);
+  entity->proc = DrawOnRender;
+  host::RunFrame();
+  ASSERT_EQ(events.size(), 1u) << "after ResetAll only the creation is reported";
+  EXPECT_EQ(events[0].kind, host::EventKind::EntityCreated);
 }
 
 }  // namespace

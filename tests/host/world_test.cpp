@@ -235,6 +235,71 @@ TEST_F(WorldTest, DestroyedEntityStaysReadableUntilTheNextFrameEnds) {
   }
 }
 
+// A listener follows entities from their events alone: each creation and destruction names the
+// entity and its data block, still readable while its destruction is told.
+TEST_F(WorldTest, CreationAndDestructionEventsCarryTheEntityAndItsData) {
+  struct Told {
+    host::EventKind kind;
+    std::uint32_t id;
+    zorEntityRef* entity;
+    void* data;
+    std::uint32_t first_word;  // of the data block, as the event is told
+  };
+  std::vector<Told> told;
+  host::SetEventListener([&](const host::WorldEvent& e) {
+    std::uint32_t word = 0;
+    if (e.data != nullptr) std::memcpy(&word, e.data, sizeof word);
+    told.push_back({e.kind, e.entity_id, e.entity, e.data, word});
+  });
+  zorEntityRef* first = Make();
+  zorEntityRef* second = Make();
+  ASSERT_TRUE(first != nullptr && second != nullptr);
+  const std::uint32_t marker = 0xC0FFEEu;
+  std::memcpy(zorWorld_GetEntityData(second), &marker, sizeof marker);
+  zorWorld_DestroyEntity(second);
+  zorWorld_SendMessage(first, 67, 0, 0);
+
+  ASSERT_EQ(told.size(), 4u);
+  const struct {
+    host::EventKind kind;
+    std::uint32_t id;
+    zorEntityRef* entity;
+    std::uint32_t first_word;
+  } want[] = {{host::EventKind::EntityCreated, first->id, first, 0},
+              {host::EventKind::EntityCreated, second->id, second, 0},
+              {host::EventKind::EntityDestroyed, second->id, second, marker},
+              {host::EventKind::Message, first->id, nullptr, 0}};
+  for (std::size_t i = 0; i < told.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(told[i].kind, want[i].kind);
+    EXPECT_EQ(told[i].entity, want[i].entity);
+    EXPECT_EQ(told[i].data, want[i].entity != nullptr ? zorWorld_GetEntityData(want[i].entity) : nullptr);
+    EXPECT_EQ(told[i].id, want[i].id);
+    EXPECT_EQ(told[i].first_word, want[i].first_word);
+  }
+}
+
+// The walk without a copy sees what Entities() lists: the live ones in creation order, also while
+// destroyed ones still wait to be freed.
+TEST_F(WorldTest, ForEachEntityVisitsTheLiveEntitiesInCreationOrder) {
+  const auto visited = [] {
+    std::vector<zorEntityRef*> seen;
+    host::ForEachEntity([&seen](zorEntityRef* entity) { seen.push_back(entity); });
+    return seen;
+  };
+  EXPECT_TRUE(visited().empty());
+  std::vector<zorEntityRef*> made;
+  for (int i = 0; i < 5; ++i) made.push_back(Make());
+  zorWorld_DestroyEntity(made[1]);
+  zorWorld_DestroyEntity(made[4]);
+  EXPECT_EQ(visited(), (std::vector<zorEntityRef*>{made[0], made[2], made[3]}));
+  EXPECT_EQ(visited(), host::Entities());
+  host::RunFrame();
+  zorEntityRef* later = Make();
+  EXPECT_EQ(visited(), (std::vector<zorEntityRef*>{made[0], made[2], made[3], later}));
+  EXPECT_EQ(visited(), host::Entities());
+}
+
 TEST_F(WorldTest, EntityCreatedInUpdateGetsItsFirstUpdateNextFrame) {
   bool spawned = false;
   Log([&](zorEntityRef*, void*, std::uint32_t message) {

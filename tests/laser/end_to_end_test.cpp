@@ -118,6 +118,7 @@ RoomRun EndToEndTest::Run(std::uint32_t seed, const LaserSettings& settings) {
   auto id = [&ids](std::uint32_t raw) {
     return ids.emplace(raw, static_cast<int>(ids.size())).first->second;
   };
+  host::SetDrawEvents(true);
   host::SetEventListener([&](const host::WorldEvent& event) {
     std::ostringstream line;
     line << static_cast<int>(event.kind) << ' ' << id(event.entity_id);
@@ -187,6 +188,7 @@ RoomRun EndToEndTest::Run(std::uint32_t seed, const LaserSettings& settings) {
   for (std::uint32_t owner : g_damage_owner) EXPECT_EQ(owner, run.shooter_id);
 
   host::SetEventListener({});
+  host::SetDrawEvents(false);
   cls->Release();
   DestroyObject(cls);
   return run;

@@ -62,6 +62,7 @@ TEST_F(LaserBeamsTest, ReadsWhatTheFiredBeamCarries) {
   zorEntityRef* beam = FireFrom(host::EntityId(shooter));
   ASSERT_NE(beam, nullptr);
   EXPECT_EQ(sandbox::DeflectionsLeft(beam), 3);
+  EXPECT_EQ(*sandbox::DeflectionsCount(zorWorld_GetEntityData(beam)), 3);
   EXPECT_EQ(sandbox::BeamClass(beam), static_cast<void*>(plugin_.Class()));
 
   const std::vector<unsigned char> record = SaveRecord(beam);

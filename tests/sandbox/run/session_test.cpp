@@ -88,5 +88,39 @@ TEST_F(SessionTest, StoppedRunEndsWithoutTheLastFramesStartAndMutedEventsReachNo
             (std::vector<std::string>{"start 0", "created 0 shot 0", "shot 0 beam", "end 0", "start 1"}));
 }
 
+// A frame has several draw calls a beam: the engine makes them events only while an observer
+// of the session reads them, and every observer hears them then.
+TEST_F(SessionTest, DrawCallsReachTheObserversOnlyWhenOneAsks) {
+  class Draws : public sandbox::RunObserver {
+   public:
+    explicit Draws(bool wants) : wants_(wants) {}
+    void Event(const sandbox::RunEvent& event) override {
+      if (event.world.kind == host::EventKind::Draw) ++heard;
+    }
+    void FrameEnds(int) override { drawn += host::FrameDrawList().size(); }
+    bool WantsDrawEvents() const override { return wants_; }
+    std::size_t heard = 0;
+    std::size_t drawn = 0;
+
+   private:
+    bool wants_;
+  };
+  for (const bool asked : {false, true}) {
+    SCOPED_TRACE(asked ? "one observer asks" : "none asks");
+    {
+      sandbox::Session session(scene_, weapon_.Weapon());
+      Draws listening(false), asking(asked);
+      session.AddObserver(listening);
+      session.AddObserver(asking);
+      session.Build();
+      ASSERT_TRUE(session.Run(0, scene_.frames, nullptr));
+      EXPECT_GT(listening.drawn, 0u);
+      EXPECT_EQ(listening.heard, asked ? listening.drawn : 0u);
+      EXPECT_EQ(asking.heard, listening.heard);
+    }
+    host::ResetWorld();  // the beams point at the class
+  }
+}
+
 }  // namespace
 }  // namespace wpl::testing
