@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -28,9 +29,11 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 class WarningsTest : public SandboxTest {
  protected:
-  // Runs kScene changed by edit, with the built-in module plus module_lines.
-  SandboxResult Run(const std::string& scene, const std::string& module_lines) {
+  // Runs kScene changed by edit, with the built-in module plus module_lines, then settings.
+  SandboxResult Run(const std::string& scene, const std::string& module_lines,
+                    const std::vector<std::string>& settings = {}) {
     sandbox::Options options = BaseOptions();
+    options.settings = settings;
     options.scene_path = dir_.File("scene.json");
     WriteFileBytes(options.scene_path, scene);
     if (!module_lines.empty()) {
@@ -84,11 +87,85 @@ TEST_F(WarningsTest, EachMistakeIsOneWarningAndTheSummaryCountsIt) {
   }
 }
 
+// The module file's line or the setting's place names where the value came from, the warning
+// the range it left; the ends of each range are in it.
+TEST_F(WarningsTest, AValueOutsideItsSensibleRangeWarnsWhereverItComesFrom) {
+  const struct {
+    const char* what;
+    std::string module_lines;
+    std::vector<std::string> settings;
+    std::string warnings;  // the whole of stderr
+  } cases[] = {
+      {"above, in the module file",
+       "damage = 5000\n",
+       {},
+       "laser.txt:4: warning: damage 5000 is outside the sensible range 1 to 1000\n"},
+      {"below, from --set",
+       "",
+       {"damage=-5"},
+       "--set:1: warning: damage -5 is outside the sensible range 1 to 1000\n"},
+      {"a float, named by its place",
+       "",
+       {"damage=20", "thickness=5"},
+       "--set:2: warning: thickness 5 is outside the sensible range 0.05 to 1\n"},
+      {"a range in words",
+       "",
+       {"splash_radius=11"},
+       "--set:1: warning: splash_radius 11 is outside the sensible range 0 (no splash) to 10\n"},
+      {"too many bounces",
+       "",
+       {"deflects=50"},
+       "--set:1: warning: deflects 50 is outside the sensible range 0 to 20\n"},
+      {"negative deflects are unlimited",
+       "deflects = -1\n",
+       {},
+       "laser.txt:4: warning: deflects -1: a negative count means unlimited bounces (the sensible range is 0 "
+       "to 20)\n"},
+      {"both sources, each told",
+       "deflects = 50\n",
+       {"deflects=-3"},
+       "laser.txt:4: warning: deflects 50 is outside the sensible range 0 to 20\n--set:1: warning: deflects "
+       "-3: "
+       "a negative count means unlimited bounces (the sensible range is 0 to 20)\n"},
+      {"the ends are in range",
+       "damage = 1\ndeflects = 20\n",
+       {"thickness=0.05", "pow_beam=0.1", "pow_dot=4", "splash_radius=0", "alpha_dot=1"},
+       ""},
+      {"colors and texts have no range", "color = 0 0 0 0\n", {"shader=x", "mat_weapon=99"}, ""},
+      // The class's own warning says what a speed of 0 does; the range adds nothing.
+      {"velocity 0 is told once",
+       "",
+       {"velocity=0"},
+       "laser.txt with --set: warning: velocity 0: beams stay where they are fired\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SandboxResult run = Run(kScene, "alpha_beam = 0\n" + c.module_lines, c.settings);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    std::string err = run.err;
+    for (std::size_t at; (at = err.find(dir_.File(""))) != std::string::npos;)
+      err.erase(at, dir_.File("").size());
+    EXPECT_EQ(err, c.warnings);
+    EXPECT_EQ(SummaryFigure(run.out, "warnings"), std::count(c.warnings.begin(), c.warnings.end(), '\n'));
+  }
+}
+
+// Every example scene with its module, and every example module with the built-in scene: what a
+// designer starts from warns of nothing, so every value the examples use is in its range.
 TEST_F(WarningsTest, CleanInputsWarnOfNothing) {
-  for (const char* example : {"", "room.json", "storm.json"}) {
-    SCOPED_TRACE(example);
+  std::vector<std::pair<std::string, std::string>> runs = {{"", ""}};  // scene, module
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(ExamplePath("room.json")).parent_path())) {
+    const std::string path = entry.path().string();
+    if (entry.path().extension() == ".json") runs.emplace_back(path, "");
+    if (entry.path().extension() == ".txt") runs.emplace_back("", path);
+  }
+  EXPECT_GE(runs.size(), 5u);
+  for (const auto& [scene, module] : runs) {
+    SCOPED_TRACE(scene + module);
     sandbox::Options options = BaseOptions();
-    if (*example) options.scene_path = ExamplePath(example);
+    options.scene_path = scene;
+    options.module_path = module;
     options.frames = 2;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
