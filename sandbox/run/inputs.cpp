@@ -18,6 +18,24 @@ bool IsAbsolute(const std::string& path) {
   return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
 }
 
+std::string Trim(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// The module file and every --set after it: "examples/laser.txt + damage=40 + deflects=2".
+std::string ModuleLabel(const std::string& module_path, const std::vector<std::string>& settings) {
+  std::string label = module_path.empty() ? "built-in module (as examples/laser.txt)" : module_path;
+  for (const std::string& setting : settings) {
+    const std::size_t eq = setting.find('=');
+    label +=
+        " + " + (eq == std::string::npos ? Trim(setting)
+                                         : Trim(setting.substr(0, eq)) + "=" + Trim(setting.substr(eq + 1)));
+  }
+  return label;
+}
+
 // The scene with the command line's overrides, the module file's path, and the frame options checked
 // against the scene.
 bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
@@ -52,7 +70,7 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
     in.module_path =
         IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(request.scene_path) + in.scene.module;
   }
-  in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
+  in.module_label = ModuleLabel(in.module_path, request.settings);
   if (request.module_path.empty() && !in.module_path.empty() &&
       Platform_PathExists(in.module_path.c_str()) == 0) {
     teller.Message(in.module_path + ": no such module file (the scene " + in.scene_label + " names \"" +

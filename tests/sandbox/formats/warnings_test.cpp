@@ -136,7 +136,7 @@ TEST_F(WarningsTest, AValueOutsideItsSensibleRangeWarnsWhereverItComesFrom) {
       {"velocity 0 is told once",
        "",
        {"velocity=0"},
-       "laser.txt with --set: warning: velocity 0: beams stay where they are fired\n"},
+       "laser.txt + velocity=0: warning: velocity 0: beams stay where they are fired\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
