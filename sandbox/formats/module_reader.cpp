@@ -3,6 +3,8 @@
 
 #include "formats/module_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -150,6 +152,20 @@ std::vector<std::string> KnownKeys(vexObjClass& cls) {
 }
 
 }  // namespace
+
+bool LooksLikeModuleText(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string raw; std::getline(in, raw);) {
+    const std::string content = Trim(raw);
+    if (content.empty() || content.rfind("//", 0) == 0) continue;
+    const std::size_t eq = content.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string key = Trim(content.substr(0, eq));
+    const auto word = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+    return !key.empty() && std::all_of(key.begin(), key.end(), word);
+  }
+  return false;
+}
 
 ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
   ModuleReadResult result;

@@ -62,6 +62,10 @@ std::vector<std::string> SceneValueWarnings(const Scene& scene, const std::strin
     if (const char* axis = InsideOutAxis(target.box_min, target.box_max)) {
       out.push_back(w + path + ".box: min is above max in " + axis);
     }
+    if (target.health <= 0) {
+      out.push_back(w + path + ".health: " + std::to_string(target.health) +
+                    " at the start: the target counts as destroyed before the first frame");
+    }
     if (target.name.empty()) continue;
     for (std::size_t j = 0; j < i; ++j) {
       if (scene.targets[j].name != target.name) continue;

@@ -12,7 +12,7 @@ class vexObjClass;
 
 namespace sandbox {
 
-// Frame timing, boxes turned inside out, targets that share a name.
+// Frame timing, boxes turned inside out, targets that share a name or start destroyed.
 std::vector<std::string> SceneValueWarnings(const Scene& scene, const std::string& label);
 
 // The class after its module file: speed, fly-effect class, the plug-in the file was saved for.

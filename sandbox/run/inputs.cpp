@@ -36,6 +36,17 @@ std::string ModuleLabel(const std::string& module_path, const std::vector<std::s
   return label;
 }
 
+// A scene given where the module file goes would read as a page of malformed lines: said in one.
+bool ModuleIsNoScene(const Inputs& in, const RunRequest& request, Teller& teller) {
+  std::string text;
+  std::string error;
+  if (!ReadFileBytes(in.module_path, text, error) || !LooksLikeScene(text)) return true;  // the reader tells
+  teller.Message(in.module_path + ": a scene, not a module file: " +
+                 (request.module_path.empty() ? "the scene " + in.scene_label + " names it as its \"module\""
+                                              : std::string("give it as the scene, without -m")));
+  return false;
+}
+
 // The scene with the command line's overrides, the module file's path, and the frame options checked
 // against the scene.
 bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
@@ -53,6 +64,7 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
   try {
     in.scene = ParseScene(in.scene_text, request.scene_path.empty() ? "built-in scene" : request.scene_path);
   } catch (const SceneError& e) {
+    for (const std::string& warning : e.Warnings()) teller.Line(warning);
     teller.Error(e.what());
     return false;
   }
@@ -77,6 +89,7 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
                    in.scene.module + "\")");
     return false;
   }
+  if (!in.module_path.empty() && !ModuleIsNoScene(in, request, teller)) return false;
   if (!request.save_game_path.empty() && (request.save_at < 0 || request.save_at > in.scene.frames)) {
     teller.Message("--at must name a frame from 0 to " + std::to_string(in.scene.frames));
     return false;
