@@ -298,18 +298,24 @@ Scene ReadScene(const Json& root, const std::string& label) {
   return scene;
 }
 
-// A mistyped key whose meant key the object lacks may be why it was refused: a required field
-// missing, or a default that did not fit ("frmes" leaves 120 frames for a shot at frame 200).
-// Only keys of the refused field's object, or of an object that holds it, are considered.
-std::string Explanations(const std::vector<UnknownKey>& unknown, const std::string& field) {
-  const auto encloses = [&field](const std::string& path) {
-    return path.empty() || (field.rfind(path, 0) == 0 && field.size() > path.size() &&
-                            (field[path.size()] == '.' || field[path.size()] == '['));
+// A mistyped key whose meant key its object lacks may be why the scene was refused: it is the
+// refused field itself; or it lies in an object around the refused field's, whose default did not
+// fit ("frmes" leaves 120 frames for a shot at frame 200); or the refused field is missing, and it
+// lies beside it ("shoter" for a shot that then has no origin).
+std::string Explanations(const std::vector<UnknownKey>& unknown, const std::string& field, bool missing) {
+  const std::size_t dot = field.find_last_of('.');
+  const std::string object = dot == std::string::npos ? std::string() : field.substr(0, dot);
+  const auto explains = [&](const UnknownKey& key, const std::string& meant) {
+    if (meant == field || (missing && key.path == object)) return true;
+    if (key.path.size() >= object.size()) return false;
+    return key.path.empty() || (object.rfind(key.path, 0) == 0 &&
+                                (object[key.path.size()] == '.' || object[key.path.size()] == '['));
   };
   std::vector<const UnknownKey*> explaining;
   for (const UnknownKey& key : unknown) {
-    if (key.nearest.empty() || key.nearest_given || !encloses(key.path)) continue;
+    if (key.nearest.empty() || key.nearest_given) continue;
     const std::string meant = key.path.empty() ? key.nearest : key.path + "." + key.nearest;
+    if (!explains(key, meant)) continue;
     // The key the refusal names comes first.
     explaining.insert(meant == field ? explaining.begin() : explaining.end(), &key);
   }
@@ -340,7 +346,9 @@ Scene ParseScene(const std::string& text, const std::string& label) {
     const std::vector<UnknownKey> unknown = KeysOutsideVocabulary(root, kVocabulary);
     std::vector<std::string> warnings;
     for (const UnknownKey& key : unknown) warnings.push_back(key.Warning(label));
-    throw SceneError(e.what() + Explanations(unknown, e.Field()), e.Field(), std::move(warnings));
+    const std::string what = e.what();
+    const bool missing = what.find(": " + e.Field() + ": required") != std::string::npos;
+    throw SceneError(what + Explanations(unknown, e.Field(), missing), e.Field(), std::move(warnings));
   }
 }
 

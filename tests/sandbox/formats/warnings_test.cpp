@@ -87,6 +87,87 @@ TEST_F(WarningsTest, EachMistakeIsOneWarningAndTheSummaryCountsIt) {
   }
 }
 
+// A file given in the other's place is said to be so in one line; a refused scene still tells
+// its unknown keys before its error.
+TEST_F(WarningsTest, EachSlipIsToldInOneLineOfItsOwn) {
+  WriteFileBytes(dir_.File("room.json"), ReadFileBytes(ExamplePath("room.json")));
+  WriteFileBytes(dir_.File("named.json"),
+                 Replace(kScene, "{\"frames\"", "{\"module\": \"room.json\", \"frames\""));
+  WriteFileBytes(dir_.File("typo.json"), Replace(kScene, "\"direction\"", "\"diretion\""));
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string module;
+    std::string err;  // the whole of stderr
+  } cases[] = {
+      {"a module file as the scene", ExamplePath("laser.txt"), "",
+       ExamplePath("laser.txt") + ": a module file, not a scene: give it with -m (--module)\n"},
+      {"a scene given to -m", "", dir_.File("room.json"),
+       "laser-sandbox: " + dir_.File("room.json") +
+           ": a scene, not a module file: give it as the scene, without -m\n"},
+      {"a scene named as the scene's module", dir_.File("named.json"), "",
+       "laser-sandbox: " + dir_.File("room.json") + ": a scene, not a module file: the scene " +
+           dir_.File("named.json") + " names it as its \"module\"\n"},
+      {"a refused scene's unknown key", dir_.File("typo.json"), "",
+       dir_.File("typo.json") + ": warning: shots[0].diretion: unknown key; did you mean \"direction\"?\n" +
+           dir_.File("typo.json") +
+           ": shots[0].direction: required without a muzzle; the unknown key shots[0].diretion may explain "
+           "it: "
+           "did you mean \"direction\"?\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    options.scene_path = c.scene;
+    options.module_path = c.module;
+    const SandboxResult run = RunInProcess(options);
+    EXPECT_EQ(run.code, sandbox::kExitUsage);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// What the scene sets up but most likely did not mean, told before the run or in its summary.
+TEST_F(WarningsTest, ATargetThatStartsDestroyedAndAReachedEntityCapWarn) {
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string err;      // the whole of stderr
+    std::string summary;  // a line of the summary
+  } cases[] = {
+      {"health 0", Replace(kScene, "\"position\": [0, 0, 6]", "\"position\": [0, 0, 6], \"health\": 0"),
+       "scene.json: warning: targets[0].health: 0 at the start: the target counts as destroyed before the "
+       "first "
+       "frame\n",
+       "  warnings              1\n"},
+      {"health below 0",
+       Replace(kScene, "\"position\": [0, 0, 6]", "\"position\": [0, 0, 6], \"health\": -100"),
+       "scene.json: warning: targets[0].health: -100 at the start: the target counts as destroyed before the "
+       "first frame\n",
+       "  warnings              1\n"},
+      {"health 1", Replace(kScene, "\"position\": [0, 0, 6]", "\"position\": [0, 0, 6], \"health\": 1"), "",
+       "  warnings              0\n"},
+      // The target, the shooter and the shot's beam fill a cap of 3.
+      {"entity cap reached", Replace(kScene, "{\"frames\"", "{\"entity_cap\": 3, \"frames\""), "",
+       "  warning               the world reached its entity cap of 3: beams and splits past it were not "
+       "made "
+       "(raise the scene's \"entity_cap\" to make them)\n  damage taken\n"},
+      {"entity cap counted", Replace(kScene, "{\"frames\"", "{\"entity_cap\": 3, \"frames\""), "",
+       "  warnings              1\n"},
+      {"entity cap not reached", Replace(kScene, "{\"frames\"", "{\"entity_cap\": 4, \"frames\""), "",
+       "  warnings              0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SandboxResult run = Run(c.scene, "");
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    std::string err = run.err;
+    for (std::size_t at; (at = err.find(dir_.File(""))) != std::string::npos;)
+      err.erase(at, dir_.File("").size());
+    EXPECT_EQ(err, c.err);
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+  }
+}
+
 // The module file's line or the setting's place names where the value came from, the warning
 // the range it left; the ends of each range are in it.
 TEST_F(WarningsTest, AValueOutsideItsSensibleRangeWarnsWhereverItComesFrom) {
