@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -82,6 +83,11 @@ CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, H
       spec.field);
 }
 
+bool PathExists(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::exists(path, error);
+}
+
 void AddCheck(CLI::Option& option, const OptionSpec& spec) {
   switch (spec.check) {
     case ValueCheck::kExistingFile:
@@ -125,6 +131,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
   if (!unknown.empty()) {
     WriteMessage(err, "unknown option " + unknown + DidYouMean(NearestKey(unknown, known)) +
                           "\nRun with --help for more information.");
+    return kExitUsage;
+  }
+  if (const std::string slip = SettingSlip(args, PathExists); !slip.empty()) {
+    WriteMessage(err, slip);
     return kExitUsage;
   }
   std::vector<const char*> argv = {"laser-sandbox"};

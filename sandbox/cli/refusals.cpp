@@ -1,6 +1,7 @@
 #include "cli/refusals.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace sandbox {
@@ -57,7 +58,34 @@ std::string Alternatives(const Names& names) {
   return text;
 }
 
+// "key=value" with a one-word key, as a setting is written.
+bool LooksLikeSetting(const std::string& arg) {
+  const std::size_t eq = arg.find('=');
+  if (eq == 0 || eq == std::string::npos) return false;
+  return std::all_of(arg.begin(), arg.begin() + static_cast<std::ptrdiff_t>(eq),
+                     [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; });
+}
+
 }  // namespace
+
+std::string SettingSlip(const std::vector<std::string>& args, bool (*exists)(const std::string& path)) {
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (args[i] == "--") return {};  // what follows is positional by the caller's word
+    std::size_t next = i + 1;
+    std::string value;
+    if (args[i] == "--set" && next < args.size()) {
+      value = args[next++];
+    } else if (args[i].rfind("--set=", 0) == 0) {
+      value = args[i].substr(6);
+    } else {
+      continue;
+    }
+    if (next >= args.size() || !LooksLikeSetting(args[next]) || exists(args[next])) continue;
+    return "--set " + value + " " + args[next] + ": give each setting its own --set (--set " + args[next] +
+           ")";
+  }
+  return {};
+}
 
 std::string FirstRefusal(const std::vector<std::string>& given) {
   for (const Refusal& refusal : kRefusals) {

@@ -3,6 +3,8 @@
 
 #include "formats/module_reader.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -10,11 +12,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <sstream>
 
 #include "../../_INCLUDE/param_text_form.h"
 #include "../../_INCLUDE/zorObjClass.h"
 #include "formats/nearest_key.h"
+#include "formats/warnings.h"
 
 namespace sandbox {
 namespace {
@@ -123,6 +127,21 @@ bool Encode(const vexParam& param, const std::string& value, std::string& bytes,
   return true;
 }
 
+// The number a one-number value's bytes hold, for the range check; none for other kinds.
+std::optional<double> NumberOf(const vexParam& param, const std::string& bytes) {
+  if (param.type == PARAM_INT && bytes.size() == sizeof(std::int32_t)) {
+    std::int32_t n = 0;
+    std::memcpy(&n, bytes.data(), sizeof n);
+    return n;
+  }
+  if (param.type == PARAM_FLOAT && bytes.size() == sizeof(float)) {
+    float f = 0;
+    std::memcpy(&f, bytes.data(), sizeof f);
+    return f;
+  }
+  return std::nullopt;
+}
+
 // Every key a module file may name, for the hint on an unknown one.
 std::vector<std::string> KnownKeys(vexObjClass& cls) {
   std::vector<std::string> keys{"module"};
@@ -133,6 +152,20 @@ std::vector<std::string> KnownKeys(vexObjClass& cls) {
 }
 
 }  // namespace
+
+bool LooksLikeModuleText(const std::string& text) {
+  std::istringstream in(text);
+  for (std::string raw; std::getline(in, raw);) {
+    const std::string content = Trim(raw);
+    if (content.empty() || content.rfind("//", 0) == 0) continue;
+    const std::size_t eq = content.find('=');
+    if (eq == std::string::npos) return false;
+    const std::string key = Trim(content.substr(0, eq));
+    const auto word = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
+    return !key.empty() && std::all_of(key.begin(), key.end(), word);
+  }
+  return false;
+}
 
 ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
   ModuleReadResult result;
@@ -181,6 +214,11 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     if (!Encode(*param, value, item.bytes, error)) {
       result.errors.push_back(where + error + " for " + param->name);
       continue;
+    }
+    if (const std::optional<double> number = NumberOf(*param, item.bytes)) {
+      if (std::optional<std::string> warning =
+              RangeWarning(label + ":" + std::to_string(line), param->name, *number))
+        result.warnings.push_back(std::move(*warning));
     }
     pending.push_back(std::move(item));
   }

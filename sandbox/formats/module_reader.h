@@ -17,6 +17,10 @@ struct ModuleReadResult {
   bool Ok() const { return errors.empty(); }
 };
 
+// Text whose first line that is neither blank nor a comment reads "key = value" with a one-word
+// key: a module file, wherever it was given.
+bool LooksLikeModuleText(const std::string& text);
+
 // label names the file in messages.
 ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label);
 ModuleReadResult ReadModuleFile(vexObjClass& cls, const std::string& path);

@@ -7,6 +7,8 @@
 #include <nlohmann/json.hpp>
 
 #include "../../engine/vec3.h"
+#include "formats/module_reader.h"
+#include "formats/nearest_key.h"
 #include "formats/scene_keys.h"
 
 namespace sandbox {
@@ -21,7 +23,7 @@ class Reader {
       : label_(label), value_(value), path_(std::move(path)), asked_(asked) {}
 
   [[noreturn]] void Fail(const std::string& field, const std::string& message) const {
-    throw SceneError(label_ + ": " + Join(field) + ": " + message);
+    Throw(Join(field), message);
   }
 
   bool Has(const char* field) const {
@@ -49,7 +51,7 @@ class Reader {
     if (!list.is_array()) Fail(field, "expected an array");
     for (std::size_t i = 0; i < list.size(); ++i) {
       const std::string path = Join(field) + "[" + std::to_string(i) + "]";
-      if (!list[i].is_object()) throw SceneError(label_ + ": " + path + ": expected an object");
+      if (!list[i].is_object()) Throw(path, "expected an object");
       items.emplace_back(label_, list[i], path, asked_);
     }
     return items;
@@ -97,7 +99,7 @@ class Reader {
   }
 
   [[noreturn]] void Throw(const std::string& path, const std::string& message) const {
-    throw SceneError(label_ + ": " + path + ": " + message);
+    throw SceneError(label_ + ": " + path + ": " + message, path);
   }
 
   std::string Join(const std::string& field) const { return path_.empty() ? field : path_ + "." + field; }
@@ -183,10 +185,13 @@ int FindShooter(const Reader& r, const std::vector<Shooter>& shooters) {
     return static_cast<int>(r.Integer("shooter", 0, static_cast<std::int64_t>(shooters.size()) - 1));
   }
   if (!v.is_string()) r.Fail("shooter", "expected a shooter's name or index");
+  std::vector<std::string> names;
   for (std::size_t i = 0; i < shooters.size(); ++i) {
     if (shooters[i].name == v.get<std::string>()) return static_cast<int>(i);
+    names.push_back(shooters[i].name);
   }
-  r.Fail("shooter", "no shooter named \"" + v.get<std::string>() + "\"");
+  r.Fail("shooter", "no shooter named \"" + v.get<std::string>() + "\"" +
+                        DidYouMean(NearestKey(v.get<std::string>(), names)));
 }
 
 Shot ReadShot(const Reader& r, const Scene& scene) {
@@ -232,14 +237,29 @@ std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& 
           f.x,     f.y,     f.z,     0, origin.x,  origin.y,  origin.z,  1};
 }
 
-Scene ParseScene(const std::string& text, const std::string& label) {
-  Json root;
-  try {
-    root = Json::parse(text);
-  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number like 1e400
-    throw SceneError(label + ": not valid JSON: " + ParserMessage(e.what()));
-  }
-  if (!root.is_object()) throw SceneError(label + ": expected a JSON object at the top");
+bool LooksLikeScene(const std::string& text) {
+  const std::size_t first = text.find_first_not_of(" \t\r\n");
+  return first != std::string::npos && text[first] == '{' && Json::accept(text);
+}
+
+namespace {
+
+// Every key each kind of object may hold, for a scene refused before the reader asked for all
+// of its keys.
+const KeyVocabulary kVocabulary = {
+    {"",
+     {"module", "frames", "ticks_per_frame", "time_per_frame", "seed", "entity_cap", "fly_effects", "camera",
+      "geometry", "targets", "shooters", "shots"}},
+    {"camera", {"position", "direction", "fov"}},
+    {"geometry[]", {"type", "surface_flags", "material", "min", "max", "normal", "offset", "corners"}},
+    {"targets[]", {"name", "position", "box", "reflective", "health"}},
+    {"targets[].box", {"min", "max"}},
+    {"shooters[]", {"name", "position", "timer_channel"}},
+    {"shots[]", {"frame", "shooter", "damage_scale", "muzzle", "origin", "direction"}},
+};
+
+// A scene read in full, its unknown keys among its warnings.
+Scene ReadScene(const Json& root, const std::string& label) {
   AskedKeys asked;
   const Reader r(label, root, "", asked);
 
@@ -276,6 +296,60 @@ Scene ParseScene(const std::string& text, const std::string& label) {
   for (const Reader& item : r.Items("shots")) scene.shots.push_back(ReadShot(item, scene));
   scene.warnings = asked.Unknown(root, label);
   return scene;
+}
+
+// A mistyped key whose meant key its object lacks may be why the scene was refused: it is the
+// refused field itself; or it lies in an object around the refused field's, whose default did not
+// fit ("frmes" leaves 120 frames for a shot at frame 200); or the refused field is missing, and it
+// lies beside it ("shoter" for a shot that then has no origin).
+std::string Explanations(const std::vector<UnknownKey>& unknown, const std::string& field, bool missing) {
+  const std::size_t dot = field.find_last_of('.');
+  const std::string object = dot == std::string::npos ? std::string() : field.substr(0, dot);
+  const auto explains = [&](const UnknownKey& key, const std::string& meant) {
+    if (meant == field || (missing && key.path == object)) return true;
+    if (key.path.size() >= object.size()) return false;
+    return key.path.empty() || (object.rfind(key.path, 0) == 0 &&
+                                (object[key.path.size()] == '.' || object[key.path.size()] == '['));
+  };
+  std::vector<const UnknownKey*> explaining;
+  for (const UnknownKey& key : unknown) {
+    if (key.nearest.empty() || key.nearest_given) continue;
+    const std::string meant = key.path.empty() ? key.nearest : key.path + "." + key.nearest;
+    if (!explains(key, meant)) continue;
+    // The key the refusal names comes first.
+    explaining.insert(meant == field ? explaining.begin() : explaining.end(), &key);
+  }
+  std::string text;
+  for (const UnknownKey* key : explaining) {
+    text += "; the unknown key " + key->Path() + " may explain it: did you mean \"" + key->nearest + "\"?";
+  }
+  return text;
+}
+
+}  // namespace
+
+Scene ParseScene(const std::string& text, const std::string& label) {
+  Json root;
+  try {
+    root = Json::parse(text);
+  } catch (const Json::exception& e) {  // parse_error, or out_of_range for a number like 1e400
+    if (LooksLikeModuleText(text)) {
+      throw SceneError(label + ": a module file, not a scene: give it with -m (--module)");
+    }
+    throw SceneError(label + ": not valid JSON: " + ParserMessage(e.what()));
+  }
+  if (!root.is_object()) throw SceneError(label + ": expected a JSON object at the top");
+  try {
+    return ReadScene(root, label);
+  } catch (const SceneError& e) {
+    // The reader stopped at the fault: what it never reached is searched by kind.
+    const std::vector<UnknownKey> unknown = KeysOutsideVocabulary(root, kVocabulary);
+    std::vector<std::string> warnings;
+    for (const UnknownKey& key : unknown) warnings.push_back(key.Warning(label));
+    const std::string what = e.what();
+    const bool missing = what.find(": " + e.Field() + ": required") != std::string::npos;
+    throw SceneError(what + Explanations(unknown, e.Field(), missing), e.Field(), std::move(warnings));
+  }
 }
 
 }  // namespace sandbox

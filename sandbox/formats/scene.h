@@ -72,11 +72,24 @@ struct Scene {
 // Thrown for any fault in a scene text; what() is "label: field: message".
 class SceneError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SceneError(const std::string& what, std::string field = {}, std::vector<std::string> warnings = {})
+      : std::runtime_error(what), field_(std::move(field)), warnings_(std::move(warnings)) {}
+
+  // The path of the field refused ("shots[0].direction"); empty for the text as a whole.
+  const std::string& Field() const { return field_; }
+  // The scene's unknown keys, "label: warning: ...", to be told with the error.
+  const std::vector<std::string>& Warnings() const { return warnings_; }
+
+ private:
+  std::string field_;
+  std::vector<std::string> warnings_;
 };
 
 // label names the source in messages (usually the file name).
 Scene ParseScene(const std::string& text, const std::string& label);
+
+// Text that is a JSON object: a scene, wherever it was given.
+bool LooksLikeScene(const std::string& text);
 
 // A muzzle frame whose row 2 is the unit direction and row 3 the origin.
 std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);

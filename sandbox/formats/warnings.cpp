@@ -5,6 +5,7 @@
 
 #include "../../_INCLUDE/zorObjClass.h"
 #include "../../engine/objreg.h"
+#include "formats/describe.h"
 
 namespace sandbox {
 namespace {
@@ -61,6 +62,10 @@ std::vector<std::string> SceneValueWarnings(const Scene& scene, const std::strin
     if (const char* axis = InsideOutAxis(target.box_min, target.box_max)) {
       out.push_back(w + path + ".box: min is above max in " + axis);
     }
+    if (target.health <= 0) {
+      out.push_back(w + path + ".health: " + std::to_string(target.health) +
+                    " at the start: the target counts as destroyed before the first frame");
+    }
     if (target.name.empty()) continue;
     for (std::size_t j = 0; j < i; ++j) {
       if (scene.targets[j].name != target.name) continue;
@@ -97,6 +102,20 @@ std::vector<std::string> ClassValueWarnings(vexObjClass& cls, const std::string&
     out.push_back(w + "module \"" + module + "\" names another plug-in than " + plugin_module);
   }
   return out;
+}
+
+std::optional<std::string> RangeWarning(const std::string& where, const std::string& key, double value) {
+  const std::optional<SensibleRange> range = SensibleRangeOf(key);
+  if (!range || Within(value, range->bounds)) return std::nullopt;
+  const std::string w = where + ": warning: " + key + " " + Number(value);
+  const std::string sensible = "the sensible range is " + std::string(range->text);
+  // The class reads a negative count as no limit at all.
+  if (CompareKeys(key.c_str(), "deflects") == 0 && value < 0) {
+    return w + ": a negative count means unlimited bounces (" + sensible + ")";
+  }
+  // ClassValueWarnings tells a speed of 0 or below, wherever it came from.
+  if (CompareKeys(key.c_str(), "velocity") == 0 && !(value > 0)) return std::nullopt;
+  return w + " is outside the sensible range " + range->text;
 }
 
 }  // namespace sandbox

@@ -18,6 +18,35 @@ bool IsAbsolute(const std::string& path) {
   return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
 }
 
+std::string Trim(const std::string& text) {
+  const std::size_t begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return {};
+  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
+}
+
+// The module file and every --set after it: "examples/laser.txt + damage=40 + deflects=2".
+std::string ModuleLabel(const std::string& module_path, const std::vector<std::string>& settings) {
+  std::string label = module_path.empty() ? "built-in module (as examples/laser.txt)" : module_path;
+  for (const std::string& setting : settings) {
+    const std::size_t eq = setting.find('=');
+    label +=
+        " + " + (eq == std::string::npos ? Trim(setting)
+                                         : Trim(setting.substr(0, eq)) + "=" + Trim(setting.substr(eq + 1)));
+  }
+  return label;
+}
+
+// A scene given where the module file goes would read as a page of malformed lines: said in one.
+bool ModuleIsNoScene(const Inputs& in, const RunRequest& request, Teller& teller) {
+  std::string text;
+  std::string error;
+  if (!ReadFileBytes(in.module_path, text, error) || !LooksLikeScene(text)) return true;  // the reader tells
+  teller.Message(in.module_path + ": a scene, not a module file: " +
+                 (request.module_path.empty() ? "the scene " + in.scene_label + " names it as its \"module\""
+                                              : std::string("give it as the scene, without -m")));
+  return false;
+}
+
 // The scene with the command line's overrides, the module file's path, and the frame options checked
 // against the scene.
 bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
@@ -35,6 +64,7 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
   try {
     in.scene = ParseScene(in.scene_text, request.scene_path.empty() ? "built-in scene" : request.scene_path);
   } catch (const SceneError& e) {
+    for (const std::string& warning : e.Warnings()) teller.Line(warning);
     teller.Error(e.what());
     return false;
   }
@@ -52,13 +82,14 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
     in.module_path =
         IsAbsolute(in.scene.module) ? in.scene.module : DirectoryOf(request.scene_path) + in.scene.module;
   }
-  in.module_label = in.module_path.empty() ? "built-in module (as examples/laser.txt)" : in.module_path;
+  in.module_label = ModuleLabel(in.module_path, request.settings);
   if (request.module_path.empty() && !in.module_path.empty() &&
       Platform_PathExists(in.module_path.c_str()) == 0) {
     teller.Message(in.module_path + ": no such module file (the scene " + in.scene_label + " names \"" +
                    in.scene.module + "\")");
     return false;
   }
+  if (!in.module_path.empty() && !ModuleIsNoScene(in, request, teller)) return false;
   if (!request.save_game_path.empty() && (request.save_at < 0 || request.save_at > in.scene.frames)) {
     teller.Message("--at must name a frame from 0 to " + std::to_string(in.scene.frames));
     return false;

@@ -18,9 +18,9 @@ struct Inputs {
   std::string scene_label;
   std::uint64_t scene_fingerprint = 0;  // of scene_text, kept in saved games
   std::string module_path;              // empty: built-in module
-  std::string module_label;
-  SavedGame game;                     // the game to load, checked against the scene's fingerprint
-  std::vector<std::string> warnings;  // of the scene, already told
+  std::string module_label;             // the module file and every --set: "laser.txt + damage=40"
+  SavedGame game;                       // the game to load, checked against the scene's fingerprint
+  std::vector<std::string> warnings;    // of the scene, already told
 };
 
 class Teller;

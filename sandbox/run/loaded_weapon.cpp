@@ -65,8 +65,8 @@ OutcomeKind LoadedWeapon::Configure(const std::string& module_label, const std::
   host::RegisterClass(FlyEffectTrail::kName, trail.get());
   trail_ = std::move(trail);
   // After the fly-effect class is registered: a fly_effect naming it is no mistake.
-  const std::vector<std::string> warnings = ClassValueWarnings(
-      Class(), settings.empty() ? module_label : module_label + " with --set", kModuleName);
+  // The label names the --set values too.
+  const std::vector<std::string> warnings = ClassValueWarnings(Class(), module_label, kModuleName);
   for (const std::string& warning : warnings) teller.Line(warning);
   warnings_.insert(warnings_.end(), warnings.begin(), warnings.end());
   plugin_.Start();

@@ -31,7 +31,7 @@ class LoadedWeapon {
   OutcomeKind Open(const std::string& plugin_path, const std::string& module_path, Teller& teller);
   // Reads the module file, then the --set values, into the class (each all or nothing), warns of
   // values most likely not meant, registers the fly-effect class and starts the plug-in.
-  // module_label names the module file in warnings.
+  // module_label names the module file and the --set values in warnings.
   OutcomeKind Configure(const std::string& module_label, const std::vector<std::string>& settings,
                         Teller& teller);
 

@@ -7,6 +7,11 @@
 
 namespace sandbox {
 namespace {
+
+bool CapReached(const SummaryInfo& info, const RunStats& stats) {
+  return info.entity_cap > 0 && stats.peak_entities >= info.entity_cap;
+}
+
 void Fate(std::ostream& out, const SummaryInfo& info, const RunStats& stats, std::size_t target) {
   const int frame = target < info.destroyed_in.size() ? info.destroyed_in[target] : kSurvived;
   out << ", " << FateText(frame, info.time_per_frame, stats.first_frame);
@@ -29,6 +34,12 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
     out << figure.read(stats);
     if (figure.detail != nullptr) figure.detail(out, info, stats);
     out << "\n";
+  }
+  const bool capped = CapReached(info, stats);
+  if (capped) {
+    WriteLabel(out, "warning");
+    out << "the world reached its entity cap of " << info.entity_cap
+        << ": beams and splits past it were not made (raise the scene's \"entity_cap\" to make them)\n";
   }
   out << "  damage taken\n";
   if (targets.empty()) out << "    (no targets)\n";
@@ -76,7 +87,7 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   WriteLabel(out, "live tracked blocks");
   out << info.live_blocks << " at exit" << (info.live_blocks == 0 ? "" : " (0 expected: a leak)") << "\n";
   WriteLabel(out, "warnings");
-  out << info.warnings << "\n";
+  out << info.warnings + (capped ? 1 : 0) << "\n";
 }
 
 }  // namespace sandbox

@@ -28,7 +28,7 @@ struct SummaryInfo {
   std::vector<std::string> missing_shooters;  // shooters the world made no entity for
   float time_per_frame = 0.0f;
   std::vector<int> destroyed_in;  // per target: frame, kSurvived or kDestroyedBeforeRun
-  std::size_t warnings = 0;
+  std::size_t warnings = 0;       // of the inputs; the summary adds its own (the entity cap reached)
 };
 
 void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,

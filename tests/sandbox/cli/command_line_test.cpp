@@ -1,5 +1,6 @@
 // The command line read in-process: every option of the table is known by each of its names,
-// --png given is told from its default, and the parser's own refusals are bad input.
+// --png given is told from its default, the parser's own refusals are bad input, and a second
+// setting after one --set is refused as a slip.
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,40 @@ TEST(CommandLineTest, ValuesReachTheirFieldsAndBadOnesAreRefused) {
     parsed = Parse(args);
     EXPECT_EQ(parsed.code, sandbox::kExitUsage);
     EXPECT_NE(parsed.err.find(message), std::string::npos) << parsed.err;
+  }
+}
+
+// A second setting after one --set's value would be read as the scene: it is refused as the
+// slip it is, before the scene's file check; a scene that is there, or one after "--", is a scene.
+TEST(CommandLineTest, ASecondSettingAfterOneSetIsRefusedAsASlip) {
+  TempDir dir;
+  WriteFileBytes(dir.File("a=b.json"), "{}");
+  const std::string there = dir.File("a=b.json");
+  const struct {
+    std::vector<std::string> args;
+    std::string err;  // empty: not refused
+  } cases[] = {
+      {{"--set", "damage=40", "deflects=2"},
+       "laser-sandbox: --set damage=40 deflects=2: give each setting its own --set (--set deflects=2)\n"},
+      {{"--set=damage=40", "deflects=2", "--no-png"},
+       "laser-sandbox: --set damage=40 deflects=2: give each setting its own --set (--set deflects=2)\n"},
+      {{"--no-png", "--set", "velocity=3", "--set", "damage=1", "DEFLECT_RND=2"},
+       "laser-sandbox: --set damage=1 DEFLECT_RND=2: give each setting its own --set (--set "
+       "DEFLECT_RND=2)\n"},
+      {{"--set", "damage=40", "--set", "deflects=2"}, ""},
+      {{"--set", "damage=40", "--", there}, ""},
+      {{"--set", "damage=40", there}, ""},
+      {{"--set", "damage=40", "-m", there}, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    const Parsed parsed = Parse(c.args);
+    if (c.err.empty()) {
+      EXPECT_FALSE(parsed.code) << parsed.err;
+    } else {
+      EXPECT_EQ(parsed.code, sandbox::kExitUsage);
+      EXPECT_EQ(parsed.err, c.err);
+    }
   }
 }
 

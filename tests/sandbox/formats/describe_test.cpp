@@ -1,4 +1,5 @@
-// --describe: every parameter of the class is described, with its default; one key alone; a
+// --describe: every parameter of the class is described, with its default (and whether that lies
+// outside the sensible range) and the example module's value; one key alone; a
 // mistyped key is refused with the nearest one.
 
 #include <gtest/gtest.h>
@@ -35,6 +36,7 @@ TEST_F(DescribeTest, EveryParameterIsDescribedWithItsDefault) {
     const std::size_t next = run.out.find("\n\n", block + 1);
     const std::string text = run.out.substr(block + 1, next - block - 1);
     EXPECT_NE(text.find("\n  default "), std::string::npos) << text;
+    EXPECT_NE(text.find("\n  example "), std::string::npos) << text;
     EXPECT_NE(text.find("\n  does "), std::string::npos) << text;
   }
   EXPECT_EQ(keys, 26);
@@ -46,7 +48,17 @@ TEST_F(DescribeTest, OneKeyOrTheNearestForAMistypedOne) {
     int code;
     const char* text;
   } cases[] = {
-      {"DEFLECT_RND", sandbox::kExitOk, "deflect_rnd\n  kind      float, degrees\n  default   0.00000\n"},
+      {"DEFLECT_RND", sandbox::kExitOk,
+       "deflect_rnd\n  kind      float, degrees\n  default   0.00000\n  example   4.00000 "
+       "(examples/laser.txt)\n"
+       "  range     0 to 30\n"},
+      // The class's default is what a module file that leaves the key out runs with.
+      {"thickness", sandbox::kExitOk,
+       "  default   5.00000 (outside the range)\n  example   0.15000 (examples/laser.txt)\n  range     0.05 "
+       "to 1\n"},
+      {"velocity", sandbox::kExitOk, "  default   0.00000 (outside the range)\n  example   30.00000"},
+      {"damage", sandbox::kExitOk, "  default   10\n  example   20 (examples/laser.txt)\n"},
+      {"shader", sandbox::kExitOk, "  default   (empty)\n  example   laser_beam (examples/laser.txt)\n"},
       {"pow_beam", sandbox::kExitOk, "only with a dot shader and a larger pow_beam"},
       {"splitting", sandbox::kExitOk, "needs deflect_rnd above 0"},
       {"velocty", sandbox::kExitUsage,

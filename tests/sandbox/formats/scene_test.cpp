@@ -1,4 +1,5 @@
-// Scene files: the examples parse, and every error names its field.
+// Scene files: the examples parse, every error names its field, and a refused scene still tells
+// its unknown keys.
 
 #include "formats/scene.h"
 
@@ -77,6 +78,97 @@ TEST(SceneTest, ErrorsNameTheField) {
       EXPECT_EQ(std::string(e.what()).rfind(message, 0), 0u) << text << " gave " << e.what();
     }
   }
+}
+
+// The reader stops at the first fault, yet every unknown key is told, and a mistyped key whose
+// meant key is missing from the refused field's object, or from one around it, is named in the error.
+TEST(SceneTest, ARefusedSceneStillTellsItsUnknownKeysAndWhichMayExplainIt) {
+  using Warnings = std::vector<std::string>;
+  const struct {
+    const char* what;
+    const char* text;
+    std::string error;
+    Warnings warnings;
+  } cases[] = {
+      {"a required key mistyped",
+       R"({"shots":[{"frame":0,"origin":[0,0,0],"diretion":[0,0,1]}]})",
+       "s.json: shots[0].direction: required without a muzzle; the unknown key shots[0].diretion may explain "
+       "it: did you mean \"direction\"?",
+       {"s.json: warning: shots[0].diretion: unknown key; did you mean \"direction\"?"}},
+      {"a default that does not fit",
+       R"({"frmes":300,"shots":[{"frame":200,"origin":[0,0,0],"direction":[0,0,1]}]})",
+       "s.json: shots[0].frame: value out of range (0 to 119); the unknown key frmes may explain it: did you "
+       "mean \"frames\"?",
+       {"s.json: warning: frmes: unknown key; did you mean \"frames\"?"}},
+      // Keys after the fault, and in objects never reached, are searched by their kind.
+      {"keys the reader never reached",
+       R"({"frames":0,"camra":{},"targets":[{"position":[0,0,0],"helth":3,"box":{"mn":[0,0,0]}}]})",
+       "s.json: frames: value out of range (1 to 10000000)",
+       {"s.json: warning: camra: unknown key; did you mean \"camera\"?",
+        "s.json: warning: targets[0].box.mn: unknown key; did you mean \"min\"?",
+        "s.json: warning: targets[0].helth: unknown key; did you mean \"health\"?"}},
+      {"an unknown key elsewhere explains nothing",
+       R"({"targets":[{"position":[0,0,0],"bx":{}}],"shots":[{"frame":0,"origin":[0,0,0]}]})",
+       "s.json: shots[0].direction: required without a muzzle",
+       {"s.json: warning: targets[0].bx: unknown key; did you mean \"box\"?"}},
+      {"a meant key that is there explains nothing",
+       R"({"shots":[{"frame":0,"shooter":"x","direction":[0,0,1],"shoter":"y"}]})",
+       "s.json: shots[0].shooter: no shooter named \"x\"",
+       {"s.json: warning: shots[0].shoter: unknown key; did you mean \"shooter\"?"}},
+      {"a key beside a missing one",
+       R"({"shooters":[{"name":"g","position":[0,0,0]}],
+          "shots":[{"frame":0,"shoter":"g","direction":[0,0,1]}]})",
+       "s.json: shots[0].origin: required without a shooter or muzzle; the unknown key shots[0].shoter may "
+       "explain it: did you mean \"shooter\"?",
+       {"s.json: warning: shots[0].shoter: unknown key; did you mean \"shooter\"?"}},
+      {"a mistyped shooter's name",
+       R"({"shooters":[{"name":"gunner","position":[0,0,0]}],
+          "shots":[{"frame":0,"shooter":"gunnr","direction":[0,0,1]}]})",
+       "s.json: shots[0].shooter: no shooter named \"gunnr\"; did you mean \"gunner\"?",
+       {}},
+      {"a module file given as the scene",
+       "// *** Module autosave ***\nmodule = wpLaser\ndamage = 20\n",
+       "s.json: a module file, not a scene: give it with -m (--module)",
+       {}},
+      {"not JSON, not a module file", "damage 20", "s.json: not valid JSON: ", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      sandbox::ParseScene(c.text, "s.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const sandbox::SceneError& e) {
+      // An error that ends in a space is a beginning: the parser's own words follow.
+      const std::string what = e.what();
+      EXPECT_EQ(c.error.back() == ' ' ? what.substr(0, c.error.size()) : what, c.error);
+      EXPECT_EQ(e.Warnings(), c.warnings);
+    }
+  }
+}
+
+// A scene that holds every key of every kind, refused at its last shot: no key is unknown, so the
+// kinds' keys cover all the reader asks for.
+TEST(SceneTest, ARefusedSceneOfEveryKeyHasNoUnknownKey) {
+  const char* text = R"({"module":"m.txt","frames":5,"ticks_per_frame":33,"time_per_frame":0.033,"seed":1,
+      "entity_cap":100,"fly_effects":true,"camera":{"position":[0,0,0],"direction":[0,0,1],"fov":60},
+      "geometry":[{"type":"box","min":[0,0,0],"max":[1,1,1],"surface_flags":4,"material":1},
+                  {"type":"plane","normal":[0,1,0],"offset":0},
+                  {"type":"quad","corners":[[0,0,0],[1,0,0],[1,1,0],[0,1,0]]}],
+      "targets":[{"name":"t","position":[0,0,0],"box":{"min":[0,0,0],"max":[1,1,1]},"reflective":true,"health":5}],
+      "shooters":[{"name":"s","position":[0,0,0],"timer_channel":1}],
+      "shots":[{"frame":0,"shooter":"s","origin":[0,0,0],"direction":[0,0,1],"damage_scale":1},
+               {"frame":1,"muzzle":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]},{"frame":9}]})";
+  try {
+    sandbox::ParseScene(text, "s.json");
+    ADD_FAILURE() << "accepted";
+  } catch (const sandbox::SceneError& e) {
+    EXPECT_EQ(std::string(e.what()), "s.json: shots[2].frame: value out of range (0 to 4)");
+    EXPECT_EQ(e.Warnings(), std::vector<std::string>{});
+  }
+  std::string accepted = text;
+  accepted.replace(accepted.find("{\"frame\":9}"), 11,
+                   "{\"frame\":2,\"origin\":[0,0,0],\"direction\":[1,0,0]}");
+  EXPECT_TRUE(sandbox::ParseScene(accepted, "s.json").warnings.empty());
 }
 
 }  // namespace

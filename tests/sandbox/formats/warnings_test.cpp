@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -28,9 +29,11 @@ std::string Replace(std::string text, const std::string& from, const std::string
 
 class WarningsTest : public SandboxTest {
  protected:
-  // Runs kScene changed by edit, with the built-in module plus module_lines.
-  SandboxResult Run(const std::string& scene, const std::string& module_lines) {
+  // Runs kScene changed by edit, with the built-in module plus module_lines, then settings.
+  SandboxResult Run(const std::string& scene, const std::string& module_lines,
+                    const std::vector<std::string>& settings = {}) {
     sandbox::Options options = BaseOptions();
+    options.settings = settings;
     options.scene_path = dir_.File("scene.json");
     WriteFileBytes(options.scene_path, scene);
     if (!module_lines.empty()) {
@@ -84,11 +87,166 @@ TEST_F(WarningsTest, EachMistakeIsOneWarningAndTheSummaryCountsIt) {
   }
 }
 
-TEST_F(WarningsTest, CleanInputsWarnOfNothing) {
-  for (const char* example : {"", "room.json", "storm.json"}) {
-    SCOPED_TRACE(example);
+// A file given in the other's place is said to be so in one line; a refused scene still tells
+// its unknown keys before its error.
+TEST_F(WarningsTest, EachSlipIsToldInOneLineOfItsOwn) {
+  WriteFileBytes(dir_.File("room.json"), ReadFileBytes(ExamplePath("room.json")));
+  WriteFileBytes(dir_.File("named.json"),
+                 Replace(kScene, "{\"frames\"", "{\"module\": \"room.json\", \"frames\""));
+  WriteFileBytes(dir_.File("typo.json"), Replace(kScene, "\"direction\"", "\"diretion\""));
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string module;
+    std::string err;  // the whole of stderr
+  } cases[] = {
+      {"a module file as the scene", ExamplePath("laser.txt"), "",
+       ExamplePath("laser.txt") + ": a module file, not a scene: give it with -m (--module)\n"},
+      {"a scene given to -m", "", dir_.File("room.json"),
+       "laser-sandbox: " + dir_.File("room.json") +
+           ": a scene, not a module file: give it as the scene, without -m\n"},
+      {"a scene named as the scene's module", dir_.File("named.json"), "",
+       "laser-sandbox: " + dir_.File("room.json") + ": a scene, not a module file: the scene " +
+           dir_.File("named.json") + " names it as its \"module\"\n"},
+      {"a refused scene's unknown key", dir_.File("typo.json"), "",
+       dir_.File("typo.json") + ": warning: shots[0].diretion: unknown key; did you mean \"direction\"?\n" +
+           dir_.File("typo.json") +
+           ": shots[0].direction: required without a muzzle; the unknown key shots[0].diretion may explain "
+           "it: "
+           "did you mean \"direction\"?\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
     sandbox::Options options = BaseOptions();
-    if (*example) options.scene_path = ExamplePath(example);
+    options.scene_path = c.scene;
+    options.module_path = c.module;
+    const SandboxResult run = RunInProcess(options);
+    EXPECT_EQ(run.code, sandbox::kExitUsage);
+    EXPECT_EQ(run.err, c.err);
+  }
+}
+
+// What the scene sets up but most likely did not mean, told before the run or in its summary.
+TEST_F(WarningsTest, ATargetThatStartsDestroyedAndAReachedEntityCapWarn) {
+  const struct {
+    const char* what;
+    std::string scene;
+    std::string err;      // the whole of stderr
+    std::string summary;  // a line of the summary
+  } cases[] = {
+      {"health 0", Replace(kScene, "\"position\": [0, 0, 6]", "\"position\": [0, 0, 6], \"health\": 0"),
+       "scene.json: warning: targets[0].health: 0 at the start: the target counts as destroyed before the "
+       "first "
+       "frame\n",
+       "  warnings              1\n"},
+      {"health below 0",
+       Replace(kScene, "\"position\": [0, 0, 6]", "\"position\": [0, 0, 6], \"health\": -100"),
+       "scene.json: warning: targets[0].health: -100 at the start: the target counts as destroyed before the "
+       "first frame\n",
+       "  warnings              1\n"},
+      {"health 1", Replace(kScene, "\"position\": [0, 0, 6]", "\"position\": [0, 0, 6], \"health\": 1"), "",
+       "  warnings              0\n"},
+      // The target, the shooter and the shot's beam fill a cap of 3.
+      {"entity cap reached", Replace(kScene, "{\"frames\"", "{\"entity_cap\": 3, \"frames\""), "",
+       "  warning               the world reached its entity cap of 3: beams and splits past it were not "
+       "made "
+       "(raise the scene's \"entity_cap\" to make them)\n  damage taken\n"},
+      {"entity cap counted", Replace(kScene, "{\"frames\"", "{\"entity_cap\": 3, \"frames\""), "",
+       "  warnings              1\n"},
+      {"entity cap not reached", Replace(kScene, "{\"frames\"", "{\"entity_cap\": 4, \"frames\""), "",
+       "  warnings              0\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SandboxResult run = Run(c.scene, "");
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    std::string err = run.err;
+    for (std::size_t at; (at = err.find(dir_.File(""))) != std::string::npos;)
+      err.erase(at, dir_.File("").size());
+    EXPECT_EQ(err, c.err);
+    EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
+  }
+}
+
+// The module file's line or the setting's place names where the value came from, the warning
+// the range it left; the ends of each range are in it.
+TEST_F(WarningsTest, AValueOutsideItsSensibleRangeWarnsWhereverItComesFrom) {
+  const struct {
+    const char* what;
+    std::string module_lines;
+    std::vector<std::string> settings;
+    std::string warnings;  // the whole of stderr
+  } cases[] = {
+      {"above, in the module file",
+       "damage = 5000\n",
+       {},
+       "laser.txt:4: warning: damage 5000 is outside the sensible range 1 to 1000\n"},
+      {"below, from --set",
+       "",
+       {"damage=-5"},
+       "--set:1: warning: damage -5 is outside the sensible range 1 to 1000\n"},
+      {"a float, named by its place",
+       "",
+       {"damage=20", "thickness=5"},
+       "--set:2: warning: thickness 5 is outside the sensible range 0.05 to 1\n"},
+      {"a range in words",
+       "",
+       {"splash_radius=11"},
+       "--set:1: warning: splash_radius 11 is outside the sensible range 0 (no splash) to 10\n"},
+      {"too many bounces",
+       "",
+       {"deflects=50"},
+       "--set:1: warning: deflects 50 is outside the sensible range 0 to 20\n"},
+      {"negative deflects are unlimited",
+       "deflects = -1\n",
+       {},
+       "laser.txt:4: warning: deflects -1: a negative count means unlimited bounces (the sensible range is 0 "
+       "to 20)\n"},
+      {"both sources, each told",
+       "deflects = 50\n",
+       {"deflects=-3"},
+       "laser.txt:4: warning: deflects 50 is outside the sensible range 0 to 20\n--set:1: warning: deflects "
+       "-3: "
+       "a negative count means unlimited bounces (the sensible range is 0 to 20)\n"},
+      {"the ends are in range",
+       "damage = 1\ndeflects = 20\n",
+       {"thickness=0.05", "pow_beam=0.1", "pow_dot=4", "splash_radius=0", "alpha_dot=1"},
+       ""},
+      {"colors and texts have no range", "color = 0 0 0 0\n", {"shader=x", "mat_weapon=99"}, ""},
+      // The class's own warning says what a speed of 0 does; the range adds nothing.
+      {"velocity 0 is told once",
+       "",
+       {"velocity=0"},
+       "laser.txt + velocity=0: warning: velocity 0: beams stay where they are fired\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const SandboxResult run = Run(kScene, "alpha_beam = 0\n" + c.module_lines, c.settings);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    std::string err = run.err;
+    for (std::size_t at; (at = err.find(dir_.File(""))) != std::string::npos;)
+      err.erase(at, dir_.File("").size());
+    EXPECT_EQ(err, c.warnings);
+    EXPECT_EQ(SummaryFigure(run.out, "warnings"), std::count(c.warnings.begin(), c.warnings.end(), '\n'));
+  }
+}
+
+// Every example scene with its module, and every example module with the built-in scene: what a
+// designer starts from warns of nothing, so every value the examples use is in its range.
+TEST_F(WarningsTest, CleanInputsWarnOfNothing) {
+  std::vector<std::pair<std::string, std::string>> runs = {{"", ""}};  // scene, module
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::filesystem::path(ExamplePath("room.json")).parent_path())) {
+    const std::string path = entry.path().string();
+    if (entry.path().extension() == ".json") runs.emplace_back(path, "");
+    if (entry.path().extension() == ".txt") runs.emplace_back("", path);
+  }
+  EXPECT_GE(runs.size(), 5u);
+  for (const auto& [scene, module] : runs) {
+    SCOPED_TRACE(scene + module);
+    sandbox::Options options = BaseOptions();
+    options.scene_path = scene;
+    options.module_path = module;
     options.frames = 2;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;

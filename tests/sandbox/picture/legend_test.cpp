@@ -26,6 +26,17 @@ sandbox::PictureLabels Labels() {
   return labels;
 }
 
+// The rightmost column of the title's text.
+int TextEnd(const Canvas& canvas) {
+  int end = 0;
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) {
+      if (canvas.ColorAt(x, y).r > 0.5f) end = std::max(end, x);
+    }
+  }
+  return end;
+}
+
 TEST(LegendTest, LegendStaysInItsBoxAtTheBottomLeft) {
   Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
   sandbox::DrawLegend(canvas);
@@ -47,20 +58,22 @@ TEST(LegendTest, TitleNamesTheCameraFrameOnlyWhenThereIsOne) {
   Canvas without(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
   sandbox::DrawTitle(with, Labels(), 149);
   sandbox::DrawTitle(without, Labels(), -1);
-  const auto text_end = [](const Canvas& canvas) {
-    int end = 0;
-    for (int y = 0; y < 20; ++y) {
-      for (int x = 0; x < canvas.Width(); ++x) {
-        if (canvas.ColorAt(x, y).r > 0.5f) end = std::max(end, x);
-      }
-    }
-    return end;
-  };
+  const auto text_end = TextEnd;
   EXPECT_GT(text_end(with), text_end(without) + 100) << "'  |  camera frame 149' is written";
   EXPECT_GT(text_end(without), 200);
   // The strip is the title's: nothing is drawn below it.
   EXPECT_EQ(
       CountChanged(with, {0, 21, sandbox::kPictureWidth, sandbox::kPictureHeight}, sandbox::kBackground), 0);
+}
+
+TEST(LegendTest, TitleNamesTheSettingsAfterTheModule) {
+  Canvas plain(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
+  Canvas set(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
+  sandbox::PictureLabels labels = Labels();
+  sandbox::DrawTitle(plain, labels, 149);
+  labels.module += " + damage=40";
+  sandbox::DrawTitle(set, labels, 149);
+  EXPECT_GT(TextEnd(set), TextEnd(plain) + 60) << "' + damage=40' is written";
 }
 
 }  // namespace

@@ -138,5 +138,37 @@ TEST_F(RunTest, GathersThePictureAndThePageWithoutWritingEither) {
   EXPECT_TRUE(plain.page.recording.frames.empty());
 }
 
+// The summary and the picture's title say what ran: the module file and every --set after it,
+// spaced as a module line would be read.
+TEST_F(RunTest, SummaryAndTitleNameTheModuleFileAndEverySetting) {
+  const std::string module = ExamplePath("storm.txt");
+  const struct {
+    const char* what;
+    std::string module;
+    std::vector<std::string> settings;
+    std::string label;
+  } cases[] = {
+      {"built-in alone", "", {}, "built-in module (as examples/laser.txt)"},
+      {"built-in and one setting", "", {"damage=40"}, "built-in module (as examples/laser.txt) + damage=40"},
+      {"a file and two settings",
+       module,
+       {"damage=40", " deflects = 2 "},
+       module + " + damage=40 + deflects=2"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::RunRequest request = BaseRequest();
+    request.module_path = c.module;
+    request.settings = c.settings;
+    request.gather_picture = true;
+    Told told;
+    const sandbox::RunResult result = sandbox::Run(request, told);
+    ASSERT_TRUE(result.outcome.Done());
+    EXPECT_NE(result.summary.find("\n  module                " + c.label + "\n"), std::string::npos)
+        << result.summary;
+    EXPECT_EQ(result.labels.module, c.label);
+  }
+}
+
 }  // namespace
 }  // namespace wpl::testing

@@ -224,6 +224,21 @@ TEST_F(SweepTest, FailingRunEndsTheSweepWithItsMessage) {
   EXPECT_TRUE(out.str().empty()) << out.str();
 }
 
+// A variant's value outside its range warns once, however many seeds run it; one in range is quiet.
+TEST_F(SweepTest, AVariantOutsideItsRangeWarnsOnce) {
+  sandbox::Options options = BaseOptions();
+  options.seeds = "1..3";
+  options.frames = 2;
+  options.sweeps = {"deflects=-1,3,50"};
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
+  EXPECT_EQ(
+      err.str(),
+      "--set:1: warning: deflects -1: a negative count means unlimited bounces (the sensible range is 0 "
+      "to 20)\n--set:1: warning: deflects 50 is outside the sensible range 0 to 20\n");
+}
+
 // The children are given the parent's scene, even one whose name begins with a dash, and its
 // other options (--frames here): the table equals the single runs of that scene and length.
 TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
