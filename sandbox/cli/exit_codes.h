@@ -7,8 +7,9 @@
 namespace sandbox {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFailure = 1;  // a run that could not be made or finished
-constexpr int kExitUsage = 2;    // bad input: scene, module file, saved game, options
+constexpr int kExitFailure = 1;     // a run that could not be made or finished
+constexpr int kExitUsage = 2;       // bad input: scene, module file, saved game, options, goals
+constexpr int kExitGoalFailed = 3;  // the run was done and a goal of it failed
 
 constexpr int ExitCode(OutcomeKind kind) {
   switch (kind) {
@@ -22,9 +23,15 @@ constexpr int ExitCode(OutcomeKind kind) {
   return kExitFailure;
 }
 
-// What a child run's exit code says; any code but these is a failure.
+// The exit code of a run that was done: whether its goals all passed.
+constexpr int ExitCodeOfGoals(bool all_passed) {
+  return all_passed ? kExitOk : kExitGoalFailed;
+}
+
+// What a child run's exit code says; any code but these is a failure. A failed goal is part of a
+// run that was done.
 constexpr OutcomeKind OutcomeOfExitCode(int code) {
-  if (code == kExitOk) return OutcomeKind::Done;
+  if (code == kExitOk || code == kExitGoalFailed) return OutcomeKind::Done;
   return code == kExitUsage ? OutcomeKind::BadInput : OutcomeKind::Failed;
 }
 

@@ -66,6 +66,10 @@ const std::array kOptions = {
         .names = "--set",
         .help = "Set a parameter after the module file, as a module-file line would (key=value; repeatable)",
         .field = &Options::settings},
+    OptionSpec{.names = "--expect",
+               .help = "A goal the run must meet, judged after it: \"crate destroyed_by 2s\", \"explosions "
+                       "<= 40\", \"mirror survives\" (repeatable; a failed goal exits 3)",
+               .field = &Options::expect},
     OptionSpec{.names = "--verbose",
                .help = "Show the engine's console lines on stderr",
                .field = &Options::verbose},
@@ -102,6 +106,12 @@ const std::array kOptions = {
                .help = "Write the sweep's table as csv or json: --table csv|json FILE",
                .field = FormatAndPath{&Options::table_format, &Options::table_path},
                .check = ValueCheck::kTableFormat,
+               .child = ToChild::kSweepOnly},
+    OptionSpec{.names = "--rank",
+               .help =
+                   "Rank a sweep's variants of equal goal pass rate by a figure of its table, highest mean "
+                   "first, or lowest with FIGURE:low",
+               .field = &Options::rank,
                .child = ToChild::kSweepOnly},
     OptionSpec{.names = "--figures",
                .help = "Print the run's figures as one JSON line instead of the summary",

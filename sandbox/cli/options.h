@@ -30,6 +30,7 @@ struct Options {
   std::optional<int> fail_allocation;
   std::optional<int> fail_entity;
   std::vector<std::string> settings;    // "key=value", read after the module file
+  std::vector<std::string> expect;      // goals over the run's figures
   bool verbose = false;                 // the engine's console lines on stderr
   std::optional<std::string> describe;  // describe the parameters (empty: all) and exit
   bool figures = false;                 // one JSON line of figures instead of the summary
@@ -40,6 +41,7 @@ struct Options {
   int time_limit = 300;              // seconds a run may take before it is ended
   std::string table_format = "csv";  // "csv" or "json"
   std::string table_path;
+  std::string rank;            // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
   std::string compare_module;  // a second module file: both runs side by side
   bool watch = false;          // run again whenever the scene or module file changes
   bool worker = false;         // a sweep's worker: the runs whose arguments come on stdin

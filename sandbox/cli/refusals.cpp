@@ -24,7 +24,7 @@ struct Refusal {
 // exit) never get to.
 const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",    "--save-game",
                            "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
-                           "--sweep",     "--compare",   "--watch"};
+                           "--sweep",     "--compare",   "--watch",  "--expect",  "--rank"};
 
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
@@ -41,10 +41,12 @@ const Refusal kRefusals[] = {
     // A comparison writes one picture and one page for both runs, and no other file; its summary
     // is the comparison.
     {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
+    // A comparison's summary has no place for goals yet.
+    {Rule::kNotWith, {"--compare"}, {"--expect"}},
     {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
-    {Rule::kNeeds, {"--table", "--jobs", "--time-limit"}, {"--seeds", "--sweep"}},
+    {Rule::kNeeds, {"--table", "--jobs", "--time-limit", "--rank"}, {"--seeds", "--sweep"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
 };
 

@@ -2,10 +2,12 @@
 
 #include <cstdlib>
 #include <map>
+#include <sstream>
 
 #include "../../host/platform.h"
 #include "../../host/process.h"
 #include "cli/messages.h"
+#include "run/goal_verdicts.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
 #include "run/run_figures.h"
@@ -24,6 +26,7 @@ RunRequest RequestOf(const Options& options, const char* argv0) {
   request.seed = options.seed;
   request.frames = options.frames;
   request.settings = options.settings;
+  request.expect = options.expect;
   request.engine_lines = options.verbose;
   request.progress = options.progress;
   request.png_path = options.png_path;
@@ -46,9 +49,12 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
   out << result.listing;
   if (result.summary.empty()) return;
   if (figures) {
-    WriteFigures(out, FiguresOf(result.tally, result.scene.seed));
+    std::ostringstream line;
+    WriteFigures(line, FiguresOf(result.tally, result.scene.seed));
+    out << WithGoals(line.str(), result.goals);
   } else {
     out << result.summary;
+    WriteGoalLines(out, result.goals);
   }
 }
 
@@ -57,7 +63,8 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   StreamDiagnostics diagnostics(err);
   const RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
-  return ExitCode(result.outcome.kind);
+  if (!result.outcome.Done()) return ExitCode(result.outcome.kind);
+  return ExitCodeOfGoals(AllPassed(result.goals));
 }
 
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {

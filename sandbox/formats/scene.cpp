@@ -294,6 +294,14 @@ Scene ReadScene(const Json& root, const std::string& label) {
   for (const Reader& item : r.Items("targets")) scene.targets.push_back(ReadTarget(item));
   for (const Reader& item : r.Items("shooters")) scene.shooters.push_back(ReadShooter(item));
   for (const Reader& item : r.Items("shots")) scene.shots.push_back(ReadShot(item, scene));
+  if (r.Has("expect")) {
+    const Json& goals = r.Get("expect");
+    if (!goals.is_array()) r.Fail("expect", "expected an array of goals");
+    for (std::size_t i = 0; i < goals.size(); ++i) {
+      if (!goals[i].is_string()) r.Throw("expect[" + std::to_string(i) + "]", "expected a goal as a string");
+      scene.expect.push_back(goals[i].get<std::string>());
+    }
+  }
   scene.warnings = asked.Unknown(root, label);
   return scene;
 }

@@ -66,6 +66,7 @@ struct Scene {
   std::vector<Target> targets;
   std::vector<Shooter> shooters;
   std::vector<Shot> shots;
+  std::vector<std::string> expect;    // goals over the run's figures, as written
   std::vector<std::string> warnings;  // keys the reader never asked for: "label: warning: ..."
 };
 

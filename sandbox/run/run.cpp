@@ -14,6 +14,7 @@
 #include "formats/file_bytes.h"
 #include "formats/module_backup.h"
 #include "run/console.h"
+#include "run/goals.h"
 #include "run/inputs.h"
 #include "run/loaded_weapon.h"
 #include "run/output_check.h"
@@ -346,9 +347,23 @@ std::string FaultCounts() {
          std::to_string(host::LiveBlockCount()) + " tracked blocks alive";
 }
 
+// The goals of the scene and the request, refused before anything runs when one cannot be read.
+bool ReadSceneGoals(const RunRequest& request, const Inputs& in, std::vector<Goal>& goals, Teller& teller) {
+  std::vector<std::string> targets;
+  for (const Target& target : in.scene.targets) {
+    if (!target.name.empty()) targets.push_back(target.name);
+  }
+  std::string error;
+  if (ReadGoals(in.scene.expect, in.scene_label, request.expect, &targets, goals, error)) return true;
+  teller.Message(error);
+  return false;
+}
+
 OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& result) {
   Inputs in;
   if (!ReadInputs(request, in, teller)) return OutcomeKind::BadInput;
+  std::vector<Goal> goals;
+  if (!ReadSceneGoals(request, in, goals, teller)) return OutcomeKind::BadInput;
   if (!OutputsWritable(request, teller)) return OutcomeKind::Failed;
   result.scene = in.scene;
   if (!request.scene_path.empty()) result.inputs.push_back(request.scene_path);
@@ -363,6 +378,7 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
     kind = RunLoaded({request, in, teller, console, result});
   }  // the counts follow the console's last line
   if (FaultsArmed(request)) teller.Message(FaultCounts());
+  if (kind == OutcomeKind::Done && !result.summary.empty()) result.goals = JudgeGoals(goals, result.tally);
   return kind;
 }
 

@@ -16,6 +16,7 @@ struct RunRequest {
   std::optional<std::uint32_t> seed;  // instead of the scene's
   std::optional<int> frames;          // instead of the scene's
   std::vector<std::string> settings;  // "key=value", read after the module file
+  std::vector<std::string> expect;    // goals, judged after the scene's own
   bool engine_lines = false;          // the engine's console lines among the diagnostics
   bool progress = false;              // a progress line on the terminal
 

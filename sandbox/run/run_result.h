@@ -8,6 +8,7 @@
 #include "formats/scene.h"
 #include "picture/picture.h"
 #include "report/report_writer.h"
+#include "run/goals.h"
 #include "run/outcome.h"
 #include "run/run_tally.h"
 #include "run/session.h"
@@ -19,6 +20,7 @@ struct RunResult {
   Scene scene;                      // as run: the command line's seed and frames in it
   std::vector<std::string> inputs;  // the scene and module files read, when they are files
   RunTally tally;
+  std::vector<GoalVerdict> goals;  // the scene's, then the request's; judged when the frames ran
   // For stdout: the summary as printed (empty when the run ended before it), and the listing of
   // a command (--print-params, --save-module, --describe).
   std::string summary;

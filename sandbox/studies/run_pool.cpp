@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "../../host/process.h"
+#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
 
 namespace sandbox {
@@ -124,7 +125,7 @@ class Worker {
     if (answered && !run.over_time) {
       run.reply.err += TextAfter(err_path_, err_before);
       // A run that failed may have left the engine unlike a fresh one (a leak stays counted).
-      if (run.reply.code != 0) Stop();
+      if (OutcomeOfExitCode(run.reply.code) != OutcomeKind::Done) Stop();
       return;
     }
     // The worker is gone, or no longer to be trusted: its run failed with its last words.

@@ -9,6 +9,7 @@
 #include "../../host/process.h"
 #include "cli/child_command_line.h"
 #include "cli/exit_codes.h"
+#include "run/goal_verdicts.h"
 #include "run/teller.h"
 #include "studies/run_pool.h"
 #include "studies/sweep_plan.h"
@@ -117,7 +118,10 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
       diagnostics.Text(reply.err);
       warnings_shown += reply.err;
     }
+    std::vector<GoalVerdict> goals;
+    ReadGoalVerdicts(reply.out, goals);
     variants[job.variant].runs.push_back(figures);
+    if (!goals.empty()) variants[job.variant].passed.push_back(AllPassed(goals));
   }
   return std::nullopt;
 }
@@ -134,6 +138,12 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   SweepPlan plan;
   std::string error;
   if (!PlanSweep(options.seeds, options.sweeps, plan, error)) {
+    return ended(OutcomeKind::BadInput, error);
+  }
+  // The goals and the ranking read before any run; the targets are the children's to check.
+  std::vector<Goal> goals;
+  if (!ReadGoals({}, "", options.expect, nullptr, goals, error) ||
+      (!options.rank.empty() && !CheckRankFigure(options.rank, error))) {
     return ended(OutcomeKind::BadInput, error);
   }
   std::vector<Job> jobs;
@@ -164,6 +174,7 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   if (const std::optional<Outcome> failed =
           CollectFigures(plan, jobs, options.time_limit, diagnostics, teller, variants))
     return *failed;
+  if (!RankVariants(variants, options.rank, error)) return ended(OutcomeKind::BadInput, error);
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
   WriteSweepTable(out, variants);

@@ -13,6 +13,7 @@ namespace sandbox {
 struct VariantRuns {
   std::vector<std::string> settings;  // "key=value"
   std::vector<RunFigures> runs;       // in seed order
+  std::vector<bool> passed;           // per run: every goal passed; empty when the runs had none
 };
 
 struct FigureRow {
@@ -22,7 +23,15 @@ struct FigureRow {
   std::vector<double> values;  // per run, in seed order; runs without a value are left out
 };
 
+// With goals, first the row "goals pass rate": 1 for a run whose goals all passed, else 0.
 std::vector<FigureRow> TableRows(const VariantRuns& variant);
+
+// rank: "FIGURE" (highest mean first) or "FIGURE:low", a row's name with '_' allowed for a space.
+// False with error when it can name no row of a table.
+bool CheckRankFigure(const std::string& rank, std::string& error);
+// Highest goal pass rate first, then by the rank figure (variants without it last); equals keep
+// their order. False with error when no variant has a row of that name.
+bool RankVariants(std::vector<VariantRuns>& variants, const std::string& rank, std::string& error);
 
 void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants);
 // format "csv" or "json".

@@ -109,6 +109,7 @@ std::map<std::string, std::vector<std::string>> Samples(const std::string& modul
       {"--at", {"--at", "2"}},
       {"--load-game", {"--load-game", game}},
       {"--set", {"--set", "damage=3"}},
+      {"--expect", {"--expect", "explosions <= 40"}},
       {"--verbose", {"--verbose"}},
       {"--describe", {"--describe"}},
       {"--figures", {"--figures"}},

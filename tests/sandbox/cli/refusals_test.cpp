@@ -53,6 +53,8 @@ class RefusalsTest : public SandboxTest {
       {"--frames", "--frames 5"},
       {"--seed", "--seed 3"},
       {"--set", "--set damage=3"},
+      {"--expect", "--expect \"explosions <= 40\""},
+      {"--rank", "--rank explosions"},
       {"--figures", "--figures"},
       {"--seeds", "--seeds 1..2"},
       {"--sweep", "--sweep damage=1,2"},
@@ -76,9 +78,10 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
       {{"--seeds"}, {"--seed"}},
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
+      {{"--compare"}, {"--expect"}},
       {{"--describe", "--print-params", "--save-module"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
-        "--figures", "--seeds", "--sweep", "--compare", "--watch"}},
+        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
@@ -96,6 +99,7 @@ TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
   ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep");
   ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
+  ExpectRefused({"--rank"}, "--rank needs --seeds or --sweep");
 }
 
 }  // namespace

@@ -1,0 +1,258 @@
+#include "run/goals.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <sstream>
+
+#include "formats/nearest_key.h"
+#include "run/target_fate.h"
+
+namespace sandbox {
+namespace {
+
+struct Token {
+  std::string text;
+  int column = 1;  // from 1
+  bool op = false;
+};
+
+bool IsOpChar(char c) {
+  return c == '<' || c == '>' || c == '=' || c == '!';
+}
+
+std::vector<Token> Tokens(const std::string& text) {
+  std::vector<Token> tokens;
+  std::size_t i = 0;
+  while (i < text.size()) {
+    if (std::isspace(static_cast<unsigned char>(text[i]))) {
+      ++i;
+      continue;
+    }
+    const bool op = IsOpChar(text[i]);
+    Token token{"", static_cast<int>(i) + 1, op};
+    while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i])) && IsOpChar(text[i]) == op)
+      token.text += text[i++];
+    tokens.push_back(token);
+  }
+  return tokens;
+}
+
+std::string At(int column, const std::string& message) {
+  return "column " + std::to_string(column) + ": " + message;
+}
+
+std::optional<GoalOp> OpOf(const std::string& text) {
+  if (text == "<") return GoalOp::kLess;
+  if (text == "<=") return GoalOp::kLessEqual;
+  if (text == ">") return GoalOp::kGreater;
+  if (text == ">=") return GoalOp::kGreaterEqual;
+  if (text == "==") return GoalOp::kEqual;
+  if (text == "!=") return GoalOp::kNotEqual;
+  return std::nullopt;
+}
+
+bool Compare(double value, GoalOp op, double bound) {
+  switch (op) {
+    case GoalOp::kLess:
+      return value < bound;
+    case GoalOp::kLessEqual:
+      return value <= bound;
+    case GoalOp::kGreater:
+      return value > bound;
+    case GoalOp::kGreaterEqual:
+      return value >= bound;
+    case GoalOp::kEqual:
+      return value == bound;
+    case GoalOp::kNotEqual:
+      break;
+  }
+  return value != bound;
+}
+
+// The number at the start of text; unit: what follows it.
+bool ReadNumber(const std::string& text, double& value, std::string& unit) {
+  const char* end = text.data() + text.size();
+  const auto [rest, error] = std::from_chars(text.data(), end, value);
+  if (error != std::errc() || !std::isfinite(value)) return false;
+  unit.assign(rest, end);
+  return true;
+}
+
+std::string Join(const std::vector<Token>& tokens, std::size_t from, std::size_t to) {
+  std::string text;
+  for (std::size_t i = from; i < to; ++i) text.append(text.empty() ? "" : " ").append(tokens[i].text);
+  std::replace(text.begin(), text.end(), '_', ' ');  // the figures line's spelling
+  return text;
+}
+
+std::vector<std::string> KnownFigures() {
+  std::vector<std::string> known;
+  for (const RunFigure& figure : RunFigureTable()) known.emplace_back(figure.label);
+  for (const TargetFigure& figure : TargetFigureTable())
+    known.push_back(std::string(figure.name) + " TARGET");
+  return known;
+}
+
+// The figure named by tokens [from, to): a figure of the run, or "<figure> <target>".
+std::optional<std::string> ResolveFigure(const std::vector<Token>& tokens, std::size_t to, Goal& goal) {
+  const std::string name = Join(tokens, 0, to);
+  for (const RunFigure& figure : RunFigureTable()) {
+    if (name == figure.label) {
+      goal.run_figure = &figure;
+      return std::nullopt;
+    }
+  }
+  for (const TargetFigure& figure : TargetFigureTable()) {
+    if (to >= 2 && tokens[0].text == figure.name) {
+      goal.target_figure = &figure;
+      goal.target = Join(tokens, 1, to);
+      goal.target_column = tokens[1].column;
+      return std::nullopt;
+    }
+  }
+  std::vector<std::string> known = KnownFigures();
+  std::string list;
+  for (const std::string& figure : known) list.append(list.empty() ? "" : ", ").append(figure);
+  return At(tokens[0].column, "unknown figure \"" + name + "\"" + DidYouMean(NearestKey(name, known)) +
+                                  " (figures: " + list + ")");
+}
+
+std::optional<std::string> ParseTargetGoal(const std::vector<Token>& tokens, std::size_t keyword,
+                                           Goal& goal) {
+  const Token& word = tokens[keyword];
+  if (keyword == 0) return At(word.column, "name a target before \"" + word.text + "\"");
+  goal.target = Join(tokens, 0, keyword);
+  goal.target_column = tokens[0].column;
+  if (word.text != "destroyed_by") {
+    goal.kind = word.text == "survives" ? GoalKind::kSurvives : GoalKind::kDestroyed;
+    if (keyword + 1 < tokens.size())
+      return At(tokens[keyword + 1].column, "nothing may follow \"" + word.text + "\"");
+    return std::nullopt;
+  }
+  goal.kind = GoalKind::kDestroyedBy;
+  const int column = keyword + 1 < tokens.size() ? tokens[keyword + 1].column : word.column + 12;
+  const std::string expected = "expected a time in seconds after \"destroyed_by\", like 2s";
+  if (keyword + 1 >= tokens.size()) return At(column, expected);
+  std::string unit;
+  if (!ReadNumber(tokens[keyword + 1].text, goal.bound, unit) || goal.bound < 0) return At(column, expected);
+  std::size_t next = keyword + 2;
+  if (unit.empty() && next < tokens.size() && tokens[next].text == "s") unit = tokens[next++].text;
+  if (unit != "s") return At(column, expected);
+  if (next < tokens.size()) return At(tokens[next].column, "nothing may follow the time");
+  return std::nullopt;
+}
+
+double Millis(double seconds) {
+  return std::round(seconds * 1000.0) / 1000.0;
+}
+
+std::string Seconds(double seconds) {
+  std::ostringstream text;
+  text << Millis(seconds) << " s";
+  return text.str();
+}
+
+}  // namespace
+
+std::optional<std::string> ParseGoal(const std::string& text, Goal& goal) {
+  goal = Goal{};
+  goal.text = text;
+  const std::vector<Token> tokens = Tokens(text);
+  if (tokens.empty()) return At(1, "empty goal");
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const Token& token = tokens[i];
+    if (token.text == "destroyed_by" || token.text == "survives" || token.text == "destroyed")
+      return ParseTargetGoal(tokens, i, goal);
+    if (!token.op) continue;
+    const std::optional<GoalOp> op = OpOf(token.text);
+    if (!op) return At(token.column, "unknown comparison \"" + token.text + "\"; use <, <=, >, >=, == or !=");
+    if (i == 0) return At(token.column, "name a figure before \"" + token.text + "\"");
+    goal.op = *op;
+    if (i + 1 >= tokens.size())
+      return At(token.column + static_cast<int>(token.text.size()),
+                "expected a number after \"" + token.text + "\"");
+    std::string unit;
+    if (!ReadNumber(tokens[i + 1].text, goal.bound, unit) || !unit.empty())
+      return At(tokens[i + 1].column, "expected a number, not \"" + tokens[i + 1].text + "\"");
+    if (i + 2 < tokens.size()) return At(tokens[i + 2].column, "nothing may follow the number");
+    return ResolveFigure(tokens, i, goal);
+  }
+  const Token& last = tokens.back();
+  return At(last.column + static_cast<int>(last.text.size()),
+            "expected a comparison (<, <=, >, >=, ==, !=) or destroyed_by, destroyed, survives");
+}
+
+std::optional<std::string> CheckGoalTarget(const Goal& goal, const std::vector<std::string>& names) {
+  if (goal.run_figure != nullptr) return std::nullopt;
+  if (std::find(names.begin(), names.end(), goal.target) != names.end()) return std::nullopt;
+  std::string list;
+  for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
+  return At(goal.target_column,
+            "no target \"" + goal.target + "\" in the scene" + DidYouMean(NearestKey(goal.target, names)) +
+                (list.empty() ? " (it has no named target)" : " (targets: " + list + ")"));
+}
+
+bool ReadGoals(const std::vector<std::string>& scene_goals, const std::string& scene_label,
+               const std::vector<std::string>& expect, const std::vector<std::string>* targets,
+               std::vector<Goal>& goals, std::string& error) {
+  goals.clear();
+  const auto read = [&](const std::string& text, const std::string& where) {
+    Goal goal;
+    std::optional<std::string> fault = ParseGoal(text, goal);
+    if (!fault && targets != nullptr) fault = CheckGoalTarget(goal, *targets);
+    if (fault) error = where + ": " + *fault;
+    goals.push_back(goal);
+    return !fault;
+  };
+  for (std::size_t i = 0; i < scene_goals.size(); ++i) {
+    if (!read(scene_goals[i], scene_label + ": expect[" + std::to_string(i) + "]")) return false;
+  }
+  for (const std::string& text : expect) {
+    if (!read(text, "--expect \"" + text + "\"")) return false;
+  }
+  return true;
+}
+
+std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTally& tally) {
+  std::vector<GoalVerdict> verdicts;
+  for (const Goal& goal : goals) {
+    GoalVerdict verdict;
+    verdict.text = goal.text;
+    if (goal.run_figure != nullptr) verdict.value = static_cast<double>(goal.run_figure->read(tally.stats));
+    std::size_t target = tally.targets.size();
+    for (std::size_t t = 0; t < tally.targets.size() && goal.run_figure == nullptr; ++t) {
+      if (TargetLabel(tally.targets[t]) == goal.target) {
+        target = t;
+        break;
+      }
+    }
+    if (goal.target_figure != nullptr && target < tally.targets.size())
+      verdict.value = static_cast<double>(goal.target_figure->read(tally.targets[target]));
+    if (goal.kind == GoalKind::kCompare) {
+      verdict.pass = verdict.value && Compare(*verdict.value, goal.op, goal.bound);
+      std::ostringstream text;
+      if (verdict.value) text << *verdict.value;
+      verdict.measured = verdict.value ? text.str() : "no such target";
+    } else {
+      const std::vector<int>& destroyed = tally.info.destroyed_in;
+      const int frame = target < destroyed.size() ? destroyed[target] : kSurvived;
+      // The figures line's clock: the game time at the end of the frame the damage landed in.
+      if (frame == kDestroyedBeforeRun) verdict.value = 0.0;
+      if (frame >= 0) verdict.value = Millis(static_cast<double>(tally.info.time_per_frame) * (frame + 1));
+      verdict.measured = verdict.value ? "destroyed at " + Seconds(*verdict.value) : "survived";
+      if (goal.kind == GoalKind::kSurvives) verdict.pass = !verdict.value;
+      if (goal.kind == GoalKind::kDestroyed) verdict.pass = verdict.value.has_value();
+      if (goal.kind == GoalKind::kDestroyedBy) verdict.pass = verdict.value && *verdict.value <= goal.bound;
+    }
+    verdicts.push_back(verdict);
+  }
+  return verdicts;
+}
+
+bool AllPassed(const std::vector<GoalVerdict>& verdicts) {
+  return std::all_of(verdicts.begin(), verdicts.end(), [](const GoalVerdict& v) { return v.pass; });
+}
+
+}  // namespace sandbox

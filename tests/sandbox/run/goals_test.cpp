@@ -1,0 +1,156 @@
+// Goals: each expression's verdict and measured value on the built-in run, malformed goals
+// refused before the run with the place of the fault, the exit code of a failed goal, and a
+// scene's "expect" list beside the command line's.
+
+#include "run/goals.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+
+namespace wpl::testing {
+namespace {
+
+class GoalsTest : public SandboxTest {};
+
+// The verdict line of goal in a run's output: "  pass  <goal>  (<measured>)", the goal padded.
+std::string VerdictLine(const std::string& out, const std::string& goal) {
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("  pass  ", 0) != 0 && line.rfind("  FAIL  ", 0) != 0) continue;
+    if (line.compare(8, goal.size(), goal) != 0) continue;
+    const std::size_t open = line.find_first_not_of(' ', 8 + goal.size());
+    if (open != std::string::npos && open > 8 + goal.size() && line[open] == '(') return line;
+  }
+  return {};
+}
+
+TEST_F(GoalsTest, EachGoalOfTheBuiltInRunIsJudgedOnItsFigures) {
+  // The built-in run: 33 explosions, 80 damage on the crate, neither target destroyed.
+  struct Case {
+    const char* goal;
+    bool pass;
+    const char* measured;
+  };
+  const Case cases[] = {
+      {"explosions <= 40", true, "33"},
+      {"explosions<40", true, "33"},
+      {"explosions > 33", false, "33"},
+      {"explosions == 33", true, "33"},
+      {"explosions != 33", false, "33"},
+      {"peak_live_beams >= 1", true, nullptr},
+      {"damage crate >= 80", true, "80"},
+      {"damage crate > 80", false, "80"},
+      {"crate destroyed_by 2s", false, "survived"},
+      {"crate destroyed", false, "survived"},
+      {"crate survives", true, "survived"},
+      {"mirror survives", true, "survived"},
+  };
+  sandbox::Options options = BaseOptions();
+  for (const Case& c : cases) options.expect.push_back(c.goal);
+  const SandboxResult run = RunInProcess(options);
+  ASSERT_EQ(run.code, sandbox::kExitGoalFailed) << run.err;
+  ASSERT_EQ(SummaryFigure(run.out, "explosions"), 33);
+  EXPECT_NE(run.out.find("goals: 7 of 12 passed\n"), std::string::npos) << run.out;
+  EXPECT_LT(run.out.find("warnings"), run.out.find("goals:"));  // after the summary
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goal);
+    const std::string line = VerdictLine(run.out, c.goal);
+    ASSERT_FALSE(line.empty()) << run.out;
+    EXPECT_EQ(line.substr(0, 8), c.pass ? "  pass  " : "  FAIL  ");
+    if (c.measured != nullptr) {
+      EXPECT_NE(line.find(std::string("(") + c.measured + ")"), std::string::npos) << line;
+    }
+  }
+}
+
+TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
+  sandbox::Options options = BaseOptions();
+  options.expect = {"explosions <= 40", "mirror survives"};
+  EXPECT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  options.expect.push_back("crate destroyed_by 2s");
+  const SandboxResult failed = RunInProcess(options);
+  EXPECT_EQ(failed.code, sandbox::kExitGoalFailed);
+  EXPECT_NE(failed.out.find("FAIL  crate destroyed_by 2s  (survived)"), std::string::npos) << failed.out;
+  // With the figures line, the verdicts are a key of it.
+  options.figures = true;
+  const SandboxResult line = RunInProcess(options);
+  EXPECT_EQ(line.code, sandbox::kExitGoalFailed);
+  EXPECT_NE(line.out.find(R"("goals":[{"goal":"explosions <= 40","measured":"33","pass":true,"value":33.0})"),
+            std::string::npos)
+      << line.out;
+}
+
+TEST_F(GoalsTest, MalformedGoalIsRefusedBeforeTheRunWithItsColumn) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", "column 1: empty goal"},
+      {"explosions", "column 11: expected a comparison"},
+      {"explosions => 4", "column 12: unknown comparison \"=>\""},
+      {"explosions <=", "column 14: expected a number after \"<=\""},
+      {"explosions <= many", "column 15: expected a number, not \"many\""},
+      {"explosions <= 4 5", "column 17: nothing may follow the number"},
+      {"<= 4", "column 1: name a figure before \"<=\""},
+      {"explosion <= 4", "column 1: unknown figure \"explosion\"; did you mean \"explosions\"?"},
+      // No figure counts bounces per beam: it is refused as any unknown figure.
+      {"bounces <= 2", "column 1: unknown figure \"bounces\""},
+      {"crate destroyed_by 2", "column 20: expected a time in seconds"},
+      {"crate destroyed_by", "column 19: expected a time in seconds"},
+      {"crate destroyed_by -1s", "column 20: expected a time in seconds"},
+      {"crate destroyed_by 2s soon", "column 23: nothing may follow the time"},
+      {"survives", "column 1: name a target before \"survives\""},
+      {"mirror survives today", "column 17: nothing may follow \"survives\""},
+      {"crat survives", "column 1: no target \"crat\" in the scene; did you mean \"crate\"?"},
+      {"damage crat >= 1", "column 8: no target \"crat\" in the scene; did you mean \"crate\"?"},
+  };
+  for (const auto& [goal, error] : cases) {
+    SCOPED_TRACE(goal);
+    sandbox::Options options = BaseOptions();
+    options.expect = {"explosions >= 0", goal};
+    options.events_path = dir_.File("events.jsonl");
+    const SandboxResult run = RunInProcess(options);
+    EXPECT_EQ(run.code, sandbox::kExitUsage);
+    EXPECT_NE(run.err.find(std::string("laser-sandbox: --expect \"") + goal + "\": " + error),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFileBytes(options.events_path), "");  // nothing ran
+  }
+}
+
+TEST_F(GoalsTest, SceneGoalsAreJudgedBeforeTheCommandLinesAndNamedByTheirPlace) {
+  const std::string scene = ReadFileBytes(ExamplePath("room.json"));
+  ASSERT_EQ(scene.back() == '\n' ? scene[scene.size() - 2] : scene.back(), '}');
+  const auto with = [&](const std::string& expect) {
+    const std::string path = dir_.File("room.json");
+    WriteFileBytes(path, scene.substr(0, scene.rfind('}')) + ", \"expect\": " + expect + "}\n");
+    sandbox::Options options = BaseOptions();
+    options.scene_path = path;
+    options.module_path = ExamplePath("laser.txt");
+    options.expect = {"explosions >= 0"};
+    return RunInProcess(options);
+  };
+  const SandboxResult good = with(R"(["crate survives", "explosions >= 1"])");
+  ASSERT_NE(good.code, sandbox::kExitUsage) << good.err;
+  EXPECT_LT(good.out.find("crate survives"), good.out.find("explosions >= 1"));
+  EXPECT_LT(good.out.find("explosions >= 1"), good.out.find("explosions >= 0"));
+
+  const std::pair<const char*, const char*> bad[] = {
+      {R"(["crate survives", "explosions <"])", "room.json: expect[1]: column 13: expected a number"},
+      {R"(["crate survives", 3])", "room.json: expect[1]: expected a goal as a string"},
+      {R"("crate survives")", "room.json: expect: expected an array of goals"},
+  };
+  for (const auto& [expect, error] : bad) {
+    SCOPED_TRACE(expect);
+    const SandboxResult run = with(expect);
+    EXPECT_EQ(run.code, sandbox::kExitUsage);
+    EXPECT_NE(run.err.find(error), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace
+}  // namespace wpl::testing

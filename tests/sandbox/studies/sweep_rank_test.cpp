@@ -1,0 +1,130 @@
+// A sweep's ranking: variants by their goals' pass rate over the seeds, then by --rank's figure;
+// a malformed goal or an unknown rank figure refused before any run.
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+#include "studies/sweep.h"
+#include "studies/sweep_table.h"
+
+namespace wpl::testing {
+namespace {
+
+class SweepRankTest : public SandboxTest {};
+
+// The CSV rows of one figure, in the table's order: "variant,settings,figure,runs,mean,min,max".
+std::vector<std::string> RowsOf(const std::string& csv, const std::string& figure) {
+  std::vector<std::string> rows;
+  std::istringstream lines(csv);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("," + figure + ",") != std::string::npos) rows.push_back(line);
+  }
+  return rows;
+}
+
+TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsTheSingleRuns) {
+  sandbox::Options options = BaseOptions();
+  options.seeds = "1..2";
+  options.frames = 60;
+  options.sweeps = {"damage=10,50"};  // 10 is listed first and never kills the crate
+  options.expect = {"crate destroyed_by 2s"};
+  options.table_path = dir_.File("t.csv");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
+  EXPECT_NE(out.str().find("variant 1: damage=50 (2 runs, seeds 1,2)\n  goals passed in 2 of 2 runs\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_NE(out.str().find("variant 2: damage=10 (2 runs, seeds 1,2)\n  goals passed in 0 of 2 runs\n"),
+            std::string::npos)
+      << out.str();
+  EXPECT_EQ(RowsOf(ReadFileBytes(options.table_path), "goals pass rate"),
+            (std::vector<std::string>{"1,damage=50,goals pass rate,2,1,1,1",
+                                      "2,damage=10,goals pass rate,2,0,0,0"}));
+
+  for (const auto& [setting, code] :
+       {std::pair{"damage=50", sandbox::kExitOk}, {"damage=10", sandbox::kExitGoalFailed}}) {
+    for (const std::uint32_t seed : {1u, 2u}) {
+      SCOPED_TRACE(std::string(setting) + " seed " + std::to_string(seed));
+      sandbox::Options single = BaseOptions();
+      single.frames = 60;
+      single.seed = seed;
+      single.settings = {setting};
+      single.expect = options.expect;
+      EXPECT_EQ(RunInProcess(single).code, code);
+    }
+  }
+}
+
+TEST_F(SweepRankTest, MalformedGoalOrUnknownRankFigureIsRefusedBeforeAnyRun) {
+  const std::pair<sandbox::Options, const char*> cases[] = {
+      {[] {
+         sandbox::Options o = BaseOptions();
+         o.expect = {"explosions <= lots"};
+         return o;
+       }(),
+       "laser-sandbox: --expect \"explosions <= lots\": column 15: expected a number, not \"lots\""},
+      {[] {
+         sandbox::Options o = BaseOptions();
+         o.rank = "explosion";
+         return o;
+       }(),
+       "laser-sandbox: --rank explosion: not a figure of the sweep's table; did you mean \"explosions\"?"},
+  };
+  for (auto [options, error] : cases) {
+    SCOPED_TRACE(error);
+    options.sweeps = {"damage=10,50"};
+    options.test_crash = true;  // a run that started would crash the sweep
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);
+    EXPECT_EQ(err.str().rfind(error, 0), 0u) << err.str();
+    EXPECT_EQ(out.str(), "");
+  }
+}
+
+sandbox::VariantRuns Variant(const std::string& setting, std::vector<bool> passed,
+                             std::vector<std::int64_t> explosions) {
+  sandbox::VariantRuns variant;
+  variant.settings = {setting};
+  variant.passed = std::move(passed);
+  for (std::size_t i = 0; i < explosions.size(); ++i) {
+    sandbox::RunFigures run;
+    run.seed = static_cast<std::uint32_t>(i + 1);
+    run.values = {explosions[i], 0, 0};  // explosions, reflections, peak live beams
+    variant.runs.push_back(run);
+  }
+  return variant;
+}
+
+TEST(RankVariantsTest, PassRateFirstThenTheRankFigureEitherWayEqualsKeepTheirOrder) {
+  const std::vector<sandbox::VariantRuns> variants = {
+      Variant("a", {true, false}, {10, 10}), Variant("b", {true, true}, {30, 30}),
+      Variant("c", {true, false}, {20, 20}), Variant("d", {true, false}, {10, 10})};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"", {"b", "a", "c", "d"}},
+      {"explosions", {"b", "c", "a", "d"}},
+      {"explosions:low", {"b", "a", "d", "c"}},
+      {"goals_pass_rate", {"b", "a", "c", "d"}},
+  };
+  for (const auto& [rank, order] : cases) {
+    SCOPED_TRACE(rank);
+    std::vector<sandbox::VariantRuns> ranked = variants;
+    std::string error;
+    ASSERT_TRUE(sandbox::RankVariants(ranked, rank, error)) << error;
+    std::vector<std::string> names;
+    for (const sandbox::VariantRuns& v : ranked) names.push_back(v.settings[0]);
+    EXPECT_EQ(names, order);
+  }
+  std::vector<sandbox::VariantRuns> ranked = variants;
+  std::string error;
+  EXPECT_FALSE(sandbox::RankVariants(ranked, "damage crate", error));
+  EXPECT_NE(error.find("--rank damage crate: no row of the sweep's table is called that"), std::string::npos)
+      << error;
+}
+
+}  // namespace
+}  // namespace wpl::testing
