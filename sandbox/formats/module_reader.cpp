@@ -8,12 +8,11 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 
 #include "../../_INCLUDE/param_text_form.h"
 #include "../../_INCLUDE/zorObjClass.h"
+#include "formats/file_bytes.h"
 #include "formats/nearest_key.h"
 
 namespace sandbox {
@@ -200,21 +199,21 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
 }
 
 ModuleReadResult ReadModuleFile(vexObjClass& cls, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    ModuleReadResult result;
-    result.errors.push_back(path + ": cannot open the module file");
-    return result;
-  }
   std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {  // the buffer throws when the path is a folder
-    ModuleReadResult result;
-    result.errors.push_back(path + ": cannot read the module file");
-    return result;
+  switch (ReadWholeFile(path, text)) {
+    case ReadStatus::Read:
+      return ReadModuleText(cls, text, path);
+    case ReadStatus::CannotOpen: {
+      ModuleReadResult result;
+      result.errors.push_back(path + ": cannot open the module file");
+      return result;
+    }
+    case ReadStatus::CannotRead:
+      break;
   }
-  return ReadModuleText(cls, text, path);
+  ModuleReadResult result;
+  result.errors.push_back(path + ": cannot read the module file");
+  return result;
 }
 
 }  // namespace sandbox

@@ -5,6 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
+
+#include "formats/output_file.h"
 
 namespace sandbox {
 namespace {
@@ -110,33 +113,30 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
 
 namespace {
 
-struct PngSink {
-  std::FILE* file;
-  bool ok;
-};
-
-void WriteToSink(void* context, void* data, int size) {
-  auto* sink = static_cast<PngSink*>(context);
-  const auto bytes = static_cast<std::size_t>(size);
-  if (sink->ok && std::fwrite(data, 1, bytes, sink->file) != bytes) sink->ok = false;
+void AppendToString(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 }  // namespace
 
-bool Canvas::WritePng(const std::string& path, std::string& error) const {
+bool Canvas::EncodePng(std::string& png) const {
   std::vector<unsigned char> bytes(pixels_.size());
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f));
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": cannot create the picture";
+  png.clear();
+  return stbi_write_png_to_func(AppendToString, &png, width_, height_, 3, bytes.data(), width_ * 3) != 0;
+}
+
+bool Canvas::WritePng(const std::string& path, std::string& error) const {
+  OutputFile file;
+  if (!file.Open(path)) {
+    const std::optional<std::string> refused = OutputRefusal(path);
+    error = path + ": cannot create the picture" + (refused && !refused->empty() ? ": " + *refused : "");
     return false;
   }
-  PngSink sink{file, true};
-  const bool encoded =
-      stbi_write_png_to_func(WriteToSink, &sink, width_, height_, 3, bytes.data(), width_ * 3) != 0;
-  if (std::fclose(file) != 0 || !encoded || !sink.ok) {
+  std::string png;
+  if (!EncodePng(png) || !file.Write(png) || !file.Commit()) {
     error = path + ": writing the picture failed";
     return false;
   }

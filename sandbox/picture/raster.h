@@ -34,7 +34,9 @@ class Canvas {
   void Disc(float cx, float cy, float radius, const Rgba& c, bool soft);
   void FillRect(float x0, float y0, float x1, float y1, const Rgba& c);
 
-  // 8-bit RGB PNG; false with error set.
+  // 8-bit RGB PNG in memory; false when it cannot be encoded.
+  bool EncodePng(std::string& png) const;
+  // The PNG as the file at path, written whole or not at all; false with error set.
   bool WritePng(const std::string& path, std::string& error) const;
 
  private:

@@ -34,18 +34,21 @@ struct RunContext {
   RunResult& result;
 };
 
-// The outputs are written at or after the run's end: a path that cannot be written is refused
-// before anything runs.
-bool OutputsWritable(const RunRequest& request, Teller& teller) {
-  if (request.print_params || !request.save_module_path.empty() || request.describe) return true;
+// The outputs are written at or after the run's end: a path that cannot be written, or that
+// names one of the run's inputs, is refused before anything runs.
+OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller& teller) {
+  if (request.print_params || !request.save_module_path.empty() || request.describe) return OutcomeKind::Done;
   std::string error;
-  if (OutputsCanBeWritten({{request.png_path, "the picture"},
-                           {request.events_path, "the event log"},
-                           {request.html_path, "the report page"}},
-                          error))
-    return true;
-  teller.Message(error);
-  return false;
+  const OutcomeKind checked = CheckOutputs({{request.png_path, "the picture"},
+                                            {request.events_path, "the event log"},
+                                            {request.html_path, "the report page"},
+                                            {request.save_game_path, "the saved game"}},
+                                           {{request.scene_path, "the scene"},
+                                            {in.module_path, "the module file"},
+                                            {request.load_game_path, "the loaded game"}},
+                                           error);
+  if (checked != OutcomeKind::Done) teller.Message(error);
+  return checked;
 }
 
 // --print-params and --save-module: the class's parameters, and no scene.
@@ -256,13 +259,15 @@ OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
     outputs.StartRecording(log, first, weapon);
     if (!session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail()))) status = OutcomeKind::Failed;
   }
-  if (!log.Close()) {
+  status = outputs.Finish(status);
+  // The old log stays unless this run's log is complete.
+  if (status == OutcomeKind::Done && !log.Commit()) {
     run.teller.Message(request.events_path + ": writing the event log failed");
     status = OutcomeKind::Failed;
   }
   if (status == OutcomeKind::Done && !request.events_path.empty())
     run.result.tally.info.events = request.events_path;
-  return outputs.Finish(status);
+  return status;
 }
 
 // The --html page, with the summary as printed; and the run's part of it for the caller that
@@ -350,7 +355,8 @@ std::string FaultCounts() {
 OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& result) {
   Inputs in;
   if (!ReadInputs(request, in, teller)) return OutcomeKind::BadInput;
-  if (!OutputsWritable(request, teller)) return OutcomeKind::Failed;
+  if (const OutcomeKind checked = CheckRunOutputs(request, in, teller); checked != OutcomeKind::Done)
+    return checked;
   result.scene = in.scene;
   if (!request.scene_path.empty()) result.inputs.push_back(request.scene_path);
   if (!in.module_path.empty()) result.inputs.push_back(in.module_path);

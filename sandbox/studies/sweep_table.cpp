@@ -1,11 +1,12 @@
 #include "studies/sweep_table.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
 
+#include "formats/file_bytes.h"
+#include "formats/json_text.h"
 #include "run/figure_table.h"
 
 namespace sandbox {
@@ -140,16 +141,11 @@ bool WriteTableFile(const std::string& path, const std::string& format,
       for (const RunFigures& run : variant.runs) seeds.push_back(run.seed);
       all.push_back({{"settings", variant.settings}, {"seeds", seeds}, {"figures", figures}});
     }
-    text << all.dump(2) << "\n";
+    text << JsonText(all, 2) << "\n";
   }
-  std::ofstream file(path, std::ios::binary);
-  file << text.str();
-  file.close();
-  if (!file) {
-    error = path + ": cannot write the table";
-    return false;
-  }
-  return true;
+  if (WriteFileBytes(path, text.str(), error)) return true;
+  error = path + ": cannot write the table";
+  return false;
 }
 
 }  // namespace sandbox
