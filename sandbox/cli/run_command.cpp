@@ -1,6 +1,7 @@
 #include "cli/run_command.h"
 
 #include "cli/messages.h"
+#include "run/output_check.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
 #include "run/run_figures.h"
@@ -74,6 +75,15 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
 
 int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err) {
   StreamDiagnostics diagnostics(err);
+  // The table is written after every run: refused before the first.
+  std::string error;
+  const OutcomeKind checked =
+      CheckOutputs({{options.table_path, "the table"}},
+                   {{options.scene_path, "the scene"}, {options.module_path, "the module file"}}, error);
+  if (checked != OutcomeKind::Done) {
+    WriteMessage(err, error);
+    return ExitCode(checked);
+  }
   return ExitCode(Sweep(options, program, out, diagnostics).kind);
 }
 

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <optional>
+#include <stdexcept>
 
 #include "formats/output_file.h"
 
@@ -31,16 +33,22 @@ Canvas::Canvas(int width, int height, Rgba background)
     : width_(width),
       height_(height),
       clip_right_(width),
-      pixels_(static_cast<std::size_t>(width) * height * 3) {
-  for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-    pixels_[i] = background.r;
-    pixels_[i + 1] = background.g;
-    pixels_[i + 2] = background.b;
-  }
+      size_(static_cast<std::size_t>(width) * height * 3),
+      pixels_(new float[size_]) {
+  // The first pixel copied onto the rest in doubling blocks: a canvas is made for every picture,
+  // and a loop over its million values was most of the cost of drawing one.
+  if (size_ == 0) return;
+  pixels_[0] = background.r;
+  pixels_[1] = background.g;
+  pixels_[2] = background.b;
+  for (std::size_t done = 3; done < size_; done *= 2)
+    std::memcpy(&pixels_[done], &pixels_[0], std::min(done, size_ - done) * sizeof(float));
 }
 
 Rgba Canvas::ColorAt(int x, int y) const {
-  const float* p = &pixels_.at((static_cast<std::size_t>(y) * width_ + x) * 3);
+  const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
+  if (at >= size_) throw std::out_of_range("Canvas::ColorAt");
+  const float* p = &pixels_[at];
   return {p[0], p[1], p[2], 1.0f};
 }
 
@@ -120,7 +128,7 @@ void AppendToString(void* context, void* data, int size) {
 }  // namespace
 
 bool Canvas::EncodePng(std::string& png) const {
-  std::vector<unsigned char> bytes(pixels_.size());
+  std::vector<unsigned char> bytes(size_);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f));
   }

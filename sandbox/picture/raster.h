@@ -1,7 +1,9 @@
 #pragma once
 // A small RGB canvas with alpha-blended thick segments, discs, rectangles and a PNG writer.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -45,7 +47,8 @@ class Canvas {
   int clip_left_ = 0;
   int origin_x_ = 0;
   int clip_right_;
-  std::vector<float> pixels_;  // r, g, b per pixel
+  std::size_t size_;
+  std::unique_ptr<float[]> pixels_;  // r, g, b per pixel
 };
 
 }  // namespace sandbox

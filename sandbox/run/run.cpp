@@ -9,6 +9,7 @@
 
 #include "../../_INCLUDE/weapon_class.h"
 #include "../../host/host_api.h"
+#include "../../host/platform.h"
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
@@ -51,6 +52,31 @@ OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller&
   return checked;
 }
 
+// --save-module: the old file backed up, then the class saved over it. Nothing is written, no
+// backup either, when the save is refused; the old file stays as it was when no backup is made.
+OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& listing) {
+  const std::string& path = run.request.save_module_path;
+  if (const std::optional<std::string> refused = ModuleSaveRefusal(path)) {
+    run.teller.Message(path + ": the module file could not be saved: " + *refused);
+    return OutcomeKind::Failed;
+  }
+  const bool existed = Platform_PathKind(path.c_str()) == kPathRegularFile;
+  const std::string backup = existed ? BackupModuleFile(cls, path) : std::string();
+  if (existed && backup.empty()) {
+    run.teller.Message(path + ": the module file was not saved: the old file could not be backed up (" +
+                       BackupFailure(path) + ")");
+    return OutcomeKind::Failed;
+  }
+  if (cls.Save(path.c_str()) == 0) {
+    run.teller.Message(path + ": the module file could not be saved");
+    return OutcomeKind::Failed;
+  }
+  listing << "module file saved to " << path;
+  if (!backup.empty()) listing << "; the old file is backed up as " << backup;
+  listing << "\n";
+  return OutcomeKind::Done;
+}
+
 // --print-params and --save-module: the class's parameters, and no scene.
 OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
   const RunRequest& request = run.request;
@@ -61,19 +87,8 @@ OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
     listing << "\n";
     run.console.Restore();
   }
-  OutcomeKind kind = OutcomeKind::Done;
-  if (!request.save_module_path.empty()) {
-    // Keeps what the file held, if it exists.
-    const std::string backup = BackupModuleFile(cls, request.save_module_path);
-    if (cls.Save(request.save_module_path.c_str()) == 0) {
-      run.teller.Message(request.save_module_path + ": the module file could not be saved");
-      kind = OutcomeKind::Failed;
-    } else {
-      listing << "module file saved to " << request.save_module_path;
-      if (!backup.empty()) listing << "; the old file is backed up as " << backup;
-      listing << "\n";
-    }
-  }
+  const OutcomeKind kind =
+      request.save_module_path.empty() ? OutcomeKind::Done : SaveModule(run, cls, listing);
   run.result.listing = listing.str();
   return kind;
 }
