@@ -39,7 +39,9 @@ int RunProgram(const std::string& folder, const std::string& arguments) {
   const std::string program = std::filesystem::absolute(WPL_SANDBOX_EXE).make_preferred().string();
   const std::string command =
       "cd /d \"" + folder + "\" && \"" + program + "\" " + arguments + " >out.txt 2>err.txt";
-  return std::system(command.c_str());
+  // Through the wide call: the narrow one would pass the arguments through the ANSI code page.
+  const std::wstring wide = std::filesystem::u8path(command).wstring();
+  return _wsystem(wide.c_str());
 #else
   const std::string command =
       "cd '" + folder + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
@@ -47,6 +49,15 @@ int RunProgram(const std::string& folder, const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 }
+
+#if !defined(_WIN32)
+int RunProgramWithFileLimit(const std::string& folder, const std::string& arguments, int kilobytes) {
+  const std::string command = "ulimit -f " + std::to_string(kilobytes) + " && cd '" + folder +
+                              "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+#endif
 
 long long SummaryFigure(const std::string& summary, const std::string& label) {
   std::istringstream lines(summary);
