@@ -5,6 +5,8 @@
 #include <sstream>
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #endif
 
@@ -56,6 +58,10 @@ int RunProgramWithFileLimit(const std::string& folder, const std::string& argume
                               "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MakeNullDevice(const std::string& path) {
+  return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
 }
 #endif
 

@@ -33,6 +33,8 @@ int RunProgram(const std::string& folder, const std::string& arguments);
 // RunProgram with every file the program writes limited to kilobytes: a write past it kills the
 // program (SIGXFSZ), as a full disk or a kill mid-write would stop it.
 int RunProgramWithFileLimit(const std::string& folder, const std::string& arguments, int kilobytes);
+// Makes a device node at path that behaves as the null device; false when this user may not.
+bool MakeNullDevice(const std::string& path);
 #endif
 
 // The number after the first summary label of that name ("explosions", "peak entities"), or -1.

@@ -122,7 +122,8 @@ TEST_F(OutputSafetyTest, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   fs::create_directory(dir_.File("folder"));
   std::vector<std::string> targets = {"folder"};
 #if !defined(_WIN32)
-  targets.push_back("/dev/null");
+  // A null device of the test's own, never the system's: a fault would replace it.
+  if (MakeNullDevice(dir_.File("device"))) targets.push_back("device");
 #endif
   for (const std::string& target : targets) {
     for (const char* option : {"--png", "--events", "--html", "--save-module"}) {
@@ -141,7 +142,7 @@ TEST_F(OutputSafetyTest, AnOutputThatIsNoRegularFileIsRefusedAndKept) {
   EXPECT_TRUE(fs::is_directory(dir_.File("folder")));
   EXPECT_TRUE(fs::is_empty(dir_.File("folder")));
 #if !defined(_WIN32)
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(!fs::exists(dir_.File("device")) || fs::is_character_file(dir_.File("device")));
 #endif
 }
 

@@ -80,7 +80,9 @@ TEST_F(OutputFileTest, ATargetThatIsNoRegularFileIsRefusedAndKept) {
 #if !defined(_WIN32)
   ASSERT_EQ(mkfifo(dir_.File("pipe").c_str(), 0600), 0);
   targets.push_back(dir_.File("pipe"));
-  targets.push_back("/dev/null");
+  // A null device of the test's own (never the system's: a fault here would replace it); only
+  // the super-user may make one.
+  if (MakeNullDevice(dir_.File("device"))) targets.push_back(dir_.File("device"));
 #else
   targets.push_back("NUL");
 #endif
@@ -98,7 +100,7 @@ TEST_F(OutputFileTest, ATargetThatIsNoRegularFileIsRefusedAndKept) {
   EXPECT_TRUE(fs::is_directory(dir_.File("folder")));
 #if !defined(_WIN32)
   EXPECT_TRUE(fs::is_fifo(dir_.File("pipe")));
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  EXPECT_TRUE(!fs::exists(dir_.File("device")) || fs::is_character_file(dir_.File("device")));
 #endif
   EXPECT_EQ(sandbox::OutputRefusal(dir_.File("new.png")), std::nullopt);
   EXPECT_EQ(sandbox::OutputRefusal(dir_.File("none/new.png")), std::string()) << "no folder to make it in";
