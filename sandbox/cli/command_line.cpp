@@ -1,6 +1,7 @@
 #include "cli/command_line.h"
 
 #include <CLI/CLI.hpp>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <variant>
@@ -82,10 +83,23 @@ CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, H
       spec.field);
 }
 
+// CLI11's ExistingFile in its words, but asking by the UTF-8 name: on Windows its narrow call
+// would read the name in the ANSI code page and miss a file named outside it.
+const CLI::Validator kExistingFile(
+    [](std::string& path) -> std::string {
+      std::error_code error;
+      const std::filesystem::file_status status =
+          std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+      if (!std::filesystem::exists(status)) return "File does not exist: " + path;
+      if (std::filesystem::is_directory(status)) return "File is actually a directory: " + path;
+      return {};
+    },
+    "FILE");
+
 void AddCheck(CLI::Option& option, const OptionSpec& spec) {
   switch (spec.check) {
     case ValueCheck::kExistingFile:
-      option.check(CLI::ExistingFile);
+      option.check(kExistingFile);
       break;
     case ValueCheck::kRange:
       option.check(CLI::Range(spec.low, spec.high));

@@ -65,10 +65,13 @@ TEST_F(OutputSafetyTest, TextThatIsNotUtf8ReachesEveryJsonWriterAsReplacementCha
     const char* json;  // the file the run writes
     bool lines;        // one JSON value a line, or one in all
   };
+  // A Windows command line is UTF-16: such bytes reach the program only through its files.
   const Case cases[] = {
-      {"--set, event log", "--set 'shader=beam\xff' --events e.jsonl --events-draw", "e.jsonl", true},
-      {"module file, event log", "--module bad_shader.txt --events e.jsonl --events-draw", "e.jsonl", true},
-      {"--sweep, table", "--sweep 'shader=a\xff,b' --seeds 1,2 --table json t.json", "t.json", false},
+    {"module file, event log", "--module bad_shader.txt --events e.jsonl --events-draw", "e.jsonl", true},
+#if !defined(_WIN32)
+    {"--set, event log", "--set 'shader=beam\xff' --events e.jsonl --events-draw", "e.jsonl", true},
+    {"--sweep, table", "--sweep 'shader=a\xff,b' --seeds 1,2 --table json t.json", "t.json", false},
+#endif
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -78,8 +81,10 @@ TEST_F(OutputSafetyTest, TextThatIsNotUtf8ReachesEveryJsonWriterAsReplacementCha
     EXPECT_TRUE(c.lines ? EveryLineIsJson(text) : !Json::parse(text, nullptr, false).is_discarded());
     EXPECT_NE(text.find("\xef\xbf\xbd"), std::string::npos) << "U+FFFD for the bad byte";
   }
+#if !defined(_WIN32)
   // The sweep's table is printed too.
   EXPECT_NE(Out().find("laser-sandbox sweep: 2 variants"), std::string::npos) << Out();
+#endif
   // The page embeds the module's parameters.
   ASSERT_EQ(Run("--module bad_shader.txt --html p.html"), sandbox::kExitOk) << Err();
   EXPECT_NE(ReadFileBytes(dir_.File("p.html")).find("beam\xef\xbf\xbd"), std::string::npos);
@@ -193,9 +198,8 @@ TEST_F(OutputSafetyTest, ASaveWithNoBackupOrOneRefusedLeavesTheOldFileAndNoBacku
   fs::permissions(dir_.File("kept.txt"),
                   fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   EXPECT_EQ(Run("--save-module kept.txt"), sandbox::kExitFailure);
-  EXPECT_NE(Err().find("kept.txt: the module file could not be saved: it is marked read-only"),
-            std::string::npos)
-      << Err();
+  // Linux's super-user is told of the mark; others, and Windows, that this user may not write it.
+  EXPECT_NE(Err().find("kept.txt: the module file could not be saved: "), std::string::npos) << Err();
   EXPECT_EQ(ReadFileBytes(dir_.File("kept.txt")), "old");
   EXPECT_EQ(Names(), (std::vector<std::string>{"kept.txt", "laser.txt", "room.json"}));
   fs::permissions(dir_.File("kept.txt"), fs::perms::owner_write, fs::perm_options::add);
