@@ -4,6 +4,7 @@
 #include <unistd.h>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "../WEAPONS/wpLaser/wpLaser.h"
@@ -19,6 +20,7 @@ std::string SaveText(vexLaserClass& laser, const std::string& path) {
   std::string bytes;
   std::string error;
   fuzz::Require(sandbox::ReadFileBytes(path, bytes, error), "the saved module file reads back");
+  std::remove(path.c_str());  // a file of the case's own: none is left behind
   return bytes;
 }
 

@@ -1,6 +1,7 @@
 // The picture, from any draw list, paths, explosions, live beams and target health over the
 // built-in scene's geometry: every value a float can hold, NaN and infinities too, from a camera
-// anywhere. The picture is always written.
+// anywhere. The picture is always drawn whole; a small part of it, where the case says, is
+// encoded as a PNG in memory (the whole picture's encoding costs a hundred times its drawing).
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +16,10 @@
 #include "run/session.h"
 
 namespace {
+
+// The part of the picture encoded in each case.
+constexpr int kPartWidth = 64;
+constexpr int kPartHeight = 48;
 
 // Hands out the input's bytes as values; zeros once they run out.
 class Bytes {
@@ -44,11 +49,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       new sandbox::Scene(sandbox::ParseScene(sandbox::kBuiltinScene, "built-in"));
   Bytes in(data, size);
   sandbox::Scene view = *scene;
-  // The room's wireframe costs most of a case; one case in four draws it.
-  if (in.Take<std::uint8_t>() % 4 != 0) {
+  // The room's wireframe costs most of the drawing; one case in four draws it.
+  const auto choice = in.Take<std::uint8_t>();
+  if (choice % 4 != 0) {
     view.geometry.clear();
     view.targets.clear();
   }
+  const auto corner = in.Take<std::uint32_t>();
   view.camera.position = in.Vec();
   view.camera.direction = in.Vec();
   sandbox::PictureLabels labels;
@@ -90,7 +97,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  std::string error;
-  fuzz::Require(sandbox::WritePicture("/dev/null", view, picture, labels, error), "the picture is written");
+  const sandbox::Canvas canvas = sandbox::DrawRunPicture(view, picture, labels);
+  sandbox::Canvas part(kPartWidth, kPartHeight, {0.0f, 0.0f, 0.0f, 1.0f});
+  const int left = static_cast<int>(corner % static_cast<std::uint32_t>(canvas.Width() - kPartWidth + 1));
+  const int top =
+      static_cast<int>(corner / 4096 % static_cast<std::uint32_t>(canvas.Height() - kPartHeight + 1));
+  for (int y = 0; y < kPartHeight; ++y) {
+    for (int x = 0; x < kPartWidth; ++x) part.Blend(x, y, canvas.ColorAt(left + x, top + y));
+  }
+  std::string png;
+  fuzz::Require(part.EncodePng(png) && png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0, "the picture is encoded");
   return 0;
 }

@@ -83,15 +83,29 @@ CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, H
       spec.field);
 }
 
+// By the UTF-8 name, as every file of the program is named.
 bool PathExists(const std::string& path) {
   std::error_code error;
-  return std::filesystem::exists(path, error);
+  return std::filesystem::exists(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
 }
+
+// CLI11's ExistingFile in its words, but asking by the UTF-8 name: on Windows its narrow call
+// would read the name in the ANSI code page and miss a file named outside it.
+const CLI::Validator kExistingFile(
+    [](std::string& path) -> std::string {
+      std::error_code error;
+      const std::filesystem::file_status status =
+          std::filesystem::status(std::filesystem::path(std::u8string(path.begin(), path.end())), error);
+      if (!std::filesystem::exists(status)) return "File does not exist: " + path;
+      if (std::filesystem::is_directory(status)) return "File is actually a directory: " + path;
+      return {};
+    },
+    "FILE");
 
 void AddCheck(CLI::Option& option, const OptionSpec& spec) {
   switch (spec.check) {
     case ValueCheck::kExistingFile:
-      option.check(CLI::ExistingFile);
+      option.check(kExistingFile);
       break;
     case ValueCheck::kRange:
       option.check(CLI::Range(spec.low, spec.high));

@@ -5,9 +5,13 @@
 
 #include "../../host/platform.h"
 #include "cli/command_line.h"
+#include "cli/exit_codes.h"
+#include "cli/messages.h"
 #include "cli/run_command.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int Main(int argc, char** argv) {
   sandbox::Options options;
   if (const std::optional<int> code =
           sandbox::ParseCommandLine({argv + std::min(argc, 1), argv + argc}, options, std::cout, std::cerr)) {
@@ -25,4 +29,16 @@ int main(int argc, char** argv) {
   }
   if (options.watch) return sandbox::RunWatch(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
   return sandbox::RunSandbox(options, std::cout, std::cerr, argc > 0 ? argv[0] : nullptr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // UTF-8 inside the program on every system: on Windows the arguments come from the UTF-16
+  // command line, not the ANSI code page.
+  if (Platform_Utf8Arguments(&argc, &argv) == 0) {
+    sandbox::WriteMessage(std::cerr, "cannot read the command line");
+    return sandbox::kExitFailure;
+  }
+  return sandbox::RunGuarded(std::cerr, [argc, argv] { return Main(argc, argv); });
 }

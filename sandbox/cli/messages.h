@@ -1,6 +1,7 @@
 #pragma once
 // The program's messages on stderr: the one place that words them with the program's name.
 
+#include <functional>
 #include <ostream>
 #include <string_view>
 
@@ -10,6 +11,10 @@ namespace sandbox {
 
 // One message of the program's own, on a line of its own.
 void WriteMessage(std::ostream& err, std::string_view text);
+
+// body's exit code; an exception that leaves it is told as a message and gives kExitFailure, so
+// none leaves the program.
+int RunGuarded(std::ostream& err, const std::function<int()>& body);
 
 // A run's diagnostics on one stream, in the order told.
 class StreamDiagnostics : public Diagnostics {

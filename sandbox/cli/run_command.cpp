@@ -8,6 +8,7 @@
 #include "../../host/process.h"
 #include "cli/messages.h"
 #include "run/goal_verdicts.h"
+#include "run/output_check.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
 #include "run/run_figures.h"
@@ -88,6 +89,15 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
 
 int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err) {
   StreamDiagnostics diagnostics(err);
+  // The table is written after every run: refused before the first.
+  std::string error;
+  const OutcomeKind checked =
+      CheckOutputs({{options.table_path, "the table"}},
+                   {{options.scene_path, "the scene"}, {options.module_path, "the module file"}}, error);
+  if (checked != OutcomeKind::Done) {
+    WriteMessage(err, error);
+    return ExitCode(checked);
+  }
   const Outcome outcome = Sweep(options, program, out, diagnostics);
   if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
   return ExitCode(outcome.kind);

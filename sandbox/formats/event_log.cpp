@@ -5,6 +5,7 @@
 
 #include "../../engine/messages.h"
 #include "../../engine/world.h"
+#include "formats/json_text.h"
 
 namespace sandbox {
 namespace {
@@ -99,27 +100,17 @@ Json Draw(const host::DrawCall& d) {
 
 }  // namespace
 
-EventLog::~EventLog() {
-  Close();
-}
-
 bool EventLog::Open(const std::string& path, bool with_draws) {
-  Close();
-  file_ = std::fopen(path.c_str(), "wb");
   with_draws_ = with_draws;
-  failed_ = false;
-  return file_ != nullptr;
+  return file_.Open(path);
 }
 
-bool EventLog::Close() {
-  if (file_ == nullptr) return !failed_;
-  if (std::fclose(file_) != 0) failed_ = true;
-  file_ = nullptr;
-  return !failed_;
+bool EventLog::Commit() {
+  return !file_.IsOpen() || file_.Commit();
 }
 
 void EventLog::Write(int frame, const host::WorldEvent& event) {
-  if (file_ == nullptr) return;
+  if (!file_.IsOpen()) return;
   Json j = {{"frame", frame}};
   switch (event.kind) {
     case host::EventKind::EntityCreated:
@@ -163,17 +154,17 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
       if (event.draw != nullptr) j["draw"] = Draw(*event.draw);
       break;
   }
-  WriteLine(j.dump() + "\n");
+  WriteLine(JsonText(j) + "\n");
 }
 
 void EventLog::WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name) {
-  if (file_ == nullptr) return;
+  if (!file_.IsOpen()) return;
   const Json j = {{"frame", frame}, {"event", "not_created"}, {what, index}, {"name", name}};
-  WriteLine(j.dump() + "\n");
+  WriteLine(JsonText(j) + "\n");
 }
 
 void EventLog::WriteNames(int frame, const Scene& scene, const SceneEntities& entities) {
-  if (file_ == nullptr) return;
+  if (!file_.IsOpen()) return;
   Json targets = Json::array();
   for (const TargetState& target : entities.Targets())
     targets.push_back({{"entity", target.id}, {"name", target.name}});
@@ -190,11 +181,11 @@ void EventLog::WriteNames(int frame, const Scene& scene, const SceneEntities& en
   }
   const Json j = {
       {"frame", frame}, {"event", "names"}, {"targets", targets}, {"shooters", shooters}, {"shots", shots}};
-  WriteLine(j.dump() + "\n");
+  WriteLine(JsonText(j) + "\n");
 }
 
 void EventLog::WriteLine(const std::string& line) {
-  if (std::fwrite(line.data(), 1, line.size(), file_) != line.size()) failed_ = true;
+  file_.Write(line);
 }
 
 }  // namespace sandbox

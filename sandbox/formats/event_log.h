@@ -1,11 +1,12 @@
 #pragma once
-// The event log: one JSON object per line for every engine event, each with its frame.
+// The event log: one JSON object per line for every engine event, each with its frame. The file
+// replaces the old log only when committed: a run that fails leaves the old one as it was.
 
 #include <cstddef>
-#include <cstdio>
 #include <string>
 
 #include "../../host/host_api.h"
+#include "formats/output_file.h"
 #include "formats/scene.h"
 #include "run/scene_entities.h"
 
@@ -14,15 +15,16 @@ namespace sandbox {
 class EventLog {
  public:
   EventLog() = default;
-  ~EventLog();
   EventLog(const EventLog&) = delete;
   EventLog& operator=(const EventLog&) = delete;
 
   // False when the file cannot be created.
   bool Open(const std::string& path, bool with_draws);
-  bool IsOpen() const { return file_ != nullptr; }
-  // False when a write failed since Open.
-  bool Close();
+  bool IsOpen() const { return file_.IsOpen(); }
+  // The log in the old one's place; false (the old log as it was) when a write failed since Open.
+  bool Commit();
+  // The log thrown away, the old one as it was.
+  void Discard() { file_.Discard(); }
 
   // The first line: which entity is which target and shooter, and the scene's shots.
   void WriteNames(int frame, const Scene& scene, const SceneEntities& entities);
@@ -34,9 +36,8 @@ class EventLog {
   void WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name);
 
  private:
-  std::FILE* file_ = nullptr;
+  OutputFile file_;
   bool with_draws_ = false;
-  bool failed_ = false;
   int firing_shot_ = -1;
 
   void WriteLine(const std::string& line);

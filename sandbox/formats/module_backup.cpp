@@ -4,6 +4,8 @@
 
 #include "../../_INCLUDE/zorObjClass.h"
 #include "../../engine/platform.h"
+#include "../../host/platform.h"
+#include "formats/output_file.h"
 
 namespace sandbox {
 namespace {
@@ -30,6 +32,24 @@ std::string BackupModuleFile(vexObjClass& cls, const std::string& path) {
     if (Platform_PathExists(name.c_str()) != 0) return name;
   }
   return {};
+}
+
+std::optional<std::string> ModuleSaveRefusal(const std::string& path) {
+  const int kind = Platform_PathKind(path.c_str());
+  if (kind == kPathOther) return "it is not a regular file";
+  if (kind == kPathUnknown) return "it cannot be looked at";
+  if (Platform_MayWritePath(path.c_str()) == 0) return "this user may not write it";
+  if (Platform_IsReadOnly(path.c_str()) != 0) return "it is marked read-only";
+  // The backup and the saved file are both made beside it.
+  if (OutputRefusal(path)) return "no file can be made in its folder";
+  return std::nullopt;
+}
+
+std::string BackupFailure(const std::string& path) {
+  if (OutputRefusal(path)) return "no file can be made in its folder";
+  PlatformTime now{};
+  Platform_GetLocalTime(&now);
+  return "the path is too long for the backup's name " + BackupName(path, now);
 }
 
 }  // namespace sandbox

@@ -1,6 +1,8 @@
 #pragma once
-// The class's backup of a module file before it is overwritten, with the name it was given.
+// The class's backup of a module file before it is overwritten, with the name it was given, and
+// the checks that come before it: a save that cannot be made leaves no backup behind.
 
+#include <optional>
 #include <string>
 
 class vexObjClass;
@@ -10,5 +12,11 @@ namespace sandbox {
 // Backs up path through the class (a no-op when it does not exist); the backup's name, or empty
 // when none was made.
 std::string BackupModuleFile(vexObjClass& cls, const std::string& path);
+
+// Why the module file at path must not be saved over, or nullopt: not a regular file, one this
+// user may not write or marked read-only, a folder where no file can be made.
+std::optional<std::string> ModuleSaveRefusal(const std::string& path);
+// Why BackupModuleFile made no copy of the existing file at path.
+std::string BackupFailure(const std::string& path);
 
 }  // namespace sandbox

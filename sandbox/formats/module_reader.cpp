@@ -10,13 +10,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 
 #include "../../_INCLUDE/param_text_form.h"
 #include "../../_INCLUDE/zorObjClass.h"
+#include "formats/file_bytes.h"
 #include "formats/nearest_key.h"
 #include "formats/warnings.h"
 
@@ -63,6 +62,17 @@ bool ParseInt(const std::string& word, long long low, long long high, long long&
   return true;
 }
 
+// True when the number's digits before its exponent are not all zero: such a number that reads
+// as 0 was too small for a float, not meant as 0.
+bool HasNonZeroDigits(const std::string& word) {
+  const std::size_t sign = word.find_first_not_of("+-");
+  if (sign == std::string::npos) return false;
+  const bool hex = word.compare(sign, 2, "0x") == 0 || word.compare(sign, 2, "0X") == 0;
+  const std::size_t from = hex ? sign + 2 : sign;
+  const std::size_t exponent = word.find_first_of(hex ? "pP" : "eE", from);
+  return word.find_first_of(hex ? "123456789abcdefABCDEF" : "123456789", from) < exponent;
+}
+
 bool ParseFloat(const std::string& word, float& out, std::string& error) {
   errno = 0;
   char* end = nullptr;
@@ -91,8 +101,10 @@ bool ExpectCount(const std::vector<std::string>& words, std::size_t count, std::
   return false;
 }
 
-// The bytes the value text stands for in a field of the parameter's kind.
-bool Encode(const vexParam& param, const std::string& value, std::string& bytes, std::string& error) {
+// The bytes the value text stands for in a field of the parameter's kind; tiny holds a number
+// that was too small for a float and reads as 0, or stays empty.
+bool Encode(const vexParam& param, const std::string& value, std::string& bytes, std::string& error,
+            std::string& tiny) {
   const ParamTextForm form = TextFormOf(param.type);
   if (form.word == ParamWord::None) return false;  // no text form: the caller warns
   if (form.word == ParamWord::Text) {
@@ -112,6 +124,7 @@ bool Encode(const vexParam& param, const std::string& value, std::string& bytes,
     if (form.word == ParamWord::Float) {
       float f = 0;
       if (!ParseFloat(word, f, error)) return false;
+      if (f == 0.0f && tiny.empty() && HasNonZeroDigits(word)) tiny = word;
       Append(bytes, f);
       continue;
     }
@@ -211,9 +224,14 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     }
     Pending item{param, {}};
     std::string error;
-    if (!Encode(*param, value, item.bytes, error)) {
+    std::string tiny;
+    if (!Encode(*param, value, item.bytes, error, tiny)) {
       result.errors.push_back(where + error + " for " + param->name);
       continue;
+    }
+    if (!tiny.empty()) {
+      result.warnings.push_back(where + "warning: '" + tiny +
+                                "' is too small for a float and reads as 0 for " + param->name);
     }
     if (const std::optional<double> number = NumberOf(*param, item.bytes)) {
       if (std::optional<std::string> warning =
@@ -238,21 +256,21 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
 }
 
 ModuleReadResult ReadModuleFile(vexObjClass& cls, const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  if (!file) {
-    ModuleReadResult result;
-    result.errors.push_back(path + ": cannot open the module file");
-    return result;
-  }
   std::string text;
-  try {
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-  } catch (const std::ios_base::failure&) {  // the buffer throws when the path is a folder
-    ModuleReadResult result;
-    result.errors.push_back(path + ": cannot read the module file");
-    return result;
+  switch (ReadWholeFile(path, text)) {
+    case ReadStatus::Read:
+      return ReadModuleText(cls, text, path);
+    case ReadStatus::CannotOpen: {
+      ModuleReadResult result;
+      result.errors.push_back(path + ": cannot open the module file");
+      return result;
+    }
+    case ReadStatus::CannotRead:
+      break;
   }
-  return ReadModuleText(cls, text, path);
+  ModuleReadResult result;
+  result.errors.push_back(path + ": cannot read the module file");
+  return result;
 }
 
 }  // namespace sandbox

@@ -249,7 +249,7 @@ namespace {
 const KeyVocabulary kVocabulary = {
     {"",
      {"module", "frames", "ticks_per_frame", "time_per_frame", "seed", "entity_cap", "fly_effects", "camera",
-      "geometry", "targets", "shooters", "shots"}},
+      "geometry", "targets", "shooters", "shots", "expect"}},
     {"camera", {"position", "direction", "fov"}},
     {"geometry[]", {"type", "surface_flags", "material", "min", "max", "normal", "offset", "corners"}},
     {"targets[]", {"name", "position", "box", "reflective", "health"}},

@@ -43,11 +43,15 @@ void DrawPicture(Canvas& canvas, int left, const Scene& scene, const RunPicture&
 
 }  // namespace
 
-bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
-                  const PictureLabels& labels, std::string& error) {
+Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels) {
   Canvas canvas(kPictureWidth, kPictureHeight, kBackground);
   DrawPicture(canvas, 0, scene, picture, labels);
-  return canvas.WritePng(path, error);
+  return canvas;
+}
+
+bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
+                  const PictureLabels& labels, std::string& error) {
+  return DrawRunPicture(scene, picture, labels).WritePng(path, error);
 }
 
 bool WriteComparePicture(const std::string& path, const Scene& scene, const RunPicture& a,

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "formats/scene.h"
+#include "picture/raster.h"
 #include "run/run_picture.h"
 #include "run/scene_entities.h"
 
@@ -24,7 +25,9 @@ struct PictureLabels {
   std::vector<D3DXVECTOR3> live_heads;  // beams alive at the end
 };
 
-// Beam paths take the color of the shot they descend from. False with error set when the file
+// Beam paths take the color of the shot they descend from.
+Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels);
+// The picture as DrawRunPicture draws it, as a PNG file. False with error set when the file
 // cannot be written.
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   const PictureLabels& labels, std::string& error);

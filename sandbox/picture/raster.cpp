@@ -5,6 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+
+#include "formats/output_file.h"
 
 namespace sandbox {
 namespace {
@@ -28,16 +33,22 @@ Canvas::Canvas(int width, int height, Rgba background)
     : width_(width),
       height_(height),
       clip_right_(width),
-      pixels_(static_cast<std::size_t>(width) * height * 3) {
-  for (std::size_t i = 0; i < pixels_.size(); i += 3) {
-    pixels_[i] = background.r;
-    pixels_[i + 1] = background.g;
-    pixels_[i + 2] = background.b;
-  }
+      size_(static_cast<std::size_t>(width) * height * 3),
+      pixels_(new float[size_]) {
+  // The first pixel copied onto the rest in doubling blocks: a canvas is made for every picture,
+  // and a loop over its million values was most of the cost of drawing one.
+  if (size_ == 0) return;
+  pixels_[0] = background.r;
+  pixels_[1] = background.g;
+  pixels_[2] = background.b;
+  for (std::size_t done = 3; done < size_; done *= 2)
+    std::memcpy(&pixels_[done], &pixels_[0], std::min(done, size_ - done) * sizeof(float));
 }
 
 Rgba Canvas::ColorAt(int x, int y) const {
-  const float* p = &pixels_.at((static_cast<std::size_t>(y) * width_ + x) * 3);
+  const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
+  if (at >= size_) throw std::out_of_range("Canvas::ColorAt");
+  const float* p = &pixels_[at];
   return {p[0], p[1], p[2], 1.0f};
 }
 
@@ -110,33 +121,30 @@ void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
 
 namespace {
 
-struct PngSink {
-  std::FILE* file;
-  bool ok;
-};
-
-void WriteToSink(void* context, void* data, int size) {
-  auto* sink = static_cast<PngSink*>(context);
-  const auto bytes = static_cast<std::size_t>(size);
-  if (sink->ok && std::fwrite(data, 1, bytes, sink->file) != bytes) sink->ok = false;
+void AppendToString(void* context, void* data, int size) {
+  static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<std::size_t>(size));
 }
 
 }  // namespace
 
-bool Canvas::WritePng(const std::string& path, std::string& error) const {
-  std::vector<unsigned char> bytes(pixels_.size());
+bool Canvas::EncodePng(std::string& png) const {
+  std::vector<unsigned char> bytes(size_);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f));
   }
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    error = path + ": cannot create the picture";
+  png.clear();
+  return stbi_write_png_to_func(AppendToString, &png, width_, height_, 3, bytes.data(), width_ * 3) != 0;
+}
+
+bool Canvas::WritePng(const std::string& path, std::string& error) const {
+  OutputFile file;
+  if (!file.Open(path)) {
+    const std::optional<std::string> refused = OutputRefusal(path);
+    error = path + ": cannot create the picture" + (refused && !refused->empty() ? ": " + *refused : "");
     return false;
   }
-  PngSink sink{file, true};
-  const bool encoded =
-      stbi_write_png_to_func(WriteToSink, &sink, width_, height_, 3, bytes.data(), width_ * 3) != 0;
-  if (std::fclose(file) != 0 || !encoded || !sink.ok) {
+  std::string png;
+  if (!EncodePng(png) || !file.Write(png) || !file.Commit()) {
     error = path + ": writing the picture failed";
     return false;
   }

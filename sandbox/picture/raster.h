@@ -1,7 +1,9 @@
 #pragma once
 // A small RGB canvas with alpha-blended thick segments, discs, rectangles and a PNG writer.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -34,7 +36,9 @@ class Canvas {
   void Disc(float cx, float cy, float radius, const Rgba& c, bool soft);
   void FillRect(float x0, float y0, float x1, float y1, const Rgba& c);
 
-  // 8-bit RGB PNG; false with error set.
+  // 8-bit RGB PNG in memory; false when it cannot be encoded.
+  bool EncodePng(std::string& png) const;
+  // The PNG as the file at path, written whole or not at all; false with error set.
   bool WritePng(const std::string& path, std::string& error) const;
 
  private:
@@ -43,7 +47,8 @@ class Canvas {
   int clip_left_ = 0;
   int origin_x_ = 0;
   int clip_right_;
-  std::vector<float> pixels_;  // r, g, b per pixel
+  std::size_t size_;
+  std::unique_ptr<float[]> pixels_;  // r, g, b per pixel
 };
 
 }  // namespace sandbox

@@ -6,6 +6,7 @@
 
 #include "../../_INCLUDE/zorModule.h"
 #include "formats/file_bytes.h"
+#include "formats/json_text.h"
 #include "report/report_page.h"
 
 namespace sandbox {
@@ -76,10 +77,6 @@ Json SummaryRows(const std::string& summary) {
   return rows;
 }
 
-std::string Dump(const Json& json) {
-  return json.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
 // JSON inside a script element: no "<" may open a tag and end the script early.
 void AppendForScript(std::string& out, const std::string& json) {
   for (const char c : json) {
@@ -101,7 +98,7 @@ void AppendForScript(std::string& out, const std::string& json) {
 
 std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
   std::string out = "{\"version\":1,\"scale\":" + std::to_string(kReportScale) + ",\"scene\":";
-  out += Dump(SceneJson(scene));
+  out += JsonText(SceneJson(scene));
   out += ",\"runs\":[";
   for (std::size_t i = 0; i < runs.size(); ++i) {
     const ReportRun& run = runs[i];
@@ -112,7 +109,7 @@ std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
         {"label", run.label},       {"summary", SummaryRows(run.summary)}, {"params", params},
         {"warnings", run.warnings}, {"first_frame", rec.first_frame},      {"frames_seen", rec.frames_seen},
         {"stride", rec.stride},     {"target_ids", rec.target_ids},        {"shooter_ids", rec.shooter_ids}};
-    std::string text = Dump(head);
+    std::string text = JsonText(head);
     text.pop_back();  // the closing brace: the frames follow
     if (i > 0) out += ',';
     out += text;

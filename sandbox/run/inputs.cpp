@@ -1,6 +1,6 @@
 #include "run/inputs.h"
 
-#include "../../engine/platform.h"
+#include "../../host/platform.h"
 #include "formats/builtin.h"
 #include "formats/file_bytes.h"
 #include "formats/warnings.h"
@@ -84,7 +84,7 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
   }
   in.module_label = ModuleLabel(in.module_path, request.settings);
   if (request.module_path.empty() && !in.module_path.empty() &&
-      Platform_PathExists(in.module_path.c_str()) == 0) {
+      Platform_PathKind(in.module_path.c_str()) == kPathMissing) {
     teller.Message(in.module_path + ": no such module file (the scene " + in.scene_label + " names \"" +
                    in.scene.module + "\")");
     return false;

@@ -1,27 +1,30 @@
 #include "run/output_check.h"
 
-#include <cstdio>
+#include <optional>
 
-#include "../../engine/platform.h"
+#include "../../host/platform.h"
+#include "formats/output_file.h"
 
 namespace sandbox {
 
-bool CanWriteFile(const std::string& path) {
-  const bool existed = Platform_PathExists(path.c_str()) != 0;
-  std::FILE* file = std::fopen(path.c_str(), "ab");  // appends nothing: the bytes stay
-  if (file == nullptr) return false;
-  std::fclose(file);
-  if (!existed) Platform_RemoveFile(path.c_str());
-  return true;
-}
-
-bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::string& error) {
-  for (const NamedOutput& output : outputs) {
-    if (output.path.empty() || CanWriteFile(output.path)) continue;
-    error = output.path + ": cannot create " + output.what;
-    return false;
+OutcomeKind CheckOutputs(std::initializer_list<NamedFile> outputs, std::initializer_list<NamedFile> inputs,
+                         std::string& error) {
+  for (const NamedFile& output : outputs) {
+    if (output.path.empty()) continue;
+    for (const NamedFile& input : inputs) {
+      if (input.path.empty() || Platform_SameFile(output.path.c_str(), input.path.c_str()) == 0) continue;
+      error = output.path + ": refused: " + output.what + " would replace " + input.what + " " + input.path;
+      return OutcomeKind::BadInput;
+    }
   }
-  return true;
+  for (const NamedFile& output : outputs) {
+    if (output.path.empty()) continue;
+    const std::optional<std::string> refused = OutputRefusal(output.path);
+    if (!refused) continue;
+    error = output.path + ": cannot create " + output.what + (refused->empty() ? "" : ": " + *refused);
+    return OutcomeKind::Failed;
+  }
+  return OutcomeKind::Done;
 }
 
 }  // namespace sandbox

@@ -1,22 +1,24 @@
 #pragma once
-// Outputs are checked before the run, so a long run does not end in "cannot write".
+// Outputs are checked before the run, so a long run does not end in "cannot write", and no
+// output replaces one of the run's own inputs.
 
 #include <initializer_list>
 #include <string>
 
+#include "run/outcome.h"
+
 namespace sandbox {
 
-// True when path can be created or written; an existing file keeps its bytes, and a file made
-// only to find out is removed again.
-bool CanWriteFile(const std::string& path);
-
-// An output to be written, and what to call it in an error.
-struct NamedOutput {
+// A file of the run, and what to call it in an error ("the picture", "the scene").
+struct NamedFile {
   const std::string& path;
   const char* what;
 };
 
-// True when every output with a path can be written; otherwise error says which cannot.
-bool OutputsCanBeWritten(std::initializer_list<NamedOutput> outputs, std::string& error);
+// Done when every output with a path can be written and is none of the inputs (compared as
+// files, whatever their spelling); otherwise error says which: BadInput for an output that is an
+// input, Failed for one that cannot be written. Existing outputs keep their bytes.
+OutcomeKind CheckOutputs(std::initializer_list<NamedFile> outputs, std::initializer_list<NamedFile> inputs,
+                         std::string& error);
 
 }  // namespace sandbox

@@ -9,6 +9,7 @@
 
 #include "../../_INCLUDE/weapon_class.h"
 #include "../../host/host_api.h"
+#include "../../host/platform.h"
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
@@ -35,18 +36,46 @@ struct RunContext {
   RunResult& result;
 };
 
-// The outputs are written at or after the run's end: a path that cannot be written is refused
-// before anything runs.
-bool OutputsWritable(const RunRequest& request, Teller& teller) {
-  if (request.print_params || !request.save_module_path.empty() || request.describe) return true;
+// The outputs are written at or after the run's end: a path that cannot be written, or that
+// names one of the run's inputs, is refused before anything runs.
+OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller& teller) {
+  if (request.print_params || !request.save_module_path.empty() || request.describe) return OutcomeKind::Done;
   std::string error;
-  if (OutputsCanBeWritten({{request.png_path, "the picture"},
-                           {request.events_path, "the event log"},
-                           {request.html_path, "the report page"}},
-                          error))
-    return true;
-  teller.Message(error);
-  return false;
+  const OutcomeKind checked = CheckOutputs({{request.png_path, "the picture"},
+                                            {request.events_path, "the event log"},
+                                            {request.html_path, "the report page"},
+                                            {request.save_game_path, "the saved game"}},
+                                           {{request.scene_path, "the scene"},
+                                            {in.module_path, "the module file"},
+                                            {request.load_game_path, "the loaded game"}},
+                                           error);
+  if (checked != OutcomeKind::Done) teller.Message(error);
+  return checked;
+}
+
+// --save-module: the old file backed up, then the class saved over it. Nothing is written, no
+// backup either, when the save is refused; the old file stays as it was when no backup is made.
+OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& listing) {
+  const std::string& path = run.request.save_module_path;
+  if (const std::optional<std::string> refused = ModuleSaveRefusal(path)) {
+    run.teller.Message(path + ": the module file could not be saved: " + *refused);
+    return OutcomeKind::Failed;
+  }
+  const bool existed = Platform_PathKind(path.c_str()) == kPathRegularFile;
+  const std::string backup = existed ? BackupModuleFile(cls, path) : std::string();
+  if (existed && backup.empty()) {
+    run.teller.Message(path + ": the module file was not saved: the old file could not be backed up (" +
+                       BackupFailure(path) + ")");
+    return OutcomeKind::Failed;
+  }
+  if (cls.Save(path.c_str()) == 0) {
+    run.teller.Message(path + ": the module file could not be saved");
+    return OutcomeKind::Failed;
+  }
+  listing << "module file saved to " << path;
+  if (!backup.empty()) listing << "; the old file is backed up as " << backup;
+  listing << "\n";
+  return OutcomeKind::Done;
 }
 
 // --print-params and --save-module: the class's parameters, and no scene.
@@ -59,19 +88,8 @@ OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
     listing << "\n";
     run.console.Restore();
   }
-  OutcomeKind kind = OutcomeKind::Done;
-  if (!request.save_module_path.empty()) {
-    // Keeps what the file held, if it exists.
-    const std::string backup = BackupModuleFile(cls, request.save_module_path);
-    if (cls.Save(request.save_module_path.c_str()) == 0) {
-      run.teller.Message(request.save_module_path + ": the module file could not be saved");
-      kind = OutcomeKind::Failed;
-    } else {
-      listing << "module file saved to " << request.save_module_path;
-      if (!backup.empty()) listing << "; the old file is backed up as " << backup;
-      listing << "\n";
-    }
-  }
+  const OutcomeKind kind =
+      request.save_module_path.empty() ? OutcomeKind::Done : SaveModule(run, cls, listing);
   run.result.listing = listing.str();
   return kind;
 }
@@ -256,13 +274,15 @@ OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
     outputs.StartRecording(log, first, weapon);
     if (!session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail()))) status = OutcomeKind::Failed;
   }
-  if (!log.Close()) {
+  status = outputs.Finish(status);
+  // The old log stays unless this run's log is complete.
+  if (status == OutcomeKind::Done && !log.Commit()) {
     run.teller.Message(request.events_path + ": writing the event log failed");
     status = OutcomeKind::Failed;
   }
   if (status == OutcomeKind::Done && !request.events_path.empty())
     run.result.tally.info.events = request.events_path;
-  return outputs.Finish(status);
+  return status;
 }
 
 // The --html page, with the summary as printed; and the run's part of it for the caller that
@@ -364,7 +384,8 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
   if (!ReadInputs(request, in, teller)) return OutcomeKind::BadInput;
   std::vector<Goal> goals;
   if (!ReadSceneGoals(request, in, goals, teller)) return OutcomeKind::BadInput;
-  if (!OutputsWritable(request, teller)) return OutcomeKind::Failed;
+  if (const OutcomeKind checked = CheckRunOutputs(request, in, teller); checked != OutcomeKind::Done)
+    return checked;
   result.scene = in.scene;
   if (!request.scene_path.empty()) result.inputs.push_back(request.scene_path);
   if (!in.module_path.empty()) result.inputs.push_back(in.module_path);

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/json_text.h"
 #include "run/figure_table.h"
 #include "run/target_fate.h"
 
@@ -39,7 +40,7 @@ void WriteFigures(std::ostream& out, const RunFigures& figures) {
   nlohmann::json j = {{"seed", figures.seed}, {"targets", targets}};
   for (std::size_t f = 0; f < run_figures.size() && f < figures.values.size(); ++f)
     j[FigureKey(run_figures[f]->label)] = figures.values[f];
-  out << j.dump() << "\n";
+  out << JsonText(j) << "\n";
 }
 
 bool ReadFigures(const std::string& text, RunFigures& figures) {

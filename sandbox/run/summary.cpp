@@ -2,6 +2,7 @@
 
 #include <iomanip>
 
+#include "formats/terminal_text.h"
 #include "run/figure_table.h"
 #include "run/target_fate.h"
 
@@ -22,12 +23,12 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
                   const std::vector<TargetState>& targets) {
   out << "laser-sandbox summary\n";
   WriteLabel(out, "scene");
-  out << info.scene << "\n";
+  out << TerminalText(info.scene) << "\n";
   WriteLabel(out, "module");
-  out << info.module << "\n";
+  out << TerminalText(info.module) << "\n";
   if (!info.loaded_game.empty()) {
     WriteLabel(out, "loaded game");
-    out << info.loaded_game << " (from frame " << stats.first_frame << ")\n";
+    out << TerminalText(info.loaded_game) << " (from frame " << stats.first_frame << ")\n";
   }
   for (const RunFigure& figure : RunFigureTable()) {
     WriteLabel(out, figure.label);
@@ -45,7 +46,7 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   if (targets.empty()) out << "    (no targets)\n";
   for (std::size_t i = 0; i < targets.size(); ++i) {
     const TargetState& t = targets[i];
-    out << "    " << std::left << std::setw(20) << TargetLabel(t) << std::right;
+    out << "    " << std::left << std::setw(20) << TerminalText(TargetLabel(t)) << std::right;
     if (t.id == 0) {
       out << "not in the world: its entity could not be created\n";
       continue;
@@ -56,7 +57,8 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   }
   for (const std::string& name : info.missing_shooters) {
     WriteLabel(out, "shooter");
-    out << name << " not in the world: its entity could not be created (its shots have no owner)\n";
+    out << TerminalText(name)
+        << " not in the world: its entity could not be created (its shots have no owner)\n";
   }
   WriteLabel(out, "trail");
   out << info.trail_paths << " paths, " << info.trail_points << " points\n";
@@ -64,7 +66,7 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   if (info.picture.empty()) {
     out << "none\n";
   } else {
-    out << info.picture;
+    out << TerminalText(info.picture);
     if (info.picture_frame >= 0) {
       out << " (camera view of frame " << info.picture_frame << ")";
     } else {
@@ -74,15 +76,15 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
   }
   if (!info.events.empty()) {
     WriteLabel(out, "events");
-    out << info.events << "\n";
+    out << TerminalText(info.events) << "\n";
   }
   if (!info.report.empty()) {
     WriteLabel(out, "report");
-    out << info.report << "\n";
+    out << TerminalText(info.report) << "\n";
   }
   if (!info.saved_game.empty()) {
     WriteLabel(out, "saved game");
-    out << info.saved_game << " (at frame " << info.saved_at << ")\n";
+    out << TerminalText(info.saved_game) << " (at frame " << info.saved_at << ")\n";
   }
   WriteLabel(out, "live tracked blocks");
   out << info.live_blocks << " at exit" << (info.live_blocks == 0 ? "" : " (0 expected: a leak)") << "\n";

@@ -1,5 +1,6 @@
 #pragma once
-// The run's summary on stdout: what was fired, what it did, and what was left behind.
+// The run's summary on stdout: what was fired, what it did, and what was left behind; names and
+// paths with their control bytes escaped.
 
 #include <cstddef>
 #include <ostream>

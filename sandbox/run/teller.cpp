@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "formats/terminal_text.h"
+
 namespace sandbox {
 
 void Teller::Console(std::string_view text) {
@@ -16,7 +18,7 @@ void Teller::CloseLine() {
 
 void Teller::Line(std::string_view line) {
   CloseLine();
-  std::string text(line);
+  std::string text = TerminalText(line);
   text += '\n';
   diagnostics_.Text(text);
 }

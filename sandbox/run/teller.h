@@ -18,7 +18,7 @@ class Teller {
 
   // The engine's console text; it begins with its line break, so its last line stays open.
   void Console(std::string_view text);
-  // A line that names its own source (a warning), on a line of its own.
+  // A line that names its own source (a warning), on a line of its own, control bytes escaped.
   void Line(std::string_view line);
   // A reader's error that names its file: told as Line, kept for the outcome.
   void Error(std::string_view line);

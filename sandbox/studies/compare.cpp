@@ -76,9 +76,14 @@ Outcome Compare(const RunRequest& request, const std::string& module_b, std::ost
   };
   // The picture and the page are written once, for both runs.
   std::string error;
-  if (!OutputsCanBeWritten({{request.png_path, "the picture"}, {request.html_path, "the report page"}},
-                           error))
-    return failed(error);
+  if (const OutcomeKind checked = CheckOutputs(
+          {{request.png_path, "the picture"}, {request.html_path, "the report page"}},
+          {{request.scene_path, "the scene"}, {request.module_path, "module A"}, {module_b, "module B"}},
+          error);
+      checked != OutcomeKind::Done) {
+    teller.Message(error);
+    return Outcome{checked, teller.TakeMessages()};
+  }
   RunResult runs[2];
   for (int side = 0; side < 2; ++side) {
     RunRequest one = request;

@@ -1,12 +1,13 @@
 #include "studies/sweep_table.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <sstream>
 
+#include "formats/file_bytes.h"
+#include "formats/json_text.h"
 #include "formats/nearest_key.h"
 #include "run/figure_table.h"
 
@@ -237,16 +238,11 @@ bool WriteTableFile(const std::string& path, const std::string& format,
       if (!variant.passed.empty()) entry["goals_passed"] = variant.passed;
       all.push_back(entry);
     }
-    text << all.dump(2) << "\n";
+    text << JsonText(all, 2) << "\n";
   }
-  std::ofstream file(path, std::ios::binary);
-  file << text.str();
-  file.close();
-  if (!file) {
-    error = path + ": cannot write the table";
-    return false;
-  }
-  return true;
+  if (WriteFileBytes(path, text.str(), error)) return true;
+  error = path + ": cannot write the table";
+  return false;
 }
 
 }  // namespace sandbox

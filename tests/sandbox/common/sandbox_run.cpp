@@ -5,6 +5,8 @@
 #include <sstream>
 
 #if !defined(_WIN32)
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #endif
 
@@ -39,7 +41,9 @@ int RunProgram(const std::string& folder, const std::string& arguments) {
   const std::string program = std::filesystem::absolute(WPL_SANDBOX_EXE).make_preferred().string();
   const std::string command =
       "cd /d \"" + folder + "\" && \"" + program + "\" " + arguments + " >out.txt 2>err.txt";
-  return std::system(command.c_str());
+  // Through the wide call: the narrow one would pass the arguments through the ANSI code page.
+  const std::wstring wide = std::filesystem::u8path(command).wstring();
+  return _wsystem(wide.c_str());
 #else
   const std::string command =
       "cd '" + folder + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
@@ -47,6 +51,19 @@ int RunProgram(const std::string& folder, const std::string& arguments) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif
 }
+
+#if !defined(_WIN32)
+int RunProgramWithFileLimit(const std::string& folder, const std::string& arguments, int kilobytes) {
+  const std::string command = "ulimit -f " + std::to_string(kilobytes) + " && cd '" + folder +
+                              "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool MakeNullDevice(const std::string& path) {
+  return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+}
+#endif
 
 long long SummaryFigure(const std::string& summary, const std::string& label) {
   std::istringstream lines(summary);

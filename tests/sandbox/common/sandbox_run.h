@@ -26,9 +26,16 @@ sandbox::Options BaseOptions();
 SandboxResult RunInProcess(const sandbox::Options& options);
 // The built-in run with its event log, draw calls included, written to events_path.
 SandboxResult RunBuiltInWithEvents(const std::string& events_path);
-// Runs the built program in folder with arguments, output to out.txt and err.txt there; its exit
-// code, or -1 when it did not exit normally.
+// Runs the built program in folder with arguments (UTF-8), output to out.txt and err.txt there;
+// its exit code, or -1 when it did not exit normally.
 int RunProgram(const std::string& folder, const std::string& arguments);
+#if !defined(_WIN32)
+// RunProgram with every file the program writes limited to kilobytes: a write past it kills the
+// program (SIGXFSZ), as a full disk or a kill mid-write would stop it.
+int RunProgramWithFileLimit(const std::string& folder, const std::string& arguments, int kilobytes);
+// Makes a device node at path that behaves as the null device; false when this user may not.
+bool MakeNullDevice(const std::string& path);
+#endif
 
 // The number after the first summary label of that name ("explosions", "peak entities"), or -1.
 long long SummaryFigure(const std::string& summary, const std::string& label);

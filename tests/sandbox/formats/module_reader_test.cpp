@@ -123,6 +123,30 @@ TEST_F(ModuleReaderTest, UnknownKeyIsAWarning) {
   EXPECT_EQ(module.count, 3);
 }
 
+// A number too small for a float reads as 0, as the engine's reader takes it, with a warning; a
+// zero written as one is no warning.
+TEST_F(ModuleReaderTest, ANumberThatUnderflowsToZeroIsAWarning) {
+  const std::pair<const char*, bool> cases[] = {
+      {"1e-50", true},  {"-2.5e-60", true}, {"0x1p-200", true}, {"0.0000", false},
+      {"0e-99", false}, {"-0", false},      {"0x0p-3", false},  {"1e-40", false},  // a subnormal float
+  };
+  for (const auto& [number, warned] : cases) {
+    SCOPED_TRACE(number);
+    ReaderModule module;
+    const sandbox::ModuleReadResult result =
+        sandbox::ReadModuleText(module, std::string("speed = ") + number + "\n", "m.txt");
+    ASSERT_TRUE(result.Ok());
+    EXPECT_EQ(module.speed == 0.0f, std::string(number) != "1e-40");
+    if (warned) {
+      ASSERT_EQ(result.warnings.size(), 1u);
+      EXPECT_EQ(result.warnings[0], std::string("m.txt:1: warning: '") + number +
+                                        "' is too small for a float and reads as 0 for speed");
+    } else {
+      EXPECT_TRUE(result.warnings.empty()) << result.warnings[0];
+    }
+  }
+}
+
 TEST_F(ModuleReaderTest, FileWithAnErrorChangesNothing) {
   ReaderModule module;
   const std::string text =

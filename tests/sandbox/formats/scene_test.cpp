@@ -155,7 +155,7 @@ TEST(SceneTest, ARefusedSceneOfEveryKeyHasNoUnknownKey) {
                   {"type":"plane","normal":[0,1,0],"offset":0},
                   {"type":"quad","corners":[[0,0,0],[1,0,0],[1,1,0],[0,1,0]]}],
       "targets":[{"name":"t","position":[0,0,0],"box":{"min":[0,0,0],"max":[1,1,1]},"reflective":true,"health":5}],
-      "shooters":[{"name":"s","position":[0,0,0],"timer_channel":1}],
+      "shooters":[{"name":"s","position":[0,0,0],"timer_channel":1}],"expect":["t survives"],
       "shots":[{"frame":0,"shooter":"s","origin":[0,0,0],"direction":[0,0,1],"damage_scale":1},
                {"frame":1,"muzzle":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]},{"frame":9}]})";
   try {
