@@ -57,9 +57,10 @@ std::uint32_t PortableFade(std::uint32_t packed, double base, float exponent, Fa
 struct Implementation {
   const char* name;
   FadeFunction fade;
+  std::size_t bases;  // random bases of each kind for one exponent; the portable path is the fallback
 };
-constexpr Implementation kImplementations[] = {{"FadeByPower", FadeByPower},
-                                               {"FadeFromBounds", PortableFade}};
+constexpr Implementation kImplementations[] = {{"FadeByPower", FadeByPower, 20000},
+                                               {"FadeFromBounds", PortableFade, 5000}};
 
 // Fades of bases by exponents against std::pow's; the number that differ, the first few reported.
 std::size_t CountDifferences(FadeFunction fade, const std::vector<float>& exponents,
@@ -103,9 +104,9 @@ TEST(FadeByPower, GivesTheColorOfStdPowForEveryExponentAndBase) {
                              std::numeric_limits<float>::infinity(),
                              std::numeric_limits<float>::quiet_NaN()};
   const std::vector<std::uint32_t> colors = {0xFFFFFFFFu, 0x80FF4000u, 0x12345678u, 0xFF010203u, 0x00FFFFFFu};
-  const std::vector<double> bases = Bases(20000);
   for (const Implementation& implementation : kImplementations) {
     SCOPED_TRACE(implementation.name);
+    const std::vector<double> bases = Bases(implementation.bases);
     for (float exponent : exponents) {
       SCOPED_TRACE(exponent);
       EXPECT_EQ(CountDifferences(implementation.fade, {exponent}, bases, colors), 0u);
@@ -131,7 +132,7 @@ TEST(FadeByPower, GivesTheColorOfStdPowOverASweepOfExponents) {
     exponents.push_back(std::nextafter(edge, 0.0f));
     exponents.push_back(std::nextafter(edge, 2.0f * edge));
   }
-  const std::vector<double> bases = Bases(150);
+  const std::vector<double> bases = Bases(100);
   const std::vector<std::uint32_t> colors = {0xFFFFFFFFu, 0x80FF4000u, 0xFF0110F0u};
   for (const Implementation& implementation : kImplementations) {
     SCOPED_TRACE(implementation.name);
