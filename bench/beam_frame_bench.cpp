@@ -203,14 +203,16 @@ void BM_BeamFrameMix(benchmark::State& state) {
 }
 
 // The trace each beam of the mix makes in its update, and nothing else: the beams in the order
-// of the engine's pass, loaded as far ahead as it loads them.
+// of the engine's pass, loaded as far ahead as it loads them. Its counters are the mix's (a CSV
+// report wants the same counters from each benchmark of a run, so scripts/bench.sh runs the
+// mix apart from the other frames).
 void BM_BeamTraceMix(benchmark::State& state) {
   constexpr std::size_t kAhead = 8;
   const std::int64_t count = state.range(0);
   std::mt19937 random(5);
   vexLaserClass* laser = nullptr;
   BuildMix(laser, count, random);
-  MeasureFrame();
+  const MixRates rates = MeasureFrame();
   const std::vector<zorEntityRef*> beams = host::Entities();
   std::vector<const laser_data*> blocks;
   for (zorEntityRef* beam : beams)
@@ -233,6 +235,9 @@ void BM_BeamTraceMix(benchmark::State& state) {
     }
   }
   state.counters["beams"] = static_cast<double>(beams.size());
+  state.counters["reflected"] = rates.reflected;
+  state.counters["exploded"] = rates.exploded;
+  state.counters["split"] = rates.split;
   bench::DropLaser(laser);
 }
 

@@ -28,9 +28,14 @@ for b in bench_fast_math bench_beam_calls; do
       --benchmark_format=csv >"$out/bench_$b.$i.csv" 2>/dev/null
   done
 done
-echo "running bench_beam_frame on core $cpu ..." >&2
-taskset -c "$cpu" "$bin/bench_beam_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv >"$out/bench_bench_beam_frame.csv" 2>/dev/null
+# Twice, the storm's mix apart: a CSV report takes one set of counters.
+for part in frames mix; do
+  echo "running bench_beam_frame ($part) on core $cpu ..." >&2
+  filter='^BM_BeamFrame(AfterChurn)?/'
+  [ "$part" = mix ] && filter='Mix/'
+  taskset -c "$cpu" "$bin/bench_beam_frame" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$out/bench_bench_beam_frame_$part.csv" 2>/dev/null
+done
 
 # The storm of examples/ with its entity cap raised, from a copy beside its module file.
 storm_time="" storm_rss=""
