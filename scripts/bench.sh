@@ -72,7 +72,7 @@ cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$stor
     return median(list)
   }
   BEGIN { split("bytes_per_beam draw_bytes_per_beam beams reflected exploded split", names, " "); for (i in names) counter[names[i]] = 1 }
-  # The median over the processes of one benchmark'"'"'s own median.
+  # The median over the processes of the medians of one benchmark.
   function across(name,    p, list) {
     list = ""
     for (p = 1; p <= files; ++p) if ((p, name) in t) list = list " " t[p, name]
@@ -101,10 +101,10 @@ cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$stor
     m = "BM_BeamFrameMix/1000000"; mt = "BM_BeamTraceMix/1000000"
     if (m in last && mt in last) {
       m6 = last[m] / counters[m, "beams"]; mt6 = last[mt] / counters[mt, "beams"]
-      printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame per beam at 1e6, the storm's mix / its beams' traces alone", m6 / mt6, m6, mt6
+      printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame per beam at 1e6, storm mix / its traces alone", m6 / mt6, m6, mt6
       if ("BM_BeamTrace" in last) {
         tr = across("BM_BeamTrace")
-        printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame per beam at 1e6, the storm's mix / one beam's trace", m6 / tr, m6, tr
+        printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame per beam at 1e6, storm mix / one trace (bench_beam_calls)", m6 / tr, m6, tr
       }
       printf "%-62s %.3f / %.3f / %.3f\n", "the mix per beam and frame: reflected / exploded / split off", counters[m, "reflected"], counters[m, "exploded"], counters[m, "split"]
     }
