@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release preset, runs every benchmark pinned to one core and the storm with an entity
 # cap of 200,000 as a whole process, and prints the figures as ratios measured side by side in
-# the same run. The per-call benchmarks run as PROCESSES programs of 30 interleaved repetitions
+# the same run. A frame of the storm's mix is set against the traces of the same beams alone
+# (bench_beam_frame) and against one beam's trace (bench_beam_calls). The per-call benchmarks run as PROCESSES programs of 30 interleaved repetitions
 # each (a process's figures can sit a third apart from the next one's on a shared machine), and
 # the median over them is taken; the frame benchmark runs once, with medians of 5.
 #   scripts/bench.sh [cpu]      cpu: the core to pin to (default 2)
@@ -30,9 +31,14 @@ for b in bench_fast_math bench_beam_calls; do
       --benchmark_format=csv >"$out/bench_$b.$i.csv" 2>/dev/null
   done
 done
-echo "running bench_beam_frame on core $cpu ..." >&2
-taskset -c "$cpu" "$bin/bench_beam_frame" --benchmark_repetitions=5 --benchmark_report_aggregates_only=true \
-  --benchmark_format=csv >"$out/bench_bench_beam_frame.csv" 2>/dev/null
+# Twice, the storm's mix apart: a CSV report takes one set of counters.
+for part in frames mix; do
+  echo "running bench_beam_frame ($part) on core $cpu ..." >&2
+  filter='^BM_BeamFrame(AfterChurn)?/'
+  [ "$part" = mix ] && filter='Mix/'
+  taskset -c "$cpu" "$bin/bench_beam_frame" --benchmark_filter="$filter" --benchmark_repetitions=5 \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv >"$out/bench_bench_beam_frame_$part.csv" 2>/dev/null
+done
 
 # The storm of examples/ with its entity cap raised, from a copy beside its module file.
 storm_time="" storm_rss=""
@@ -85,12 +91,19 @@ cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$stor
         list = list " " (kind == "ratio" ? t[p, a] / t[p, b] : t[p, a] - t[p, b])
     return median(list)
   }
+  BEGIN { split("bytes_per_beam draw_bytes_per_beam beams reflected exploded split", names, " "); for (i in names) counter[names[i]] = 1 }
+  # The median over the processes of the medians of one benchmark.
+  function across(name,    p, list) {
+    list = ""
+    for (p = 1; p <= files; ++p) if ((p, name) in t) list = list " " t[p, name]
+    return median(list)
+  }
   $1 == "name" { ++files; delete col; for (i = 1; i <= NF; ++i) { gsub(/"/, "", $i); col[$i] = i }; next }
   $1 ~ /_median"$/ {
     name = $1; gsub(/"|_median/, "", name)
     t[files, name] = ns($col["real_time"], $col["time_unit"])
     last[name] = t[files, name]
-    if ("bytes_per_beam" in col) bpb[name] = $col["bytes_per_beam"]
+    for (c in counter) if (c in col) counters[name, c] = $col[c]
   }
   END {
     printf "%-62s %s\n", "measure", "figure"
@@ -105,7 +118,18 @@ cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$stor
     printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame cost per beam, 1e6 / 1e3 live beams", f6 / f3, f6, f3
     printf "%-62s %.2f (%.0f / %.0f ns)\n", "the same after churn (1e6 churned / 1e3 fresh)", c6 / f3, c6, f3
     printf "%-62s %.2f\n", "churned / fresh at 1e6", c6 / f6
-    printf "%-62s %.0f B\n", "heap per live beam at 1e6 (engine side)", bpb["BM_BeamFrame/1000000"]
+    m = "BM_BeamFrameMix/1000000"; mt = "BM_BeamTraceMix/1000000"
+    if (m in last && mt in last) {
+      m6 = last[m] / counters[m, "beams"]; mt6 = last[mt] / counters[mt, "beams"]
+      printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame per beam at 1e6, storm mix / its traces alone", m6 / mt6, m6, mt6
+      if ("BM_BeamTrace" in last) {
+        tr = across("BM_BeamTrace")
+        printf "%-62s %.2f (%.0f / %.0f ns)\n", "frame per beam at 1e6, storm mix / one trace (bench_beam_calls)", m6 / tr, m6, tr
+      }
+      printf "%-62s %.3f / %.3f / %.3f\n", "the mix per beam and frame: reflected / exploded / split off", counters[m, "reflected"], counters[m, "exploded"], counters[m, "split"]
+    }
+    b = "BM_BeamFrame/1000000"
+    printf "%-62s %.0f B (%.0f B of draw records)\n", "bytes per live beam at 1e6, draw list counted", counters[b, "bytes_per_beam"], counters[b, "draw_bytes_per_beam"]
     if (storm_time != "")
       printf "%-62s %.1f s, %.0f MB, %.1f ms a frame\n", "storm, entity cap 200,000, whole process", storm_time, storm_rss / 1024, storm_time * 1000 / storm_frames
     if (sweep1 != "") {

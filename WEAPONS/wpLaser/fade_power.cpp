@@ -7,6 +7,7 @@ namespace {
 // How far std::pow may be from the true power, relative, for this table to be sound: far looser
 // than any maintained libm (within an ulp or two, 2^-52).
 constexpr double kPowError = 0x1p-40;
+constexpr double kFadeRoundings = 0x1p-19;
 
 }  // namespace
 
@@ -39,5 +40,8 @@ void FadePowerTable::Build(float exponent) {
   // the rounding of r, the coefficients, the series and the products, below 2^-48 (1 + term_sum);
   // and 2^-50 for the products with 1 -/+ margin themselves.
   margin = 1.01 * (3.0 * kPowError + 1.3 * fifth * 0x1p-40 + 0x1p-48 * (1.0 + term_sum) + 0x1p-50);
+  // FadeNear's seven float roundings (of p, ColorFade's product, the component's unit value and
+  // its own scales and products) are below 7 * 2^-23 even rounding away from the nearest.
+  spread = static_cast<float>(1.01 * margin + kFadeRoundings);
   state = kReady;
 }
