@@ -14,8 +14,7 @@ export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"  # no Mono or Gec
 # tests. Any other death keeps its status, so a test that failed before Wine died fails.
 output="$(mktemp)"
 errors="$(mktemp)"
-exited="$(mktemp)"
-trap 'rm -f "$output" "$errors" "$exited"' EXIT
+trap 'rm -f "$output" "$errors"' EXIT
 
 finished() {
   if [[ " $* " == *" --gtest_list_tests "* ]]; then
@@ -25,15 +24,19 @@ finished() {
     ! grep -q '^\[  LEAKED  \]' "$errors"
 }
 
+exec 3<&0  # the program's input (a job in the background would get /dev/null)
 for attempt in 1 2 3; do
-  # Both streams reach the caller as they are, each copied to a file to judge by; the pipelines
-  # end only when both copies are complete.
-  {
-    set +e  # a subshell: the status is taken, not acted on
-    wine "$@" 2>&1 1>&3 3>&- | tee "$errors" >&2 3>&-
-    echo "${PIPESTATUS[0]}" >"$exited"
-  } 3>&1 | tee "$output"
-  status="$(cat "$exited")"
+  # The program writes to files, which reach the caller as they grow and are kept to judge by.
+  # Files, not pipes: the services Wine starts keep what they were given open long after.
+  wine "$@" <&3 >"$output" 2>"$errors" 3<&- &
+  program=$!
+  tail -n +1 -s 0.05 -f --pid="$program" "$output" 3<&- &
+  copy_output=$!
+  tail -n +1 -s 0.05 -f --pid="$program" "$errors" >&2 3<&- &
+  copy_errors=$!
+  status=0
+  wait "$program" || status=$?
+  wait "$copy_output" "$copy_errors" || true
   [ "$status" -eq 139 ] || exit "$status"
   if ! finished "$@"; then
     echo "wine.sh: Wine died of SIGSEGV before the program's output showed it passed: $*" >&2

@@ -14,6 +14,8 @@ cat >"$work/path/wine" <<'WINE'
 count=$(( $(cat "$RUNS" 2>/dev/null || echo 0) + 1 ))
 echo "$count" >"$RUNS"
 if [ "$count" -eq 1 ]; then
+  # A service Wine starts outlives the program, holding what it was given as output.
+  [ -n "${SERVICE:-}" ] && sleep 20 &
   printf '%b' "$FIRST_OUT"
   printf '%b' "$FIRST_ERR" >&2
   exit "$FIRST_STATUS"
@@ -35,14 +37,21 @@ cases=(
   "not a test program, died|--events-draw|||139|139|1"
   "failed and said so|--gtest_filter=A.*|$failed||1|1|1"
   "passed|--gtest_filter=A.*|$passed||0|0|1"
+  "passed, leaving a service running|--gtest_filter=A.*|$passed||0|0|1|service"
 )
 failures=0
 for entry in "${cases[@]}"; do
-  IFS='|' read -r what args out err status want_status want_runs <<<"$entry"
+  IFS='|' read -r what args out err status want_status want_runs service <<<"$entry"
   rm -f "$work/runs"
-  got_out="$(RUNS="$work/runs" FIRST_OUT="$out" FIRST_ERR="$err" FIRST_STATUS="$status" WINEPREFIX="$work/prefix" \
-    PATH="$work/path:$PATH" "$wine_sh" "$work/bin/program.exe" "$args" 2>"$work/stderr")"
+  started=$SECONDS
+  got_out="$(RUNS="$work/runs" FIRST_OUT="$out" FIRST_ERR="$err" FIRST_STATUS="$status" SERVICE="$service" \
+    WINEPREFIX="$work/prefix" PATH="$work/path:$PATH" timeout 60 "$wine_sh" "$work/bin/program.exe" "$args" \
+    2>"$work/stderr")"
   got_status=$?
+  if [ $((SECONDS - started)) -gt 10 ]; then
+    echo "FAILED: $what: wine.sh waited for what the program left running"
+    failures=$((failures + 1))
+  fi
   got_runs="$(cat "$work/runs")"
   expected_out="$(printf '%b' "$out")"
   [ "$want_runs" -gt 1 ] && expected_out="$(printf '%b' "$out"; echo again)"
