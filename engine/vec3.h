@@ -61,6 +61,22 @@ Scalar<V> Length(const V& v) {
   return std::sqrt(Dot(v, v));
 }
 
+// v over its length, which stays a direction though its square overflows or underflows: where
+// Length(v) is finite and positive, v / Length(v) exactly; else v over its largest component
+// first. The zero vector, and one with a component that is not finite, give the zero vector.
+template <Vector V>
+V Normalised(const V& v) {
+  using S = Scalar<V>;
+  const S length = Length(v);
+  if (length > 0 && std::isfinite(length)) return {v.x / length, v.y / length, v.z / length};
+  if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z)) return {0, 0, 0};
+  const S largest = std::fmax(std::fabs(v.x), std::fmax(std::fabs(v.y), std::fabs(v.z)));
+  if (!(largest > 0)) return {0, 0, 0};
+  const V scaled{v.x / largest, v.y / largest, v.z / largest};
+  const S scaled_length = Length(scaled);  // between 1 and the root of 3
+  return {scaled.x / scaled_length, scaled.y / scaled_length, scaled.z / scaled_length};
+}
+
 template <Vector V>
 constexpr bool IsZero(const V& v) {
   return v.x == 0 && v.y == 0 && v.z == 0;  // exact compare, no epsilon

@@ -1,5 +1,7 @@
 #include "fuzz_support.h"
 
+#include <stb_image.h>
+
 #include <cstdio>
 #include <cstdlib>
 
@@ -33,6 +35,19 @@ std::vector<std::string> ParamTexts(vexLaserClass& laser) {
     texts.back() += text;
   }
   return texts;
+}
+
+void RequirePng(const std::string& png, int width, int height) {
+  int decoded_width = 0;
+  int decoded_height = 0;
+  int channels = 0;
+  stbi_uc* pixels =
+      stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
+                            &decoded_width, &decoded_height, &channels, 3);
+  Require(pixels != nullptr, "the picture is a PNG that decodes");
+  stbi_image_free(pixels);
+  Require(decoded_width == width && decoded_height == height, "the picture has the canvas's size");
+  Require(channels == 3, "the picture is RGB");
 }
 
 }  // namespace fuzz

@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the fuzz targets: a property that must hold, and the laser class as the engine
-// makes it, with its parameter texts.
+// makes it, with its parameter texts; the property of a picture encoded.
 
 #include <string>
 #include <vector>
@@ -17,5 +17,8 @@ vexLaserClass* NewLaser();
 void DeleteLaser(vexLaserClass* laser);
 // Every parameter's value as text, in index order.
 std::vector<std::string> ParamTexts(vexLaserClass& laser);
+
+// Stops the run unless png is a whole 8-bit RGB PNG of width by height pixels.
+void RequirePng(const std::string& png, int width, int height);
 
 }  // namespace fuzz

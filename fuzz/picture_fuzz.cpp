@@ -1,7 +1,8 @@
 // The picture, from any draw list, paths, explosions, live beams and target health over the
 // built-in scene's geometry: every value a float can hold, NaN and infinities too, from a camera
 // anywhere. The picture is always drawn whole; a small part of it, where the case says, is
-// encoded as a PNG in memory (the whole picture's encoding costs a hundred times its drawing).
+// encoded as a PNG in memory (the whole picture's encoding costs a hundred times its drawing),
+// which decodes to that part's size.
 
 #include <cstddef>
 #include <cstdint>
@@ -107,5 +108,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   std::string png;
   fuzz::Require(part.EncodePng(png) && png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0, "the picture is encoded");
+  fuzz::RequirePng(png, kPartWidth, kPartHeight);
   return 0;
 }

@@ -100,17 +100,57 @@ std::string& LibraryErrorText() {
 }
 
 #if defined(_WIN32)
-void RememberLibraryError() {
-  char text[512] = {};
-  const DWORD code = GetLastError();
-  if (FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code, 0, text,
-                     sizeof(text), nullptr) == 0) {
-    std::snprintf(text, sizeof(text), "error %lu", static_cast<unsigned long>(code));
+// The system's text for an error as one line: "%1" filled with subject, other inserts dropped,
+// escapes and line breaks made plain, spaces single and none at the end.
+std::string OneLine(const std::string& text, const std::string& subject) {
+  std::string line;
+  const auto add = [&line](char c) {
+    if (c == ' ' && (line.empty() || line.back() == ' ')) return;
+    line += c;
+  };
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c != '%' || i + 1 == text.size()) {
+      add(c == '\r' || c == '\n' || c == '\t' ? ' ' : c);
+      continue;
+    }
+    const char next = text[++i];
+    if (next >= '0' && next <= '9') {  // an insert: %n, or %n!format!
+      const std::size_t digits = text.find_first_not_of("0123456789", i);
+      const std::string number = text.substr(i, digits - i);
+      i = digits == std::string::npos ? text.size() : digits;
+      if (i < text.size() && text[i] == '!') {
+        const std::size_t close = text.find('!', i + 1);
+        i = close == std::string::npos ? text.size() : close + 1;
+      }
+      --i;
+      if (number == "0") break;  // the end of the text, without its line break
+      if (number == "1") {
+        for (const char s : subject) add(s);
+      }
+    } else if (next == 'n' || next == 'r' || next == 't' || next == 'b') {
+      add(' ');
+    } else {
+      add(next);  // %% %. %! and the like stand for the character itself
+    }
   }
-  LibraryErrorText() = text;
+  while (!line.empty() && line.back() == ' ') line.pop_back();
+  return line;
+}
+
+// subject: what the call was given, for the text's place for a name.
+void RememberLibraryError(const std::string& subject) {
+  const DWORD code = GetLastError();
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+      code, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  const std::string message = length > 0 ? OneLine(Utf8(text), subject) : std::string();
+  if (text != nullptr) LocalFree(text);
+  LibraryErrorText() = message.empty() ? "error " + std::to_string(code) : message;
 }
 #else
-void RememberLibraryError() {
+void RememberLibraryError(const std::string&) {
   const char* text = dlerror();
   LibraryErrorText() = text != nullptr ? text : "unknown loader error";
 }
@@ -146,11 +186,16 @@ void* Platform_OpenLibrary(const char* path) {
     return nullptr;
   }
 #if defined(_WIN32)
-  void* library = reinterpret_cast<void*>(LoadLibraryA(path));
+  const std::wstring wide = Wide(path);
+  if (wide.empty()) {
+    LibraryErrorText() = std::string(path) + ": cannot be converted to UTF-16";
+    return nullptr;
+  }
+  void* library = reinterpret_cast<void*>(LoadLibraryW(wide.c_str()));
 #else
   void* library = dlopen(path, RTLD_NOW | RTLD_LOCAL);
 #endif
-  if (library == nullptr) RememberLibraryError();
+  if (library == nullptr) RememberLibraryError(path);
   return library;
 }
 
@@ -162,7 +207,7 @@ void* Platform_GetSymbol(void* library, const char* name) {
   dlerror();
   void* symbol = dlsym(library, name);
 #endif
-  if (symbol == nullptr) RememberLibraryError();
+  if (symbol == nullptr) RememberLibraryError(name);
   return symbol;
 }
 

@@ -16,10 +16,12 @@ ENGINE_API int Platform_IsTerminal(int stream);
 // does not fit.
 ENGINE_API int Platform_ProgramPath(char* out, std::size_t size);
 
+// path in UTF-8, as the program holds every path.
 ENGINE_API void* Platform_OpenLibrary(const char* path);
 ENGINE_API void* Platform_GetSymbol(void* library, const char* name);
 ENGINE_API void Platform_CloseLibrary(void* library);
-// The last loader error as text (never null).
+// The last loader error as one line of UTF-8 text, naming the file where the system's text has a
+// place for it (never null).
 ENGINE_API const char* Platform_LibraryError();
 
 // The program's arguments as UTF-8: on Windows made from the UTF-16 command line (replacing

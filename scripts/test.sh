@@ -14,4 +14,4 @@ if [[ "$preset" == mingw* ]]; then
   source scripts/wine_session.sh
   wine_session_start "build/$preset/wine"
 fi
-ctest --preset "$preset"
+ctest --preset "$preset" --no-tests=error

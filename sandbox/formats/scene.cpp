@@ -118,8 +118,6 @@ std::string ParserMessage(const std::string& what) {
   return end == std::string::npos ? what : what.substr(end + 2);
 }
 
-using vec3::Length;
-
 std::uint8_t SurfaceFlags(const Reader& r) {
   return r.Has("surface_flags") ? static_cast<std::uint8_t>(r.Integer("surface_flags", 0, 255)) : 0;
 }
@@ -140,7 +138,7 @@ Shape ReadShape(const Reader& r) {
   } else if (type == "plane") {
     shape.kind = ShapeKind::Plane;
     shape.a = r.Vector("normal");
-    if (!(Length(shape.a) > 0.0f)) r.Fail("normal", "must not be zero");
+    if (vec3::IsZero(shape.a)) r.Fail("normal", "must not be zero");
     shape.offset = r.Number("offset");
   } else if (type == "quad") {
     shape.kind = ShapeKind::Quad;
@@ -217,7 +215,7 @@ Shot ReadShot(const Reader& r, const Scene& scene) {
   }
   if (!r.Has("direction")) r.Fail("direction", "required without a muzzle");
   const D3DXVECTOR3 direction = r.Vector("direction");
-  if (!(Length(direction) > 0.0f)) r.Fail("direction", "must not be zero");
+  if (vec3::IsZero(direction)) r.Fail("direction", "must not be zero");
   shot.muzzle = MuzzleFrame(origin, direction);
   return shot;
 }
@@ -225,13 +223,10 @@ Shot ReadShot(const Reader& r, const Scene& scene) {
 }  // namespace
 
 std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
-  const float n = Length(direction);
-  const D3DXVECTOR3 f{direction.x / n, direction.y / n, direction.z / n};
+  const D3DXVECTOR3 f = vec3::Normalised(direction);
   // Any up vector that is not parallel to the forward axis will do for rows 0 and 1.
   const D3DXVECTOR3 up = std::fabs(f.y) < 0.99f ? D3DXVECTOR3{0, 1, 0} : D3DXVECTOR3{1, 0, 0};
-  D3DXVECTOR3 right = vec3::Cross(up, f);
-  const float rn = Length(right);
-  right = {right.x / rn, right.y / rn, right.z / rn};
+  const D3DXVECTOR3 right = vec3::Normalised(vec3::Cross(up, f));
   const D3DXVECTOR3 upright = vec3::Cross(f, right);
   return {right.x, right.y, right.z, 0, upright.x, upright.y, upright.z, 0,
           f.x,     f.y,     f.z,     0, origin.x,  origin.y,  origin.z,  1};
@@ -281,7 +276,7 @@ Scene ReadScene(const Json& root, const std::string& label) {
     if (camera.Has("position")) scene.camera.position = camera.Vector("position");
     if (camera.Has("direction")) {
       scene.camera.direction = camera.Vector("direction");
-      if (!(Length(scene.camera.direction) > 0.0f)) camera.Fail("direction", "must not be zero");
+      if (vec3::IsZero(scene.camera.direction)) camera.Fail("direction", "must not be zero");
     }
     if (camera.Has("fov")) {
       scene.camera.fov_degrees = camera.Number("fov");

@@ -92,7 +92,8 @@ Scene ParseScene(const std::string& text, const std::string& label);
 // Text that is a JSON object: a scene, wherever it was given.
 bool LooksLikeScene(const std::string& text);
 
-// A muzzle frame whose row 2 is the unit direction and row 3 the origin.
+// A muzzle frame whose row 2 is the unit direction and row 3 the origin; the direction is any
+// finite vector but zero, however long or short.
 std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction);
 
 }  // namespace sandbox

@@ -6,8 +6,8 @@
 namespace sandbox {
 
 inline D3DXVECTOR3 Unit(const D3DXVECTOR3& v) {
-  const float n = vec3::Length(v);
-  return n > 0.0f ? D3DXVECTOR3{v.x / n, v.y / n, v.z / n} : D3DXVECTOR3{0, 0, 1};
+  const D3DXVECTOR3 unit = vec3::Normalised(v);
+  return vec3::IsZero(unit) ? D3DXVECTOR3{0, 0, 1} : unit;
 }
 
 }  // namespace sandbox

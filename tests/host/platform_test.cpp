@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -123,6 +125,43 @@ TEST_F(PlatformTest, LocalTimeCanBeFixed) {
 TEST_F(PlatformTest, LibraryErrorsAreText) {
   EXPECT_EQ(Platform_OpenLibrary("/nonexistent/libnothing.so"), nullptr);
   EXPECT_STRNE(Platform_LibraryError(), "");
+}
+
+#if defined(_WIN32)
+constexpr std::u8string_view kLibrarySuffix = u8".dll";
+#else
+constexpr std::u8string_view kLibrarySuffix = u8".so";
+#endif
+
+// The UTF-8 bytes of a name, as the program holds a path.
+std::string Utf8(std::u8string_view name) {
+  return {reinterpret_cast<const char*>(name.data()), name.size()};
+}
+
+// Paths are UTF-8, outside any code page too; the loader's message is one line, naming the file
+// where the system's text has a place for it.
+TEST_F(PlatformTest, LibrariesOpenByTheirUtf8NameAndErrorsAreOneLine) {
+  TempDir dir;
+  const std::filesystem::path folder(dir.Path());
+  for (const std::u8string_view stem : {u8"plain", u8"Жук日本"}) {
+    const std::u8string name = std::u8string(stem) + std::u8string(kLibrarySuffix);
+    SCOPED_TRACE(Utf8(name));
+    const std::string path = dir.Path() + "/" + Utf8(name);
+
+    std::filesystem::copy_file(WPL_PLUGIN_PATH, folder / name);
+    void* library = Platform_OpenLibrary(path.c_str());
+    EXPECT_NE(library, nullptr) << Platform_LibraryError();
+    Platform_CloseLibrary(library);
+    std::filesystem::remove(folder / name);
+
+    std::ofstream(folder / name, std::ios::binary) << "not a library";
+    EXPECT_EQ(Platform_OpenLibrary(path.c_str()), nullptr);
+    const std::string error = Platform_LibraryError();
+    EXPECT_NE(error.find(Utf8(name)), std::string::npos) << error;
+    EXPECT_EQ(error.find_first_of("\r\n"), std::string::npos) << error;
+    EXPECT_EQ(error.find('%'), std::string::npos) << error;
+    EXPECT_FALSE(error.empty() || std::isspace(static_cast<unsigned char>(error.back()))) << error;
+  }
 }
 
 }  // namespace

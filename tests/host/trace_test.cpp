@@ -155,6 +155,56 @@ TEST_F(TraceTest, NearestHitOnTheSegment) {
        0,
        2},
       {"quad outside its edges", TiltedQuad, {0, 3, 5}, {0, 3, -5}, false, {}, {}, 0, 0, 0},
+      // Normals whose square overflows or underflows a float are still directions.
+      {"floor of a normal too long to square",
+       [] {
+         host::AddPlane({0, 3e30f, 0}, 0, 0, 8);
+       },
+       {1, 5, 0},
+       {1, -5, 0},
+       true,
+       {1, 0, 0},
+       {0, 1, 0},
+       1,
+       0,
+       8},
+      {"floor of a normal too short to square, its offset in the normal's units",
+       [] {
+         host::AddPlane({0, 1e-30f, 0}, 1e-30f, 0, 8);
+       },
+       {1, 5, 0},
+       {1, -5, 0},
+       true,
+       {1, 1, 0},
+       {0, 1, 0},
+       1,
+       0,
+       8},
+      {"quad too wide to square its normal",
+       [] {
+         host::AddQuad({-1e15f, -1e15f, 5}, {-1e15f, 1e15f, 5}, {1e15f, 1e15f, 5}, {1e15f, -1e15f, 5}, 0, 2);
+       },
+       {0, 0, 0},
+       {0, 0, 10},
+       true,
+       {0, 0, 5},
+       {0, 0, -1},
+       1,
+       0,
+       2},
+      {"quad too small to square its normal",
+       [] {
+         host::AddQuad({-1e-20f, -1e-20f, 5}, {-1e-20f, 1e-20f, 5}, {1e-20f, 1e-20f, 5}, {1e-20f, -1e-20f, 5},
+                       0, 2);
+       },
+       {0, 0, 0},
+       {0, 0, 10},
+       true,
+       {0, 0, 5},
+       {0, 0, -1},
+       1,
+       0,
+       2},
       {"nearest of several",
        [] {
          host::AddPlane({-1, 0, 0}, -8, 0, 1);  // x = 8, open towards -x

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "../../../_INCLUDE/zorObjClass.h"
@@ -161,14 +162,31 @@ TEST_F(ModuleReaderTest, FileWithAnErrorChangesNothing) {
   EXPECT_TRUE(module.changed.empty());
 }
 
+// Every parameter's value as text, "name=value", in name order (Create sorts the records).
+std::vector<std::string> ValueTexts(vexObjClass& module) {
+  std::vector<std::string> texts;
+  char text[PARAM_TEXT_SIZE];
+  for (int i = 0; i < module.num_params; ++i) {
+    module.GetParam(i)->GetValueText(text);
+    texts.push_back(std::string(module.GetParam(i)->name) + "=" + text);
+  }
+  std::sort(texts.begin(), texts.end());
+  return texts;
+}
+
+// Every component of every parameter differs from its default (in the digits Save writes), so
+// each one read wrongly shows.
 TEST_F(ModuleReaderTest, ReadsBackWhatSaveWrote) {
   TempDir dir;
   ReaderModule saved;
   saved.count = -12;
   saved.speed = 0.125f;
   saved.color = 0x01020304u;
+  saved.origin[0] = -1.25f;
   saved.origin[1] = 7.5f;
+  saved.origin[2] = 3.75f;
   saved.span[0] = 9;
+  saved.span[1] = -2;
   std::strcpy(saved.shader, "beam");
   saved.Create();
   ASSERT_EQ(saved.Save(dir.File("m.txt").c_str()), 1);
@@ -183,6 +201,9 @@ TEST_F(ModuleReaderTest, ReadsBackWhatSaveWrote) {
   EXPECT_EQ(read.origin[1], 7.5f);
   EXPECT_EQ(read.span[0], 9);
   EXPECT_STREQ(read.shader, "beam");
+  EXPECT_EQ(ValueTexts(read), ValueTexts(saved));
+  EXPECT_EQ(std::memcmp(read.origin, saved.origin, sizeof(saved.origin)), 0);
+  EXPECT_EQ(std::memcmp(read.span, saved.span, sizeof(saved.span)), 0);
   EXPECT_EQ(result.changed, 6);
 
   EXPECT_FALSE(sandbox::ReadModuleFile(read, dir.File("none.txt")).Ok());

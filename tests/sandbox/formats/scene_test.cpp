@@ -5,6 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "../../../engine/vec3.h"
+
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 
@@ -34,6 +43,47 @@ TEST(SceneTest, ShotFromOriginAndDirectionMakesAMuzzleFrame) {
   EXPECT_EQ(shot.muzzle[14], 3.0f);
 }
 
+// A finite direction is a direction however long or short: its square may overflow or underflow
+// a float, its frame may not. Rows 0-2 come out orthonormal, row 2 along the direction.
+TEST(SceneTest, DirectionsOfAnyFiniteLengthMakeAUnitFrame) {
+  const D3DXVECTOR3 cases[] = {
+      {-6.67e32f, 0.2f, 1.0f}, {3e38f, -3e38f, 3e38f}, {0.0f, 2e19f, 0.0f},
+      {1e-23f, 0.0f, 0.0f},    {0.0f, 0.0f, -1e-45f},  {1e-30f, 2e-30f, -2e-30f},
+  };
+  for (const D3DXVECTOR3& d : cases) {
+    SCOPED_TRACE(::testing::Message() << d.x << ", " << d.y << ", " << d.z);
+    std::ostringstream v;
+    v << std::setprecision(9) << "[" << d.x << "," << d.y << "," << d.z << "]";
+    const std::string text = R"({"shots":[{"frame":0,"origin":[1,2,3],"direction":)" + v.str() +
+                             R"(}],"camera":{"direction":)" + v.str() +
+                             R"(},"geometry":[{"type":"plane","normal":)" + v.str() + R"(,"offset":1}]})";
+    sandbox::Scene scene;
+    try {
+      scene = sandbox::ParseScene(text, "s.json");
+    } catch (const sandbox::SceneError& e) {
+      ADD_FAILURE() << e.what();
+      continue;
+    }
+    const std::array<float, 16>& m = scene.shots.at(0).muzzle;
+    if (!std::all_of(m.begin(), m.end(), [](float value) { return std::isfinite(value); })) {
+      ADD_FAILURE() << "the muzzle frame is not finite";
+      continue;
+    }
+    const auto row = [&m](int i) { return D3DXVECTOR3{m[4 * i], m[4 * i + 1], m[4 * i + 2]}; };
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_NEAR(vec3::Dot(row(i), row(i)), 1.0f, 1e-6f) << "row " << i;
+      EXPECT_NEAR(vec3::Dot(row(i), row((i + 1) % 3)), 0.0f, 1e-6f) << "rows " << i << " and the next";
+    }
+    // Row 2 points the way of the direction: each component's sign and share of the largest.
+    const double largest = std::max({std::fabs(d.x), std::fabs(d.y), std::fabs(d.z)});
+    const double big = std::max({std::fabs(row(2).x), std::fabs(row(2).y), std::fabs(row(2).z)});
+    EXPECT_NEAR(row(2).x / big, d.x / largest, 1e-6);
+    EXPECT_NEAR(row(2).y / big, d.y / largest, 1e-6);
+    EXPECT_NEAR(row(2).z / big, d.z / largest, 1e-6);
+    EXPECT_EQ(m[12], 1.0f);
+  }
+}
+
 TEST(SceneTest, ErrorsNameTheField) {
   const std::pair<const char*, const char*> cases[] = {
       {R"([1])", "s.json: expected a JSON object at the top"},
@@ -47,6 +97,9 @@ TEST(SceneTest, ErrorsNameTheField) {
       {R"({"geometry":[{"type":"sphere"}]})", "s.json: geometry[0].type: expected"},
       {R"({"geometry":[{"type":"plane","normal":[0,0,0],"offset":0}]})",
        "s.json: geometry[0].normal: must not be zero"},
+      {R"({"shots":[{"frame":0,"origin":[0,0,0],"direction":[0,-0.0,0]}]})",
+       "s.json: shots[0].direction: must not be zero"},
+      {R"({"camera":{"direction":[-0.0,0,0]}})", "s.json: camera.direction: must not be zero"},
       {R"({"geometry":[{"type":"box","min":[0,0,0],"max":[1,1,1],"surface_flags":300}]})",
        "s.json: geometry[0].surface_flags: value out of range"},
       {R"({"targets":[{"position":[0,0,0],"health":1.5}]})",

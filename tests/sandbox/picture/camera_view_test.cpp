@@ -70,6 +70,23 @@ TEST(CameraViewTest, SpriteLandsWhereThePinholePutsIt) {
   }
 }
 
+// A direction of any finite length looks that way, though its square overflows or underflows.
+TEST(CameraViewTest, DirectionOfAnyFiniteLengthLooksThatWay) {
+  for (const D3DXVECTOR3& direction : {D3DXVECTOR3{3e30f, 0, 0}, D3DXVECTOR3{1e-23f, 0, 0}}) {
+    SCOPED_TRACE(direction.x);
+    sandbox::Scene scene = LookingAlongZ();
+    scene.camera.direction = direction;
+    sandbox::RunPicture picture;
+    picture.draws = {Sprite({10, 0, 0}, 0.5f)};
+    Canvas canvas(sandbox::kCameraWidth, sandbox::kPictureHeight, kBlack);
+    sandbox::DrawCameraView(canvas, scene, picture);
+    const PixelBox box = ChangedBox(canvas);
+    EXPECT_GT(box.Width(), 0) << "the sprite straight ahead is drawn";
+    EXPECT_NEAR((box.x0 + box.x1) * 0.5f, 320, 1.0f);
+    EXPECT_NEAR((box.y0 + box.y1) * 0.5f, 240, 1.0f);
+  }
+}
+
 TEST(CameraViewTest, SpriteShrinksWithDistance) {
   const PixelBox near = ChangedBox(Draw({Sprite({0, 0, 4}, 1.0f)}));
   const PixelBox far = ChangedBox(Draw({Sprite({0, 0, 16}, 1.0f)}));
