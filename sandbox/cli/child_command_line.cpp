@@ -8,9 +8,9 @@ namespace {
 
 // Appends what asks for the field's value in options, unless it is the default's. True when what
 // it wrote could take more values: the parser then takes a "--" after it as their end.
-bool Write(const OptionSpec& spec, const Options& options, std::vector<std::string>& args) {
+bool Write(const OptionEntry& entry, const Options& options, std::vector<std::string>& args) {
   static const Options kDefaults;
-  const std::string name = LongName(spec);
+  const std::string name = LongName(entry);
   const auto with_value = [&](const std::string& value) { args.push_back(name + "=" + value); };
   bool open = false;
   std::visit(Overloaded{
@@ -52,7 +52,7 @@ bool Write(const OptionSpec& spec, const Options& options, std::vector<std::stri
                    open = true;
                  },
              },
-             spec.field);
+             entry.field);
   return open;
 }
 
@@ -62,13 +62,13 @@ std::vector<std::string> ChildCommandLine(const Options& options) {
   std::vector<std::string> args;
   std::vector<std::string> positionals;
   bool open = false;  // the last option written could take more values
-  for (const OptionSpec& spec : OptionTable()) {
-    if (spec.child != ToChild::kPassedOn) continue;
-    if (!IsPositional(spec)) {
+  for (const OptionEntry& entry : OptionTable()) {
+    if (entry.child != ToChild::kPassedOn) continue;
+    if (!IsPositional(entry)) {
       const std::size_t written = args.size();
-      const bool wrote_open = Write(spec, options, args);
+      const bool wrote_open = Write(entry, options, args);
       if (args.size() != written) open = wrote_open;
-    } else if (const auto* field = std::get_if<std::string Options::*>(&spec.field);
+    } else if (const auto* field = std::get_if<std::string Options::*>(&entry.field);
                field != nullptr && !(options.**field).empty()) {
       positionals.push_back(options.**field);
     }

@@ -32,21 +32,21 @@ struct Holders {
   std::vector<std::unique_ptr<std::vector<std::string>>> lists;
 };
 
-CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, Holders& holders,
+CLI::Option* Register(CLI::App& app, const OptionEntry& entry, Options& options, Holders& holders,
                       std::vector<Finish>& finish) {
   static const Options kDefaults;
   return std::visit(
       Overloaded{
           [&](std::string Options::*field) {
-            CLI::Option* option = app.add_option(spec.names, options.*field, spec.help);
+            CLI::Option* option = app.add_option(entry.names, options.*field, entry.help);
             if (!(kDefaults.*field).empty()) option->capture_default_str();
             return option;
           },
-          [&](bool Options::*field) { return app.add_flag(spec.names, options.*field, spec.help); },
-          [&](auto Options::*field) { return app.add_option(spec.names, options.*field, spec.help); },
+          [&](bool Options::*field) { return app.add_flag(entry.names, options.*field, entry.help); },
+          [&](auto Options::*field) { return app.add_option(entry.names, options.*field, entry.help); },
           [&](std::optional<std::string> Options::*field) {
             std::string& key = *holders.texts.emplace_back(std::make_unique<std::string>());
-            CLI::Option* option = app.add_option(spec.names, key, spec.help)->expected(0, 1);
+            CLI::Option* option = app.add_option(entry.names, key, entry.help)->expected(0, 1);
             finish.push_back([option, &key, &options, field](std::ostream&) {
               if (option->count() > 0) options.*field = key;
               return true;
@@ -54,19 +54,19 @@ CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, H
             return option;
           },
           [&](std::vector<std::string> Options::*field) {
-            return app.add_option(spec.names, options.*field, spec.help)->allow_extra_args(false);
+            return app.add_option(entry.names, options.*field, entry.help)->allow_extra_args(false);
           },
           [&](ClearsText clears) {
             return app.add_flag_callback(
-                spec.names, [&options, clears] { (options.*clears.field).clear(); }, spec.help);
+                entry.names, [&options, clears] { (options.*clears.field).clear(); }, entry.help);
           },
           [&](FormatAndPath table) {
             std::vector<std::string>& values =
                 *holders.lists.emplace_back(std::make_unique<std::vector<std::string>>());
             CLI::Option* option =
-                app.add_option(spec.names, values, spec.help)->expected(2)->allow_extra_args(false);
-            const std::string name = LongName(spec);
-            const bool check = spec.check == ValueCheck::kTableFormat;
+                app.add_option(entry.names, values, entry.help)->expected(2)->allow_extra_args(false);
+            const std::string name = LongName(entry);
+            const bool check = entry.check == ValueCheck::kTableFormat;
             finish.push_back([&values, &options, table, name, check](std::ostream& err) {
               if (values.empty()) return true;
               if (check && values[0] != "csv" && values[0] != "json") {
@@ -80,7 +80,7 @@ CLI::Option* Register(CLI::App& app, const OptionSpec& spec, Options& options, H
             return option;
           },
       },
-      spec.field);
+      entry.field);
 }
 
 // By the UTF-8 name, as every file of the program is named.
@@ -102,13 +102,13 @@ const CLI::Validator kExistingFile(
     },
     "FILE");
 
-void AddCheck(CLI::Option& option, const OptionSpec& spec) {
-  switch (spec.check) {
+void AddCheck(CLI::Option& option, const OptionEntry& entry) {
+  switch (entry.check) {
     case ValueCheck::kExistingFile:
       option.check(kExistingFile);
       break;
     case ValueCheck::kRange:
-      option.check(CLI::Range(spec.low, spec.high));
+      option.check(CLI::Range(entry.low, entry.high));
       break;
     case ValueCheck::kNonNegative:
       option.check(CLI::NonNegativeNumber);
@@ -127,15 +127,15 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
   app.allow_windows_style_options(false);  // on Windows too, "/x" is a path, not an option
   Holders holders;
   std::vector<Finish> finish;
-  std::vector<std::pair<const OptionSpec*, CLI::Option*>> registered;
-  for (const OptionSpec& spec : OptionTable()) {
-    CLI::Option* option = Register(app, spec, options, holders, finish);
-    AddCheck(*option, spec);
-    option->group(spec.group);
-    registered.emplace_back(&spec, option);
+  std::vector<std::pair<const OptionEntry*, CLI::Option*>> registered;
+  for (const OptionEntry& entry : OptionTable()) {
+    CLI::Option* option = Register(app, entry, options, holders, finish);
+    AddCheck(*option, entry);
+    option->group(entry.group);
+    registered.emplace_back(&entry, option);
   }
-  for (const auto& [spec, option] : registered) {
-    if (spec->needs != nullptr) option->needs(app.get_option(spec->needs));
+  for (const auto& [entry, option] : registered) {
+    if (entry->needs != nullptr) option->needs(app.get_option(entry->needs));
   }
 
   std::vector<std::string> known = OptionSpellings();
@@ -163,8 +163,8 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
     if (!step(err)) return kExitUsage;
   }
   std::vector<std::string> given;
-  for (const auto& [spec, option] : registered) {
-    if (option->count() > 0) given.push_back(LongName(*spec));
+  for (const auto& [entry, option] : registered) {
+    if (option->count() > 0) given.push_back(LongName(*entry));
   }
   if (const std::string refusal = FirstRefusal(given); !refusal.empty()) {
     WriteMessage(err, refusal);

@@ -12,180 +12,181 @@ constexpr int kMaxTimeLimit = 7 * 24 * 3600;
 
 // In the order --help lists them.
 const std::array kOptions = {
-    OptionSpec{.names = "scene",
-               .help = "Scene file (JSON); default: the built-in scene",
-               .field = &Options::scene_path,
-               .check = ValueCheck::kExistingFile},
-    OptionSpec{.names = "-m,--module",
-               .help = "Module file for the laser; default: the scene's \"module\", else the built-in module",
-               .field = &Options::module_path,
-               .check = ValueCheck::kExistingFile},
-    OptionSpec{.names = "--plugin",
-               .help = "Plug-in library; default: the one beside this program",
-               .field = &Options::plugin_path},
-    OptionSpec{.names = "--seed", .help = "Random seed, instead of the scene's", .field = &Options::seed},
-    OptionSpec{.names = "--frames",
-               .help = "Number of frames, instead of the scene's",
-               .field = &Options::frames,
-               .check = ValueCheck::kRange,
-               .low = 1,
-               .high = kMaxFrame},
-    OptionSpec{.names = "--png", .help = "Picture file (PNG)", .field = &Options::png_path},
-    OptionSpec{.names = "--no-png", .help = "Write no picture", .field = ClearsText{&Options::png_path}},
-    OptionSpec{.names = "--png-frame",
-               .help = "Frame whose draw list the picture shows; default: the last frame that drew anything",
-               .field = &Options::png_frame,
-               .check = ValueCheck::kRange,
-               .low = 0,
-               .high = kMaxFrame},
-    OptionSpec{
+    OptionEntry{.names = "scene",
+                .help = "Scene file (JSON); default: the built-in scene",
+                .field = &Options::scene_path,
+                .check = ValueCheck::kExistingFile},
+    OptionEntry{
+        .names = "-m,--module",
+        .help = "Module file for the laser; default: the scene's \"module\", else the built-in module",
+        .field = &Options::module_path,
+        .check = ValueCheck::kExistingFile},
+    OptionEntry{.names = "--plugin",
+                .help = "Plug-in library; default: the one beside this program",
+                .field = &Options::plugin_path},
+    OptionEntry{.names = "--seed", .help = "Random seed, instead of the scene's", .field = &Options::seed},
+    OptionEntry{.names = "--frames",
+                .help = "Number of frames, instead of the scene's",
+                .field = &Options::frames,
+                .check = ValueCheck::kRange,
+                .low = 1,
+                .high = kMaxFrame},
+    OptionEntry{.names = "--png", .help = "Picture file (PNG)", .field = &Options::png_path},
+    OptionEntry{.names = "--no-png", .help = "Write no picture", .field = ClearsText{&Options::png_path}},
+    OptionEntry{.names = "--png-frame",
+                .help = "Frame whose draw list the picture shows; default: the last frame that drew anything",
+                .field = &Options::png_frame,
+                .check = ValueCheck::kRange,
+                .low = 0,
+                .high = kMaxFrame},
+    OptionEntry{
         .names = "--events", .help = "Event log: one JSON object per line", .field = &Options::events_path},
-    OptionSpec{.names = "--events-draw",
-               .help = "Put every draw call in the event log too",
-               .field = &Options::events_draw},
-    OptionSpec{
+    OptionEntry{.names = "--events-draw",
+                .help = "Put every draw call in the event log too",
+                .field = &Options::events_draw},
+    OptionEntry{
         .names = "--html",
         .help = "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables",
         .field = &Options::html_path},
-    OptionSpec{.names = "--save-game",
-               .help = "Saved game to write",
-               .field = &Options::save_game_path,
-               .needs = "--at"},
-    OptionSpec{.names = "--at",
-               .help = "Frame to save at (before its shots)",
-               .field = &Options::save_at,
-               .check = ValueCheck::kRange,
-               .low = 0,
-               .high = kMaxFrame,
-               .needs = "--save-game"},
-    OptionSpec{.names = "--load-game",
-               .help = "Saved game to go on from",
-               .field = &Options::load_game_path,
-               .check = ValueCheck::kExistingFile},
-    OptionSpec{
+    OptionEntry{.names = "--save-game",
+                .help = "Saved game to write",
+                .field = &Options::save_game_path,
+                .needs = "--at"},
+    OptionEntry{.names = "--at",
+                .help = "Frame to save at (before its shots)",
+                .field = &Options::save_at,
+                .check = ValueCheck::kRange,
+                .low = 0,
+                .high = kMaxFrame,
+                .needs = "--save-game"},
+    OptionEntry{.names = "--load-game",
+                .help = "Saved game to go on from",
+                .field = &Options::load_game_path,
+                .check = ValueCheck::kExistingFile},
+    OptionEntry{
         .names = "--set",
         .help = "Set a parameter after the module file, as a module-file line would (key=value; repeatable)",
         .field = &Options::settings},
-    OptionSpec{.names = "--expect",
-               .help = "A goal the run must meet, judged after it: \"crate destroyed_by 2s\", \"explosions "
-                       "<= 40\", \"mirror survives\" (repeatable; a failed goal exits 3)",
-               .field = &Options::expect},
-    OptionSpec{.names = "--verbose",
-               .help = "Show the engine's console lines on stderr",
-               .field = &Options::verbose},
-    OptionSpec{.names = "--describe",
-               .help = "Describe every parameter, or only KEY: what it does, unit, default, range; and exit",
-               .field = &Options::describe},
-    OptionSpec{.names = "--seeds",
-               .help = "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table",
-               .field = &Options::seeds,
-               .child = ToChild::kSweepOnly},
-    OptionSpec{
+    OptionEntry{.names = "--expect",
+                .help = "A goal the run must meet, judged after it: \"crate destroyed_by 2s\", \"explosions "
+                        "<= 40\", \"mirror survives\" (repeatable; a failed goal exits 3)",
+                .field = &Options::expect},
+    OptionEntry{.names = "--verbose",
+                .help = "Show the engine's console lines on stderr",
+                .field = &Options::verbose},
+    OptionEntry{.names = "--describe",
+                .help = "Describe every parameter, or only KEY: what it does, unit, default, range; and exit",
+                .field = &Options::describe},
+    OptionEntry{.names = "--seeds",
+                .help = "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table",
+                .field = &Options::seeds,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{
         .names = "--sweep",
         .help =
             "Run each value of a parameter (key=v1,v2,...; repeatable: every combination); ends in a table",
         .field = &Options::sweeps,
         .child = ToChild::kSweepOnly},
-    OptionSpec{.names = "--jobs",
-               .help = "Runs of a sweep at once; default: one per core",
-               .field = &Options::jobs,
-               .check = ValueCheck::kRange,
-               .low = 1,
-               .high = kMaxJobs,
-               .child = ToChild::kSweepOnly},
-    OptionSpec{.names = "--time-limit",
-               .help =
-                   "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
-                   "(default: 300)",
-               .field = &Options::time_limit,
-               .check = ValueCheck::kRange,
-               .low = 1,
-               .high = kMaxTimeLimit,
-               .child = ToChild::kSweepOnly},
-    OptionSpec{.names = "--table",
-               .help = "Write the sweep's table as csv or json: --table csv|json FILE",
-               .field = FormatAndPath{&Options::table_format, &Options::table_path},
-               .check = ValueCheck::kTableFormat,
-               .child = ToChild::kSweepOnly},
-    OptionSpec{.names = "--rank",
-               .help =
-                   "Rank a sweep's variants of equal goal pass rate by a figure of its table, highest mean "
-                   "first, or lowest with FIGURE:low",
-               .field = &Options::rank,
-               .child = ToChild::kSweepOnly},
-    OptionSpec{.names = "--figures",
-               .help = "Print the run's figures as one JSON line instead of the summary",
-               .field = &Options::figures,
-               .group = ""},
-    OptionSpec{.names = "--worker",
-               .help = "Run the argument vectors that come on stdin, a run each, and answer on stdout (a "
-                       "sweep's worker)",
-               .field = &Options::worker,
-               .group = "",
-               .child = ToChild::kSweepOnly},
-    OptionSpec{
+    OptionEntry{.names = "--jobs",
+                .help = "Runs of a sweep at once; default: one per core",
+                .field = &Options::jobs,
+                .check = ValueCheck::kRange,
+                .low = 1,
+                .high = kMaxJobs,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--time-limit",
+                .help =
+                    "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
+                    "(default: 300)",
+                .field = &Options::time_limit,
+                .check = ValueCheck::kRange,
+                .low = 1,
+                .high = kMaxTimeLimit,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--table",
+                .help = "Write the sweep's table as csv or json: --table csv|json FILE",
+                .field = FormatAndPath{&Options::table_format, &Options::table_path},
+                .check = ValueCheck::kTableFormat,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--rank",
+                .help =
+                    "Rank a sweep's variants of equal goal pass rate by a figure of its table, highest mean "
+                    "first, or lowest with FIGURE:low",
+                .field = &Options::rank,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--figures",
+                .help = "Print the run's figures as one JSON line instead of the summary",
+                .field = &Options::figures,
+                .group = ""},
+    OptionEntry{.names = "--worker",
+                .help = "Run the argument vectors that come on stdin, a run each, and answer on stdout (a "
+                        "sweep's worker)",
+                .field = &Options::worker,
+                .group = "",
+                .child = ToChild::kSweepOnly},
+    OptionEntry{
         .names = "--compare",
         .help =
             "Run a second module file on the same scene and seed: one picture with both, a summary of both",
         .field = &Options::compare_module,
         .check = ValueCheck::kExistingFile},
-    OptionSpec{.names = "--watch",
-               .help =
-                   "After the run, run again whenever the scene or module file changes, and say what moved; "
-                   "Ctrl-C ends",
-               .field = &Options::watch},
-    OptionSpec{.names = "--print-params",
-               .help = "List the laser's parameters and exit",
-               .field = &Options::print_params},
-    OptionSpec{
+    OptionEntry{.names = "--watch",
+                .help =
+                    "After the run, run again whenever the scene or module file changes, and say what moved; "
+                    "Ctrl-C ends",
+                .field = &Options::watch},
+    OptionEntry{.names = "--print-params",
+                .help = "List the laser's parameters and exit",
+                .field = &Options::print_params},
+    OptionEntry{
         .names = "--save-module",
         .help = "Save the laser's parameters as a module file (the old file is backed up first) and exit",
         .field = &Options::save_module_path},
-    OptionSpec{
+    OptionEntry{
         .names = "--test-fail-alloc",
         .help = "For testing: the Nth tracked allocation of the run fails (0: none); prints the run's counts",
         .field = &Options::fail_allocation,
         .check = ValueCheck::kNonNegative,
         .group = "Testing"},
-    OptionSpec{
+    OptionEntry{
         .names = "--test-fail-entity",
         .help = "For testing: the Nth entity creation of the run fails (0: none); prints the run's counts",
         .field = &Options::fail_entity,
         .check = ValueCheck::kNonNegative,
         .group = "Testing"},
-    OptionSpec{.names = "--test-crash",
-               .help = "For testing: the run crashes before it starts",
-               .field = &Options::test_crash,
-               .group = ""},
+    OptionEntry{.names = "--test-crash",
+                .help = "For testing: the run crashes before it starts",
+                .field = &Options::test_crash,
+                .group = ""},
 };
 
-std::vector<std::string> Names(const OptionSpec& spec) {
+std::vector<std::string> Names(const OptionEntry& entry) {
   std::vector<std::string> names;
-  std::istringstream list(spec.names);
+  std::istringstream list(entry.names);
   for (std::string name; std::getline(list, name, ',');) names.push_back(name);
   return names;
 }
 
 }  // namespace
 
-std::span<const OptionSpec> OptionTable() {
+std::span<const OptionEntry> OptionTable() {
   return kOptions;
 }
 
-bool IsPositional(const OptionSpec& spec) {
-  return spec.names[0] != '-';
+bool IsPositional(const OptionEntry& entry) {
+  return entry.names[0] != '-';
 }
 
-std::string LongName(const OptionSpec& spec) {
-  const std::vector<std::string> names = Names(spec);
+std::string LongName(const OptionEntry& entry) {
+  const std::vector<std::string> names = Names(entry);
   return names.back();  // the long name is written last
 }
 
 std::vector<std::string> OptionSpellings() {
   std::vector<std::string> spellings;
-  for (const OptionSpec& spec : kOptions) {
-    if (IsPositional(spec)) continue;
-    for (const std::string& name : Names(spec)) spellings.push_back(name);
+  for (const OptionEntry& entry : kOptions) {
+    if (IsPositional(entry)) continue;
+    for (const std::string& name : Names(entry)) spellings.push_back(name);
   }
   return spellings;
 }

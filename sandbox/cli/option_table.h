@@ -44,7 +44,7 @@ enum class ToChild {
   kSweepOnly,  // read by the sweep itself (or a worker of it), never by a run
 };
 
-struct OptionSpec {
+struct OptionEntry {
   const char* names;  // as the parser spells them: "-m,--module"; a name without dashes is positional
   const char* help;
   OptionField field;
@@ -56,11 +56,11 @@ struct OptionSpec {
   ToChild child = ToChild::kPassedOn;
 };
 
-std::span<const OptionSpec> OptionTable();
+std::span<const OptionEntry> OptionTable();
 
 // The name an option is called by in messages and argument vectors: "--module"; a positional's own.
-std::string LongName(const OptionSpec& spec);
-bool IsPositional(const OptionSpec& spec);
+std::string LongName(const OptionEntry& entry);
+bool IsPositional(const OptionEntry& entry);
 // Every spelling of every option with its dashes ("-m", "--module").
 std::vector<std::string> OptionSpellings();
 

@@ -25,8 +25,8 @@ bool NeedsDensityMap(const RunPicture& picture) {
 }
 
 void DrawDensityMap(Canvas& canvas, const MapView& view, const RunPicture& picture) {
-  const int top = static_cast<int>(view.Spec().top);
-  const int height = static_cast<int>(view.Spec().height);
+  const int top = static_cast<int>(view.Layout().top);
+  const int height = static_cast<int>(view.Layout().height);
   std::vector<std::uint32_t> counts(static_cast<std::size_t>(kPanelWidth) * height, 0);
   std::uint32_t most = 0;
   for (const auto& [id, points] : picture.paths) {

@@ -48,7 +48,7 @@ void DrawScaleBar(Canvas& canvas, const MapView& view) {
   const float length = ScaleBarLength(view.UnitsAcross());
   const float right = kCameraWidth + kPanelWidth - 12.0f;
   const float left = right - length * view.Scale();
-  const float y = view.Spec().top + view.Spec().height - 14.0f;
+  const float y = view.Layout().top + view.Layout().height - 14.0f;
   canvas.Segment(left, y, right, y, 2.0f, kText);
   canvas.Segment(left, y - 4, left, y + 4, 1.5f, kText);
   canvas.Segment(right, y - 4, right, y + 4, 1.5f, kText);

@@ -24,7 +24,7 @@ float Coordinate(const D3DXVECTOR3& p, Axis axis) {
   return p.z;
 }
 
-MapView::MapView(const MapViewSpec& spec, const Scene& scene) : spec_(spec) {
+MapView::MapView(const MapViewLayout& layout, const Scene& scene) : layout_(layout) {
   for (const Shape& s : scene.geometry) {
     if (s.kind == ShapeKind::Box) {
       Include(s.a);
@@ -34,7 +34,7 @@ MapView::MapView(const MapViewSpec& spec, const Scene& scene) : spec_(spec) {
     }
   }
   for (const Target& t : scene.targets) {
-    if (!spec_.frames_target_boxes) {
+    if (!layout_.frames_target_boxes) {
       Include(t.position);
       continue;
     }
@@ -59,7 +59,7 @@ void MapView::Fit() {
   if (!(lo_across_ <= hi_across_)) lo_across_ = hi_across_ = lo_up_ = hi_up_ = 0.0f;
   const float across = std::max(hi_across_ - lo_across_, 1.0f) * 1.1f;
   const float up = std::max(hi_up_ - lo_up_, 1.0f) * 1.1f;
-  scale_ = std::min((kPanelWidth - 8) / across, (spec_.height - 8) / up);
+  scale_ = std::min((kPanelWidth - 8) / across, (layout_.height - 8) / up);
   mid_across_ = (lo_across_ + hi_across_) * 0.5f;
   mid_up_ = (lo_up_ + hi_up_) * 0.5f;
 }
@@ -69,12 +69,12 @@ float MapView::UnitsAcross() const {
 }
 
 float MapView::UnitsUp() const {
-  return (mid_up_ + spec_.height * 0.5f / scale_) - (mid_up_ - spec_.height * 0.5f / scale_);
+  return (mid_up_ + layout_.height * 0.5f / scale_) - (mid_up_ - layout_.height * 0.5f / scale_);
 }
 
 bool MapView::Contains(Pixel p) const {
-  return p.x >= kCameraWidth && p.x < kCameraWidth + kPanelWidth && p.y >= spec_.top &&
-         p.y < spec_.top + spec_.height;
+  return p.x >= kCameraWidth && p.x < kCameraWidth + kPanelWidth && p.y >= layout_.top &&
+         p.y < layout_.top + layout_.height;
 }
 
 namespace {
@@ -82,9 +82,9 @@ namespace {
 constexpr std::uint8_t kAbsorbingFlag = 0x04;
 
 // The remaining axis, the one the view looks along.
-Axis Depth(const MapViewSpec& spec) {
+Axis Depth(const MapViewLayout& layout) {
   for (const Axis axis : {Axis::X, Axis::Y, Axis::Z}) {
-    if (axis != spec.across && axis != spec.up) return axis;
+    if (axis != layout.across && axis != layout.up) return axis;
   }
   return Axis::Z;
 }
@@ -100,7 +100,7 @@ void Outline(Canvas& canvas, Pixel a, Pixel b, const Rgba& c) {
 // (the top view's floors and ceilings) are the panel itself.
 void PlaneHoldingDepth(Canvas& canvas, const MapView& view, const Shape& plane, const Rgba& c) {
   const D3DXVECTOR3 n = Unit(plane.a);
-  if (std::fabs(Coordinate(n, Depth(view.Spec()))) > 0.01f) return;
+  if (std::fabs(Coordinate(n, Depth(view.Layout()))) > 0.01f) return;
   const float length = std::sqrt(vec3::Dot(plane.a, plane.a));
   const float d = plane.offset / length;
   const float across = view.Across(n) * d;
@@ -134,7 +134,7 @@ void DrawShape(Canvas& canvas, const MapView& view, const Shape& s) {
       const Pixel b = view.At(s.corners[(i + 1) % 4]);
       canvas.Segment(a.x, a.y, b.x, b.y, 2.0f, edge);
     }
-  } else if (view.Spec().planes == PlaneLines::HoldingDepth) {
+  } else if (view.Layout().planes == PlaneLines::HoldingDepth) {
     PlaneHoldingDepth(canvas, view, s, edge);
   } else {
     LevelPlane(canvas, view, s, edge);
@@ -158,11 +158,11 @@ const Rgba& ShotColor(const RunPicture& picture, std::uint32_t beam_id) {
 
 // A path in its shot's color; marked, with a dot every kTickFrames frames so speed shows.
 void DrawPath(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& points, const Rgba& c) {
-  const bool ticks = view.Spec().marks_paths;
+  const bool ticks = view.Layout().marks_paths;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const Pixel a = view.At(points[i - 1]);
     const Pixel b = view.At(points[i]);
-    canvas.Segment(a.x, a.y, b.x, b.y, view.Spec().path_width, c);
+    canvas.Segment(a.x, a.y, b.x, b.y, view.Layout().path_width, c);
     if (ticks && i % kTickFrames == 0) canvas.Disc(b.x, b.y, 1.8f, Rgba{c.r, c.g, c.b, 1.0f}, false);
   }
 }
@@ -186,7 +186,8 @@ void DrawExitArrow(Canvas& canvas, const MapView& view, const std::vector<D3DXVE
     if (!(length > 0.0f)) continue;
     const float dx = (to.x - from.x) / length, dy = (to.y - from.y) / length;
     const float ex = std::clamp(tip.x, kCameraWidth + 2.0f, kCameraWidth + kPanelWidth - 2.0f);
-    const float ey = std::clamp(tip.y, view.Spec().top + 2.0f, view.Spec().top + view.Spec().height - 2.0f);
+    const float ey =
+        std::clamp(tip.y, view.Layout().top + 2.0f, view.Layout().top + view.Layout().height - 2.0f);
     const Rgba solid{c.r, c.g, c.b, 1.0f};
     canvas.Segment(ex, ey, ex - dx * 9 - dy * 5, ey - dy * 9 + dx * 5, 2.0f, solid);
     canvas.Segment(ex, ey, ex - dx * 9 + dy * 5, ey - dy * 9 - dx * 5, 2.0f, solid);
@@ -202,7 +203,7 @@ void DrawPaths(Canvas& canvas, const MapView& view, const RunPicture& picture) {
   for (const auto& [id, points] : picture.paths) {
     const Rgba& color = ShotColor(picture, id);
     DrawPath(canvas, view, points, color);
-    if (view.Spec().marks_paths) DrawExitArrow(canvas, view, points, color);
+    if (view.Layout().marks_paths) DrawExitArrow(canvas, view, points, color);
   }
 }
 
@@ -231,9 +232,9 @@ void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const 
     const Pixel at = view.At(s.position);
     canvas.Disc(at.x, at.y, 3.0f, kShooter, false);
   }
-  const char* caption = view.Spec().caption;
+  const char* caption = view.Layout().caption;
   if (caption != nullptr)
-    DrawText(canvas, kCameraWidth + 6.0f, view.Spec().top + 4.0f, caption, kLabelSize, kText);
+    DrawText(canvas, kCameraWidth + 6.0f, view.Layout().top + 4.0f, caption, kLabelSize, kText);
 }
 
 }  // namespace sandbox

@@ -23,7 +23,7 @@ enum class PlaneLines {
 };
 
 // One view: its axes, its rows of the panel, and what it draws beyond what both views draw.
-struct MapViewSpec {
+struct MapViewLayout {
   Axis across;
   Axis up;
   float top;                 // first row of the panel it takes
@@ -35,24 +35,24 @@ struct MapViewSpec {
   const char* caption;  // written in the view's top left corner; null for none
 };
 
-inline constexpr MapViewSpec kTopView{.across = Axis::X,
-                                      .up = Axis::Z,
-                                      .top = 0.0f,
-                                      .height = kTopViewHeight,
-                                      .frames_target_boxes = false,
-                                      .path_width = 1.2f,
-                                      .marks_paths = true,
-                                      .planes = PlaneLines::HoldingDepth,
-                                      .caption = nullptr};
-inline constexpr MapViewSpec kSideView{.across = Axis::X,
-                                       .up = Axis::Y,
-                                       .top = kTopViewHeight,
-                                       .height = kPictureHeight - kTopViewHeight,
-                                       .frames_target_boxes = true,
-                                       .path_width = 1.0f,
-                                       .marks_paths = false,
-                                       .planes = PlaneLines::Level,
-                                       .caption = "side view (x across, y up)"};
+inline constexpr MapViewLayout kTopView{.across = Axis::X,
+                                        .up = Axis::Z,
+                                        .top = 0.0f,
+                                        .height = kTopViewHeight,
+                                        .frames_target_boxes = false,
+                                        .path_width = 1.2f,
+                                        .marks_paths = true,
+                                        .planes = PlaneLines::HoldingDepth,
+                                        .caption = nullptr};
+inline constexpr MapViewLayout kSideView{.across = Axis::X,
+                                         .up = Axis::Y,
+                                         .top = kTopViewHeight,
+                                         .height = kPictureHeight - kTopViewHeight,
+                                         .frames_target_boxes = true,
+                                         .path_width = 1.0f,
+                                         .marks_paths = false,
+                                         .planes = PlaneLines::Level,
+                                         .caption = "side view (x across, y up)"};
 
 inline constexpr int kTickFrames = 10;
 // Above this many explosions each is a faint dot instead of a glow sized by its damage.
@@ -66,14 +66,14 @@ struct Pixel {
 // with the aspect kept.
 class MapView {
  public:
-  MapView(const MapViewSpec& spec, const Scene& scene);
+  MapView(const MapViewLayout& layout, const Scene& scene);
 
-  const MapViewSpec& Spec() const { return spec_; }
-  float Across(const D3DXVECTOR3& p) const { return Coordinate(p, spec_.across); }
-  float Up(const D3DXVECTOR3& p) const { return Coordinate(p, spec_.up); }
+  const MapViewLayout& Layout() const { return layout_; }
+  float Across(const D3DXVECTOR3& p) const { return Coordinate(p, layout_.across); }
+  float Up(const D3DXVECTOR3& p) const { return Coordinate(p, layout_.up); }
   Pixel At(const D3DXVECTOR3& p) const { return {X(Across(p)), Y(Up(p))}; }
   float X(float across) const { return kCameraWidth + kPanelWidth * 0.5f + (across - mid_across_) * scale_; }
-  float Y(float up) const { return spec_.top + spec_.height * 0.5f - (up - mid_up_) * scale_; }
+  float Y(float up) const { return layout_.top + layout_.height * 0.5f - (up - mid_up_) * scale_; }
   float Scale() const { return scale_; }  // pixels per scene unit, both ways
   // The scene units the view's part of the panel spans.
   float UnitsAcross() const;
@@ -85,7 +85,7 @@ class MapView {
   void Include(const D3DXVECTOR3& p);
   void Fit();
 
-  MapViewSpec spec_;
+  MapViewLayout layout_;
   float lo_across_ = std::numeric_limits<float>::max();
   float hi_across_ = std::numeric_limits<float>::lowest();
   float lo_up_ = std::numeric_limits<float>::max();

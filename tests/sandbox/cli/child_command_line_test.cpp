@@ -125,11 +125,11 @@ std::map<std::string, std::vector<std::string>> Samples(const std::string& modul
 
 TEST_F(ChildCommandLineTest, EveryOptionReachesASweepsChildRunsOrTheSweepRefusesIt) {
   const auto samples = Samples(module_, game_);
-  for (const sandbox::OptionSpec& spec : sandbox::OptionTable()) {
-    const std::string name = sandbox::LongName(spec);
+  for (const sandbox::OptionEntry& entry : sandbox::OptionTable()) {
+    const std::string name = sandbox::LongName(entry);
     SCOPED_TRACE(name);
-    if (spec.child == sandbox::ToChild::kSweepOnly) continue;
-    if (sandbox::IsPositional(spec)) {
+    if (entry.child == sandbox::ToChild::kSweepOnly) continue;
+    if (sandbox::IsPositional(entry)) {
       ExpectRoundTrip({"--sweep", "damage=1,2", scene_});
       continue;
     }

@@ -32,9 +32,9 @@ TEST(DensityMapTest, PixelsPassedMoreOftenAreHotter) {
   picture.paths[1].assign(100, busy);
   picture.paths[2].assign(3, quiet);
   picture.paths[3].push_back({1e30f, 0, 1e30f});  // outside the view: not counted, no crash
-  for (const auto* spec : {&sandbox::kTopView, &sandbox::kSideView}) {
-    SCOPED_TRACE(spec->caption == nullptr ? "top view" : "side view");
-    const MapView view(*spec, scene);
+  for (const auto* layout : {&sandbox::kTopView, &sandbox::kSideView}) {
+    SCOPED_TRACE(layout->caption == nullptr ? "top view" : "side view");
+    const MapView view(*layout, scene);
     Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
     sandbox::DrawDensityMap(canvas, view, picture);
     EXPECT_EQ(CountChanged(canvas, {0, 0, sandbox::kPictureWidth, sandbox::kPictureHeight}), 2);

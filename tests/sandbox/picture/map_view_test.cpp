@@ -16,7 +16,7 @@ namespace {
 
 using sandbox::Canvas;
 using sandbox::MapView;
-using sandbox::MapViewSpec;
+using sandbox::MapViewLayout;
 using sandbox::Pixel;
 using sandbox::Scene;
 
@@ -24,7 +24,7 @@ constexpr float kTolerance = 1e-3f;
 
 const struct ViewCase {
   const char* name;
-  const MapViewSpec& spec;
+  const MapViewLayout& layout;
   D3DXVECTOR3 up;     // a scene unit along the view's up axis
   D3DXVECTOR3 depth;  // and along the axis it looks along
   float centre_row;   // the middle of its rows of the panel
@@ -52,7 +52,7 @@ TEST(MapViewTest, PointMapsAlongTheViewsAxesAboutTheFramingsMiddle) {
   const D3DXVECTOR3 middle{0, 0, 0};
   for (const ViewCase& v : kViews) {
     SCOPED_TRACE(v.name);
-    const MapView view(v.spec, scene);
+    const MapView view(v.layout, scene);
     const Pixel centre = view.At(middle);
     EXPECT_NEAR(centre.x, sandbox::kCameraWidth + sandbox::kPanelWidth * 0.5f, kTolerance);
     EXPECT_NEAR(centre.y, v.centre_row, kTolerance);
@@ -87,8 +87,8 @@ TEST(MapViewTest, FramingSkipsPointsThatAreNotFinite) {
   const Scene odd = ShootersAt({{-3, -3, -3}, {3, 3, 3}, {inf, 0, 0}, {0, nan, nan}, {-inf, 1, 1}});
   for (const ViewCase& v : kViews) {
     SCOPED_TRACE(v.name);
-    const MapView a(v.spec, plain);
-    const MapView b(v.spec, odd);
+    const MapView a(v.layout, plain);
+    const MapView b(v.layout, odd);
     EXPECT_EQ(a.Scale(), b.Scale());
     EXPECT_EQ(a.At({1, 2, 3}).x, b.At({1, 2, 3}).x);
     EXPECT_EQ(a.At({1, 2, 3}).y, b.At({1, 2, 3}).y);
@@ -117,7 +117,7 @@ TEST(MapViewTest, ShooterIsDrawnAtItsPointInEachView) {
   for (const ViewCase& v : kViews) {
     SCOPED_TRACE(v.name);
     Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
-    const MapView view(v.spec, scene);
+    const MapView view(v.layout, scene);
     sandbox::DrawMapView(canvas, view, scene, {});
     const Pixel at = view.At(scene.shooters[2].position);
     EXPECT_GT(canvas.ColorAt(static_cast<int>(at.x), static_cast<int>(at.y)).r, 0.9f);
@@ -132,7 +132,7 @@ std::vector<float> Footprint(const ViewCase& v, const std::vector<sandbox::Explo
   Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
   sandbox::RunPicture picture;
   picture.explosions = explosions;
-  const MapView view(v.spec, scene);
+  const MapView view(v.layout, scene);
   sandbox::DrawMapView(canvas, view, scene, picture);
   const Pixel centre = view.At({0, 0, 0});
   const int cx = static_cast<int>(centre.x), cy = static_cast<int>(centre.y);
