@@ -3,6 +3,8 @@
 
 #include "platform.h"
 
+#include "../engine/random_name.h"
+
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -34,36 +36,14 @@ bool g_output_fails = false;
 // The exclusive create is what makes a name someone else took harmless: a name need only be
 // hard to guess ahead and unlikely to meet another writer's.
 constexpr int kNameAttempts = 100;
-constexpr int kNameLetters = 6;
-
-std::uint64_t Mix(std::uint64_t x) {  // splitmix64's finaliser
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
-
-// Writes path, a dot and kNameLetters random letters or digits into out; false when that does
-// not fit in size bytes.
+// Path, a dot and random letters or digits, as the backup copy's name.
 bool RandomNameBeside(const char* path, char* out, std::size_t size) {
-  static std::atomic<std::uint64_t> counter{0};
-  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 #if defined(_WIN32)
   const std::uint64_t process = GetCurrentProcessId();
 #else
   const auto process = static_cast<std::uint64_t>(getpid());
 #endif
-  std::uint64_t bits =
-      Mix(now ^ Mix(process ^ Mix(counter.fetch_add(1) ^ reinterpret_cast<std::uintptr_t>(&now))));
-  static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-  const std::size_t length = std::strlen(path);
-  if (length + 1 + kNameLetters >= size) return false;
-  std::memcpy(out, path, length);
-  out[length] = '.';
-  for (int i = 0; i < kNameLetters; ++i, bits /= sizeof(kLetters) - 1)
-    out[length + 1 + i] = kLetters[bits % (sizeof(kLetters) - 1)];
-  out[length + 1 + kNameLetters] = '\0';
-  return true;
+  return random_name::Beside(path, process, out, size);
 }
 
 #if defined(_WIN32)
