@@ -10,8 +10,10 @@
 #include "cli/child_command_line.h"
 #include "cli/exit_codes.h"
 #include "run/goal_verdicts.h"
+#include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/run_pool.h"
+#include "studies/sweep_check.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
 
@@ -35,6 +37,17 @@ std::vector<std::string> ChildArguments(const Options& options, const std::vecto
   child.png_path.clear();
   child.figures = true;
   return ChildCommandLine(child);
+}
+
+// What the sweep's values are checked against: its scene, module file, plug-in and settings.
+RunRequest CheckRequest(const Options& options, const std::string& program) {
+  RunRequest request;
+  request.scene_path = options.scene_path;
+  request.module_path = options.module_path;
+  request.plugin_path =
+      options.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.plugin_path;
+  request.settings = options.settings;
+  return request;
 }
 
 // A fresh folder for the workers' files, for this user alone.
@@ -145,6 +158,10 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   if (!ReadGoals({}, "", options.expect, nullptr, goals, error) ||
       (!options.rank.empty() && !CheckRankFigure(options.rank, error))) {
     return ended(OutcomeKind::BadInput, error);
+  }
+  if (std::optional<Outcome> refused = CheckSweepValues(CheckRequest(options, program), options.sweeps)) {
+    for (const std::string& message : refused->messages) teller.Message(message);
+    return Outcome{refused->kind, teller.TakeMessages()};
   }
   std::vector<Job> jobs;
   for (std::size_t v = 0; v < plan.variants.size(); ++v) {

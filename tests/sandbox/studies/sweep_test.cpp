@@ -214,14 +214,28 @@ TEST_F(SweepTest, InterruptedSweepLeavesNoProcessAndNoFolder) {
 #endif
 }
 
-TEST_F(SweepTest, FailingRunEndsTheSweepWithItsMessage) {
-  sandbox::Options options = BaseOptions();
-  options.sweeps = {"damage=5,lots"};
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);
-  EXPECT_NE(err.str().find("--set:1: bad number 'lots' for damage"), std::string::npos) << err.str();
-  EXPECT_TRUE(out.str().empty()) << out.str();
+// A key that is no parameter, or a value the reader refuses, is the sweep's own mistake: told
+// before any run (a run would crash here), naming the sweep and not a child's arguments.
+TEST_F(SweepTest, BadKeyOrValueIsRefusedBeforeAnyRunNamingTheSweep) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"dammage=5,10"},
+       "laser-sandbox: --sweep dammage=5,10: dammage is not a parameter; did you mean \"damage\"?\n"},
+      {{"damage=5,lots"}, "laser-sandbox: --sweep damage=5,lots: bad number 'lots' for damage\n"},
+      {{"damage=5", "deflects=1,2.5"},
+       "laser-sandbox: --sweep deflects=1,2.5: bad number '2.5' for deflects\n"},
+  };
+  for (const auto& [sweeps, message] : cases) {
+    SCOPED_TRACE(sweeps.back());
+    sandbox::Options options = BaseOptions();
+    options.sweeps = sweeps;
+    options.settings = {"deflect_rnd=2"};
+    options.test_crash = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);
+    EXPECT_EQ(err.str(), message);
+    EXPECT_TRUE(out.str().empty()) << out.str();
+  }
 }
 
 // A variant's value outside its range warns once, however many seeds run it; one in range is quiet.
