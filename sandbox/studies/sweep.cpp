@@ -16,6 +16,8 @@
 #include "studies/sweep_check.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
+#include "studies/sweep_table_files.h"
+#include "studies/sweep_table_terminal.h"
 
 namespace sandbox {
 namespace {
@@ -194,7 +196,7 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   if (!RankVariants(variants, options.rank, error)) return ended(OutcomeKind::BadInput, error);
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
-  WriteSweepTable(out, variants);
+  WriteSweepTable(out, variants, options.table_path);
   if (!options.table_path.empty()) {
     if (!WriteTableFile(options.table_path, options.table_format, variants, error)) {
       return ended(OutcomeKind::Failed, error);
