@@ -114,7 +114,9 @@ TEST_F(CompareSeedsTest, CommandLineRunsItAndRefusesWhatItCannotUse) {
     SCOPED_TRACE(arguments);
     EXPECT_EQ(RunProgram(dir_.Path(), arguments), sandbox::kExitUsage);
     if (message != nullptr) {
-      EXPECT_EQ(ReadFileBytes(dir_.File("err.txt")), message);
+      std::string err = ReadFileBytes(dir_.File("err.txt"));
+      std::erase(err, '\r');
+      EXPECT_EQ(err, message);
     }
   }
 }
