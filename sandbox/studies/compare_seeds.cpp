@@ -113,7 +113,10 @@ void WriteRow(std::ostream& out, const Row& row) {
   const std::optional<double> a = Mean(row.a, count_a);
   const std::optional<double> b = Mean(row.b, count_b);
   std::string difference = "-";
-  if (a && b) difference = (*b - *a > 0 ? "+" : "") + FigureNumber(*b - *a);
+  if (a && b) {
+    difference = *b > *a ? "+" : "";
+    difference += FigureNumber(*b - *a);
+  }
   out << std::setw(kColumnWidth) << MeanText(row.a) << std::setw(kColumnWidth) << MeanText(row.b)
       << std::setw(kColumnWidth) << difference << "  ";
   if (row.better == Better::kNeither) {
