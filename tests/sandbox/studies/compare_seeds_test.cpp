@@ -100,8 +100,9 @@ TEST_F(CompareSeedsTest, CommandLineRunsItAndRefusesWhatItCannotUse) {
   ASSERT_EQ(RunProgram(dir_.Path(), "--compare b.txt --seeds 1..2 --frames 20 --expect \"shots >= 1\""),
             sandbox::kExitOk)
       << ReadFileBytes(dir_.File("err.txt"));
-  EXPECT_EQ(ReadFileBytes(dir_.File("out.txt")).rfind("laser-sandbox compare over seeds 1..2 (2 seeds)\n", 0),
-            0u);
+  std::string out = ReadFileBytes(dir_.File("out.txt"));
+  std::erase(out, '\r');  // a Windows program's output is in text mode
+  EXPECT_EQ(out.rfind("laser-sandbox compare over seeds 1..2 (2 seeds)\n", 0), 0u) << out;
   EXPECT_FALSE(std::filesystem::exists(dir_.File("sandbox.png")))
       << "a comparison over seeds draws no picture";
   const std::pair<const char*, const char*> refused[] = {
