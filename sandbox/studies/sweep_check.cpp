@@ -1,8 +1,9 @@
 #include "studies/sweep_check.h"
 
-#include <cctype>
+#include <algorithm>
 #include <sstream>
 
+#include "../../_INCLUDE/zorModule.h"
 #include "formats/nearest_key.h"
 #include "formats/settings.h"
 #include "run/run.h"
@@ -50,16 +51,10 @@ std::vector<std::string> ParameterNames(const RunRequest& request) {
   return names;
 }
 
+// As the module-file reader takes a key: in any case.
 bool IsName(const std::string& key, const std::vector<std::string>& names) {
-  for (const std::string& name : names) {
-    if (name.size() != key.size()) continue;
-    bool same = true;  // the reader takes keys in any case
-    for (std::size_t i = 0; i < key.size() && same; ++i)
-      same = std::tolower(static_cast<unsigned char>(key[i])) ==
-             std::tolower(static_cast<unsigned char>(name[i]));
-    if (same) return true;
-  }
-  return false;
+  return std::any_of(names.begin(), names.end(),
+                     [&](const std::string& name) { return CompareKeys(name.c_str(), key.c_str()) == 0; });
 }
 
 Outcome Refused(const std::string& sweep, const std::string& message) {
