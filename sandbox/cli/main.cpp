@@ -19,7 +19,7 @@ int Main(int argc, char** argv) {
   }
   if (options.worker) return sandbox::RunWorker(sandbox::ParseCommandLine, argc > 0 ? argv[0] : nullptr);
   options.progress = Platform_IsTerminal(2) != 0;
-  if (!options.seeds.empty() || !options.sweeps.empty()) {
+  if (options.compare_module.empty() && (!options.seeds.empty() || !options.sweeps.empty())) {
     char program[4096];
     const std::string self = Platform_ProgramPath(program, sizeof program) != 0 ? program : argv[0];
     return sandbox::RunSweep(options, self, std::cout, std::cerr);

@@ -78,7 +78,8 @@ const std::array kOptions = {
                 .help = "Describe every parameter, or only KEY: what it does, unit, default, range; and exit",
                 .field = &Options::describe},
     OptionEntry{.names = "--seeds",
-                .help = "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table",
+                .help = "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table (with --compare: "
+                        "both module files over each seed)",
                 .field = &Options::seeds,
                 .child = ToChild::kSweepOnly},
     OptionEntry{
@@ -104,7 +105,8 @@ const std::array kOptions = {
                 .high = kMaxTimeLimit,
                 .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--table",
-                .help = "Write the sweep's table as csv or json: --table csv|json FILE",
+                .help = "Write the sweep's table as csv (a row per variant, a column per figure's mean, min "
+                        "and max) or json (every value with its seed): --table csv|json FILE",
                 .field = FormatAndPath{&Options::table_format, &Options::table_path},
                 .check = ValueCheck::kTableFormat,
                 .child = ToChild::kSweepOnly},
@@ -127,14 +129,15 @@ const std::array kOptions = {
     OptionEntry{
         .names = "--compare",
         .help =
-            "Run a second module file on the same scene and seed: one picture with both, a summary of both",
+            "Run a second module file on the same scene and seed: one picture with both, a summary of both; "
+            "with --seeds, both over each seed: the means, B - A and the seeds B is ahead in",
         .field = &Options::compare_module,
         .check = ValueCheck::kExistingFile},
-    OptionEntry{.names = "--watch",
-                .help =
-                    "After the run, run again whenever the scene or module file changes, and say what moved; "
-                    "Ctrl-C ends",
-                .field = &Options::watch},
+    OptionEntry{
+        .names = "--watch",
+        .help = "After the run, run again whenever the scene or module file changes, and say what changed "
+                "in them and which figures moved; Ctrl-C ends",
+        .field = &Options::watch},
     OptionEntry{.names = "--print-params",
                 .help = "List the laser's parameters and exit",
                 .field = &Options::print_params},

@@ -32,7 +32,9 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
     // One kind of run at a time: a sweep, a comparison or a watch.
     {Rule::kNotWith, {"--watch"}, {"--seeds", "--sweep", "--compare"}},
-    {Rule::kNotWith, {"--compare"}, {"--seeds", "--sweep"}},
+    {Rule::kNotWith, {"--compare"}, {"--sweep"}},
+    // A comparison over seeds runs here, one run after another, and writes no table.
+    {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
     // A sweep's runs write a line of figures each and nothing else; --seeds sets every run's seed.
     {Rule::kNotWith,
      {"--seeds", "--sweep"},
@@ -41,8 +43,6 @@ const Refusal kRefusals[] = {
     // A comparison writes one picture and one page for both runs, and no other file; its summary
     // is the comparison.
     {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
-    // A comparison's summary has no place for goals yet.
-    {Rule::kNotWith, {"--compare"}, {"--expect"}},
     {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},

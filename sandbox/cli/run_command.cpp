@@ -13,7 +13,9 @@
 #include "run/run.h"
 #include "run/run_figures.h"
 #include "studies/compare.h"
+#include "studies/compare_seeds.h"
 #include "studies/sweep.h"
+#include "studies/sweep_plan.h"
 #include "studies/watch_loop.h"
 #include "studies/worker.h"
 
@@ -70,7 +72,21 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
 
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   StreamDiagnostics diagnostics(err);
-  return ExitCode(Compare(RequestOf(options, argv0), options.compare_module, out, diagnostics).kind);
+  Comparison comparison;
+  if (options.seeds.empty()) {
+    comparison = Compare(RequestOf(options, argv0), options.compare_module, out, diagnostics);
+  } else {
+    std::vector<std::uint32_t> seeds;
+    std::string error;
+    if (!ParseSeeds(options.seeds, seeds, error)) {
+      WriteMessage(err, error);
+      return kExitUsage;
+    }
+    comparison = CompareOverSeeds(RequestOf(options, argv0), options.compare_module, seeds, options.seeds,
+                                  out, diagnostics);
+  }
+  if (!comparison.outcome.Done()) return ExitCode(comparison.outcome.kind);
+  return ExitCodeOfGoals(comparison.goals_passed);
 }
 
 int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {

@@ -39,13 +39,14 @@ constexpr RunFigure kRunFigures[] = {
     {"reflections", [](const RunStats& s) { return s.reflections; }, nullptr, true, 2},
     {"explosions", [](const RunStats& s) { return s.explosions; }, nullptr, true, 1},
     {"damage messages", [](const RunStats& s) { return s.damage_messages; }, nullptr, true, 0},
-    {"peak live beams", [](const RunStats& s) { return Count(s.peak_live_beams); }, PeakDetail, true, 3},
+    {"peak live beams", [](const RunStats& s) { return Count(s.peak_live_beams); }, PeakDetail, true, 3,
+     Better::kLess},
     {"beams alive at end", [](const RunStats& s) { return Count(s.live_beams); }, nullptr, true, 0},
 };
 
 constexpr TargetFigure kTargetFigures[] = {
-    {"damage", [](const TargetState& t) { return t.damage_taken; }, true, 1},
-    {"health", [](const TargetState& t) -> std::int64_t { return t.health; }, false, 0},
+    {"damage", [](const TargetState& t) { return t.damage_taken; }, true, 1, Better::kMore},
+    {"health", [](const TargetState& t) -> std::int64_t { return t.health; }, false, 0, Better::kLess},
 };
 
 template <typename Figure>

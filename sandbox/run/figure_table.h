@@ -17,6 +17,9 @@ namespace sandbox {
 
 struct SummaryInfo;
 
+// Which way a figure is better, for "B is ahead" in a comparison over seeds.
+enum class Better { kNeither, kMore, kLess };
+
 struct RunFigure {
   const char* label;  // "peak live beams"
   std::int64_t (*read)(const RunStats& stats);
@@ -24,6 +27,7 @@ struct RunFigure {
   void (*detail)(std::ostream& out, const SummaryInfo& info, const RunStats& stats);
   bool compared;  // a row of the comparison's table
   int swept;      // place in a child's figures line and a sweep's table, from 1; 0: in neither
+  Better better = Better::kNeither;
 };
 
 // A figure of each target, labelled "<name> <target>" ("damage crate").
@@ -32,6 +36,7 @@ struct TargetFigure {
   std::int64_t (*read)(const TargetState& target);
   bool compared;
   int swept;
+  Better better = Better::kNeither;
 };
 
 // In the summary's order, which the comparison and the watch keep.

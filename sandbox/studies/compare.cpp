@@ -6,6 +6,7 @@
 #include "picture/picture.h"
 #include "report/report_writer.h"
 #include "run/figure_table.h"
+#include "run/goal_verdicts.h"
 #include "run/output_check.h"
 #include "run/run.h"
 #include "run/target_fate.h"
@@ -67,12 +68,12 @@ void WriteComparison(std::ostream& out, const RunTally& a, const RunTally& b, co
 
 }  // namespace
 
-Outcome Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
-                Diagnostics& diagnostics) {
+Comparison Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
+                   Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   const auto failed = [&teller](const std::string& message) {
     teller.Message(message);
-    return Outcome{OutcomeKind::Failed, teller.TakeMessages()};
+    return Comparison{Outcome{OutcomeKind::Failed, teller.TakeMessages()}, true};
   };
   // The picture and the page are written once, for both runs.
   std::string error;
@@ -82,7 +83,7 @@ Outcome Compare(const RunRequest& request, const std::string& module_b, std::ost
           error);
       checked != OutcomeKind::Done) {
     teller.Message(error);
-    return Outcome{checked, teller.TakeMessages()};
+    return {Outcome{checked, teller.TakeMessages()}, true};
   }
   RunResult runs[2];
   for (int side = 0; side < 2; ++side) {
@@ -97,7 +98,7 @@ Outcome Compare(const RunRequest& request, const std::string& module_b, std::ost
       Outcome outcome = runs[side].outcome;
       teller.Message(std::string("the run with ") + (side == 0 ? "module A" : "module B") + " failed");
       for (std::string& message : teller.TakeMessages()) outcome.messages.push_back(std::move(message));
-      return outcome;
+      return {outcome, true};
     }
   }
   if (!request.png_path.empty() &&
@@ -114,7 +115,12 @@ Outcome Compare(const RunRequest& request, const std::string& module_b, std::ost
     if (!WriteReportPage(request.html_path, runs[0].scene, pages, error)) return failed(error);
   }
   WriteComparison(out, runs[0].tally, runs[1].tally, request.png_path, request.html_path);
-  return {};
+  for (int side = 0; side < 2; ++side) {
+    if (runs[side].goals.empty()) continue;
+    out << (side == 0 ? "A " : "B ");
+    WriteGoalLines(out, runs[side].goals);
+  }
+  return {{}, AllPassed(runs[0].goals) && AllPassed(runs[1].goals)};
 }
 
 }  // namespace sandbox

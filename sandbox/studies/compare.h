@@ -11,9 +11,15 @@
 
 namespace sandbox {
 
+// How a comparison ended, and whether every goal of both sides passed.
+struct Comparison {
+  Outcome outcome;
+  bool goals_passed = true;
+};
+
 // Runs request with its module (A) and with module_b (B); the request's picture and page are
-// written once, for both. The comparison goes to out.
-Outcome Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
-                Diagnostics& diagnostics);
+// written once, for both. The comparison goes to out, each side's goals after it.
+Comparison Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
+                   Diagnostics& diagnostics);
 
 }  // namespace sandbox

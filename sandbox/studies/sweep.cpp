@@ -10,10 +10,14 @@
 #include "cli/child_command_line.h"
 #include "cli/exit_codes.h"
 #include "run/goal_verdicts.h"
+#include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/run_pool.h"
+#include "studies/sweep_check.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
+#include "studies/sweep_table_files.h"
+#include "studies/sweep_table_terminal.h"
 
 namespace sandbox {
 namespace {
@@ -35,6 +39,17 @@ std::vector<std::string> ChildArguments(const Options& options, const std::vecto
   child.png_path.clear();
   child.figures = true;
   return ChildCommandLine(child);
+}
+
+// What the sweep's values are checked against: its scene, module file, plug-in and settings.
+RunRequest CheckRequest(const Options& options, const std::string& program) {
+  RunRequest request;
+  request.scene_path = options.scene_path;
+  request.module_path = options.module_path;
+  request.plugin_path =
+      options.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.plugin_path;
+  request.settings = options.settings;
+  return request;
 }
 
 // A fresh folder for the workers' files, for this user alone.
@@ -146,6 +161,10 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
       (!options.rank.empty() && !CheckRankFigure(options.rank, error))) {
     return ended(OutcomeKind::BadInput, error);
   }
+  if (std::optional<Outcome> refused = CheckSweepValues(CheckRequest(options, program), options.sweeps)) {
+    for (const std::string& message : refused->messages) teller.Message(message);
+    return Outcome{refused->kind, teller.TakeMessages()};
+  }
   std::vector<Job> jobs;
   for (std::size_t v = 0; v < plan.variants.size(); ++v) {
     if (plan.seeds.empty()) {
@@ -177,7 +196,7 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   if (!RankVariants(variants, options.rank, error)) return ended(OutcomeKind::BadInput, error);
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
-  WriteSweepTable(out, variants);
+  WriteSweepTable(out, variants, options.table_path);
   if (!options.table_path.empty()) {
     if (!WriteTableFile(options.table_path, options.table_format, variants, error)) {
       return ended(OutcomeKind::Failed, error);

@@ -1,13 +1,8 @@
 #include "studies/sweep_table.h"
 
 #include <algorithm>
-#include <iomanip>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <sstream>
 
-#include "formats/file_bytes.h"
-#include "formats/json_text.h"
 #include "formats/nearest_key.h"
 #include "run/figure_table.h"
 
@@ -32,17 +27,11 @@ RankFigure RankOf(const std::string& rank) {
   return figure;
 }
 
-const FigureRow* FindRow(const std::vector<FigureRow>& rows, const std::string& name) {
-  for (const FigureRow& row : rows) {
-    if (row.name == name) return &row;
-  }
-  return nullptr;
-}
-
-FigureRow Row(std::string name, const std::vector<double>& values) {
+FigureRow Row(std::string name, const std::vector<double>& values, const std::vector<std::uint32_t>& seeds) {
   FigureRow row;
   row.name = std::move(name);
   row.values = values;
+  row.seeds = seeds;
   row.count = values.size();
   if (values.empty()) return row;
   double sum = 0;
@@ -53,69 +42,94 @@ FigureRow Row(std::string name, const std::vector<double>& values) {
   return row;
 }
 
-std::string Label(const VariantRuns& variant) {
-  std::string label;
-  for (const std::string& setting : variant.settings) label.append(label.empty() ? "" : " ").append(setting);
-  return label.empty() ? "(as the module file)" : label;
-}
-
-std::string Seeds(const VariantRuns& variant) {
-  std::string seeds;
-  for (const RunFigures& run : variant.runs)
-    seeds.append(seeds.empty() ? "" : ",").append(std::to_string(run.seed));
-  return seeds;
-}
-
-std::string Number(double value) {
-  std::ostringstream text;
-  text << std::setprecision(6) << value;
-  return text.str();
-}
-
-std::string Csv(const std::string& field) {
-  if (field.find_first_of(",\"\n") == std::string::npos) return field;
-  std::string quoted = "\"";
-  for (const char c : field) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-  return quoted + "\"";
-}
-
 }  // namespace
+
+const FigureRow* FindRow(const std::vector<FigureRow>& rows, const std::string& name) {
+  for (const FigureRow& row : rows) {
+    if (row.name == name) return &row;
+  }
+  return nullptr;
+}
 
 std::vector<FigureRow> TableRows(const VariantRuns& variant) {
   std::vector<FigureRow> rows;
+  std::vector<double> values;
+  std::vector<std::uint32_t> seeds;
+  const auto add = [&](const RunFigures& run, double value) {
+    values.push_back(value);
+    seeds.push_back(run.seed);
+  };
+  const auto row = [&](std::string name, bool partial = false) {
+    rows.push_back(Row(std::move(name), values, seeds));
+    rows.back().partial = partial;
+    values.clear();
+    seeds.clear();
+  };
   if (!variant.passed.empty()) {
-    std::vector<double> passed;
-    for (const bool pass : variant.passed) passed.push_back(pass ? 1.0 : 0.0);
-    rows.push_back(Row(kPassRate, passed));
+    for (std::size_t r = 0; r < variant.passed.size() && r < variant.runs.size(); ++r)
+      add(variant.runs[r], variant.passed[r] ? 1.0 : 0.0);
+    row(kPassRate);
   }
   const std::vector<const RunFigure*> run_figures = SweptRunFigures();
   for (std::size_t f = 0; f < run_figures.size(); ++f) {
-    std::vector<double> values;
     for (const RunFigures& run : variant.runs) {
-      if (f < run.values.size()) values.push_back(static_cast<double>(run.values[f]));
+      if (f < run.values.size()) add(run, static_cast<double>(run.values[f]));
     }
-    rows.push_back(Row(run_figures[f]->label, values));
+    row(run_figures[f]->label);
   }
   const std::vector<const TargetFigure*> target_figures = SweptTargetFigures();
   const std::size_t targets = variant.runs.empty() ? 0 : variant.runs.front().targets.size();
   for (std::size_t t = 0; t < targets; ++t) {
     const std::string& name = variant.runs.front().targets[t].name;
     for (std::size_t f = 0; f < target_figures.size(); ++f) {
-      std::vector<double> values;
       for (const RunFigures& run : variant.runs) {
         if (t < run.targets.size() && f < run.targets[t].values.size())
-          values.push_back(static_cast<double>(run.targets[t].values[f]));
+          add(run, static_cast<double>(run.targets[t].values[f]));
       }
-      rows.push_back(Row(std::string(target_figures[f]->name) + " " + name, values));
+      row(std::string(target_figures[f]->name) + " " + name);
     }
-    std::vector<double> destroyed;
     for (const RunFigures& run : variant.runs) {
-      if (t < run.targets.size() && run.targets[t].destroyed_at)
-        destroyed.push_back(*run.targets[t].destroyed_at);
+      if (t < run.targets.size() && run.targets[t].destroyed_at) add(run, *run.targets[t].destroyed_at);
     }
-    rows.push_back(Row("destroyed " + name + " (s)", destroyed));
+    row("destroyed " + name + " (s)", true);
   }
   return rows;
+}
+
+std::string SettingKey(const std::string& setting) {
+  return setting.substr(0, setting.find('='));
+}
+
+std::string SettingValue(const std::string& setting) {
+  const std::size_t eq = setting.find('=');
+  return eq == std::string::npos ? std::string() : setting.substr(eq + 1);
+}
+
+std::string SeedsText(const VariantRuns& variant) {
+  std::string text;
+  for (std::size_t r = 0; r < variant.runs.size();) {
+    std::size_t last = r;
+    while (last + 1 < variant.runs.size() && variant.runs[last + 1].seed == variant.runs[last].seed + 1)
+      ++last;
+    text.append(text.empty() ? "" : ",").append(std::to_string(variant.runs[r].seed));
+    if (last > r + 1) {
+      text.append("..").append(std::to_string(variant.runs[last].seed));
+    } else if (last == r + 1) {
+      text.append(",").append(std::to_string(variant.runs[last].seed));
+    }
+    r = last + 1;
+  }
+  return text;
+}
+
+std::vector<std::string> RowNames(const std::vector<VariantRuns>& variants) {
+  std::vector<std::string> names;
+  for (const VariantRuns& variant : variants) {
+    for (const FigureRow& row : TableRows(variant)) {
+      if (std::find(names.begin(), names.end(), row.name) == names.end()) names.push_back(row.name);
+    }
+  }
+  return names;
 }
 
 bool CheckRankFigure(const std::string& rank, std::string& error) {
@@ -175,74 +189,6 @@ bool RankVariants(std::vector<VariantRuns>& variants, const std::string& rank, s
   for (const std::size_t i : order) ranked.push_back(std::move(variants[i]));
   variants = std::move(ranked);
   return true;
-}
-
-void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants) {
-  for (std::size_t v = 0; v < variants.size(); ++v) {
-    const VariantRuns& variant = variants[v];
-    out << (v == 0 ? "" : "\n") << "variant " << v + 1 << ": " << Label(variant) << " ("
-        << variant.runs.size() << (variant.runs.size() == 1 ? " run" : " runs") << ", seeds "
-        << Seeds(variant) << ")\n";
-    if (!variant.passed.empty()) {
-      const auto passed = std::count(variant.passed.begin(), variant.passed.end(), true);
-      out << "  goals passed in " << passed << " of " << variant.passed.size() << " runs\n";
-    }
-    out << "  " << std::left << std::setw(28) << "" << std::right << std::setw(12) << "mean" << std::setw(12)
-        << "min" << std::setw(12) << "max"
-        << "\n";
-    for (const FigureRow& row : TableRows(variant)) {
-      out << "  " << std::left << std::setw(28) << row.name << std::right;
-      if (row.count == 0) {
-        out << std::setw(12) << "-"
-            << "  (in no run)\n";
-        continue;
-      }
-      out << std::setw(12) << Number(row.mean) << std::setw(12) << Number(row.min) << std::setw(12)
-          << Number(row.max);
-      if (row.count != variant.runs.size())
-        out << "  (in " << row.count << " of " << variant.runs.size() << " runs)";
-      out << "\n";
-    }
-  }
-}
-
-bool WriteTableFile(const std::string& path, const std::string& format,
-                    const std::vector<VariantRuns>& variants, std::string& error) {
-  std::ostringstream text;
-  if (format == "csv") {
-    text << "variant,settings,figure,runs,mean,min,max\n";
-    for (std::size_t v = 0; v < variants.size(); ++v) {
-      for (const FigureRow& row : TableRows(variants[v])) {
-        text << v + 1 << "," << Csv(Label(variants[v])) << "," << Csv(row.name) << "," << row.count << ",";
-        if (row.count > 0) text << Number(row.mean) << "," << Number(row.min) << "," << Number(row.max);
-        if (row.count == 0) text << ",,";
-        text << "\n";
-      }
-    }
-  } else {
-    nlohmann::json all = nlohmann::json::array();
-    for (const VariantRuns& variant : variants) {
-      nlohmann::json figures = nlohmann::json::object();
-      for (const FigureRow& row : TableRows(variant)) {
-        nlohmann::json f = {{"runs", row.count}, {"values", row.values}};
-        if (row.count > 0) {
-          f["mean"] = row.mean;
-          f["min"] = row.min;
-          f["max"] = row.max;
-        }
-        figures[row.name] = f;
-      }
-      nlohmann::json seeds = nlohmann::json::array();
-      for (const RunFigures& run : variant.runs) seeds.push_back(run.seed);
-      nlohmann::json entry = {{"settings", variant.settings}, {"seeds", seeds}, {"figures", figures}};
-      if (!variant.passed.empty()) entry["goals_passed"] = variant.passed;
-      all.push_back(entry);
-    }
-    text << JsonText(all, 2) << "\n";
-  }
-  if (WriteFileBytes(path, text.str(), error)) return true;
-  error = path + ": cannot write the table";
-  return false;
 }
 
 }  // namespace sandbox

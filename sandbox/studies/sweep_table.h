@@ -1,8 +1,9 @@
 #pragma once
 // A sweep's table: per variant, each figure's mean, min and max over the seeds, and when each
-// target was destroyed. The same runs give the same table, whatever order they ran in.
+// target was destroyed; and the variants' ranking. The same runs give the same table, whatever
+// order they ran in. Written by sweep_table_terminal.h and sweep_table_files.h.
 
-#include <ostream>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,7 +21,9 @@ struct FigureRow {
   std::string name;       // "explosions", "damage crate", "destroyed crate (s)"
   std::size_t count = 0;  // runs the figure has a value in
   double mean = 0, min = 0, max = 0;
-  std::vector<double> values;  // per run, in seed order; runs without a value are left out
+  std::vector<double> values;        // per run, in seed order; runs without a value are left out
+  std::vector<std::uint32_t> seeds;  // the seed of each value
+  bool partial = false;              // may have no value in some runs (a target's time destroyed)
 };
 
 // With goals, first the row "goals pass rate": 1 for a run whose goals all passed, else 0.
@@ -33,9 +36,13 @@ bool CheckRankFigure(const std::string& rank, std::string& error);
 // their order. False with error when no variant has a row of that name.
 bool RankVariants(std::vector<VariantRuns>& variants, const std::string& rank, std::string& error);
 
-void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants);
-// format "csv" or "json".
-bool WriteTableFile(const std::string& path, const std::string& format,
-                    const std::vector<VariantRuns>& variants, std::string& error);
+// "key" of a setting "key=value", and its value.
+std::string SettingKey(const std::string& setting);
+std::string SettingValue(const std::string& setting);
+// The variant's seeds, runs of consecutive ones as FIRST..LAST: "1..20", "3,5,9".
+std::string SeedsText(const VariantRuns& variant);
+// The names of the rows of every variant, each once, in the order they first come.
+std::vector<std::string> RowNames(const std::vector<VariantRuns>& variants);
+const FigureRow* FindRow(const std::vector<FigureRow>& rows, const std::string& name);
 
 }  // namespace sandbox

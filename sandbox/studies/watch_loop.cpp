@@ -7,9 +7,12 @@
 namespace sandbox {
 namespace {
 
+constexpr std::size_t kKeyWidth = 22;  // WriteLabel's column
+
 struct Moved {
   std::ostream& out;
   bool any = false;
+  std::size_t lines = 0;
 
   template <typename T>
   void Figure(const std::string& label, const T& before, const T& now) {
@@ -19,15 +22,21 @@ struct Moved {
   std::ostream& Line(const std::string& label) {
     if (!any) out << "changed since the last run\n";
     any = true;
+    ++lines;
     WriteLabel(out, label);
+    if (label.size() >= kKeyWidth) out << " ";  // a long key keeps a space before its values
     return out;
   }
 };
 
 }  // namespace
 
-void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now) {
+void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now,
+                  const std::vector<InputChange>& inputs) {
   Moved moved{out};
+  for (const InputChange& change : inputs)
+    moved.Line(change.key) << change.before << " -> " << change.now << "  (" << change.file << ")\n";
+  const std::size_t edits = moved.lines;
   for (const RunFigure& figure : RunFigureTable())
     moved.Figure(figure.label, figure.read(before.stats), figure.read(now.stats));
   for (std::size_t t = 0; t < now.targets.size(); ++t) {
@@ -43,6 +52,7 @@ void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now
     moved.Figure(name, TargetFate(before, t), TargetFate(now, t));
   }
   if (!moved.any) out << "nothing changed since the last run\n";
+  if (edits > 0 && moved.lines == edits) out << "  no figure moved\n";
 }
 
 Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& run_once, std::ostream& out,
@@ -53,6 +63,7 @@ Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& 
     return Outcome{kind, teller.TakeMessages()};
   };
   RunResult last;
+  InputTexts last_texts;
   bool have_last = false;
   Outcome outcome;
   for (;;) {
@@ -61,11 +72,16 @@ Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& 
     for (const std::string& file : files) paths.push_back(file.c_str());
     const long long watch = Platform_WatchFiles(paths.data(), static_cast<int>(paths.size()));
 
+    // The inputs' texts as the run reads them: those known before it, then any it named (the
+    // scene's module file).
+    InputTexts texts = WithInputs({}, files);
     RunResult now = run_once();
     outcome = now.outcome;
     if (outcome.Done()) {
-      if (have_last) WriteChanges(out, last.tally, now.tally);
+      texts = WithInputs(std::move(texts), now.inputs);
+      if (have_last) WriteChanges(out, last.tally, now.tally, InputChanges(last_texts, texts));
       last = std::move(now);
+      last_texts = std::move(texts);
       have_last = true;
       files = last.inputs;
     }

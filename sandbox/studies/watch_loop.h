@@ -1,6 +1,6 @@
 #pragma once
-// --watch: run, wait for the scene or module file to change, run again and say what moved;
-// Ctrl-C ends it.
+// --watch: run, wait for the scene or module file to change, run again and say what changed in
+// them and what moved; Ctrl-C ends it.
 
 #include <functional>
 #include <ostream>
@@ -10,6 +10,7 @@
 #include "run/diagnostics.h"
 #include "run/outcome.h"
 #include "run/run_result.h"
+#include "studies/input_changes.h"
 
 namespace sandbox {
 
@@ -18,8 +19,10 @@ namespace sandbox {
 Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& run_once, std::ostream& out,
               Diagnostics& diagnostics);
 
-// The figures that differ between two runs, one line each ("  explosions  33 -> 40"), or a line
-// that says nothing changed.
-void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now);
+// What changed between two runs, one line each: first the inputs' keys
+// ("  damage  20 -> 45  (laser.txt)"), then the figures that moved ("  explosions  33 -> 40"); or a
+// line that says nothing changed.
+void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now,
+                  const std::vector<InputChange>& inputs = {});
 
 }  // namespace sandbox

@@ -62,6 +62,34 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   EXPECT_TRUE(both.Columns(half + 3, half - 3) == pictures[1].Columns(3, half - 3));
 }
 
+// Each side's goals after the comparison; a goal failed on either side exits 3, as a run's does.
+TEST_F(CompareTest, EachSidesGoalsAreJudgedAndAFailedOneExits3) {
+  WriteFileBytes(dir_.File("b.txt"), ReadFileBytes(ExamplePath("laser.txt")) + "damage = 60\n");
+  struct Case {
+    const char* goal;
+    int code;
+    const char* a;
+    const char* b;
+  };
+  const Case cases[] = {
+      {"shots >= 1", sandbox::kExitOk, "A goals: 1 of 1 passed\n", "B goals: 1 of 1 passed\n"},
+      {"damage crate >= 150", sandbox::kExitGoalFailed, "A goals: 0 of 1 passed\n",
+       "B goals: 1 of 1 passed\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goal);
+    sandbox::Options options = BaseOptions();
+    options.module_path = ExamplePath("laser.txt");
+    options.compare_module = dir_.File("b.txt");
+    options.expect = {c.goal};
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(sandbox::RunCompare(options, out, err), c.code) << err.str();
+    EXPECT_NE(out.str().find(c.a), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(c.b), std::string::npos) << out.str();
+  }
+}
+
 // A side that fails ends the comparison with that run's outcome and messages, then its own.
 TEST_F(CompareTest, FailingSideEndsWithItsOutcomeAndSaysWhichSide) {
   WriteFileBytes(dir_.File("bad.txt"), "damage = lots\n");
@@ -82,7 +110,8 @@ TEST_F(CompareTest, FailingSideEndsWithItsOutcomeAndSaysWhichSide) {
     std::ostringstream err;
     sandbox::StreamDiagnostics diagnostics(err);
     const sandbox::Outcome outcome =
-        sandbox::Compare(request, *c.b != '\0' ? dir_.File(c.b) : ExamplePath("laser.txt"), out, diagnostics);
+        sandbox::Compare(request, *c.b != '\0' ? dir_.File(c.b) : ExamplePath("laser.txt"), out, diagnostics)
+            .outcome;
     EXPECT_EQ(outcome.kind, sandbox::OutcomeKind::BadInput);
     ASSERT_GE(outcome.messages.size(), 2u);
     EXPECT_EQ(outcome.messages[outcome.messages.size() - 2],

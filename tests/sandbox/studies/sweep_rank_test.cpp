@@ -7,6 +7,7 @@
 
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
+#include "csv_columns.h"
 #include "studies/sweep.h"
 #include "studies/sweep_table.h"
 
@@ -14,16 +15,6 @@ namespace wpl::testing {
 namespace {
 
 class SweepRankTest : public SandboxTest {};
-
-// The CSV rows of one figure, in the table's order: "variant,settings,figure,runs,mean,min,max".
-std::vector<std::string> RowsOf(const std::string& csv, const std::string& figure) {
-  std::vector<std::string> rows;
-  std::istringstream lines(csv);
-  for (std::string line; std::getline(lines, line);) {
-    if (line.find("," + figure + ",") != std::string::npos) rows.push_back(line);
-  }
-  return rows;
-}
 
 TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsTheSingleRuns) {
   sandbox::Options options = BaseOptions();
@@ -35,15 +26,13 @@ TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsT
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
-  EXPECT_NE(out.str().find("variant 1: damage=50 (2 runs, seeds 1,2)\n  goals passed in 2 of 2 runs\n"),
-            std::string::npos)
-      << out.str();
-  EXPECT_NE(out.str().find("variant 2: damage=10 (2 runs, seeds 1,2)\n  goals passed in 0 of 2 runs\n"),
-            std::string::npos)
-      << out.str();
-  EXPECT_EQ(RowsOf(ReadFileBytes(options.table_path), "goals pass rate"),
-            (std::vector<std::string>{"1,damage=50,goals pass rate,2,1,1,1",
-                                      "2,damage=10,goals pass rate,2,0,0,0"}));
+  EXPECT_NE(out.str().find("\nrank  damage  goals passed  "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\n   1  50            2 of 2  "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\n   2  10            0 of 2  "), std::string::npos) << out.str();
+  const std::string csv = ReadFileBytes(options.table_path);
+  EXPECT_EQ(ColumnOf(csv, "damage"), (std::vector<std::string>{"50", "10"})) << csv;
+  EXPECT_EQ(ColumnOf(csv, "goals pass rate mean"), (std::vector<std::string>{"1", "0"})) << csv;
+  EXPECT_EQ(ColumnOf(csv, "seeds"), (std::vector<std::string>{"1,2", "1,2"})) << csv;
 
   for (const auto& [setting, code] :
        {std::pair{"damage=50", sandbox::kExitOk}, {"damage=10", sandbox::kExitGoalFailed}}) {

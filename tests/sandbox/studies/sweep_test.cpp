@@ -17,7 +17,8 @@
 #include "run/run_figures.h"
 #include "studies/sweep.h"
 #include "studies/sweep_plan.h"
-#include "studies/sweep_table.h"
+#include "studies/sweep_table_files.h"
+#include "studies/sweep_table_terminal.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -64,7 +65,7 @@ TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
   for (const int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
     options.jobs = jobs;
-    options.table_path = dir_.File("table" + std::to_string(jobs) + ".json");
+    options.table_path = dir_.File("table.json");  // the same name: the table's last line names it
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
@@ -91,7 +92,8 @@ TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
       for (const auto& [figure, label] : figures) {
         const nlohmann::json& row = table[v]["figures"][figure];
-        EXPECT_EQ(row["values"][seed - 1].get<double>(), SummaryFigure(run.out, label)) << figure;
+        EXPECT_EQ(row["values"][seed - 1]["seed"], seed) << figure;
+        EXPECT_EQ(row["values"][seed - 1]["value"].get<double>(), SummaryFigure(run.out, label)) << figure;
         seeds_differ = seeds_differ || row["min"] != row["max"];
       }
     }
@@ -126,7 +128,7 @@ TEST_F(SweepTest, WorkersGiveTheTableOfTheSingleRunsByteForByte) {
   }
   std::ostringstream expected;
   expected << "laser-sandbox sweep: 2 variants, 50 runs\n";
-  sandbox::WriteSweepTable(expected, variants);
+  sandbox::WriteSweepTable(expected, variants, options.table_path);
   expected << "table written to " << options.table_path << "\n";
   EXPECT_EQ(out.str(), expected.str());
   std::string error;
@@ -214,14 +216,28 @@ TEST_F(SweepTest, InterruptedSweepLeavesNoProcessAndNoFolder) {
 #endif
 }
 
-TEST_F(SweepTest, FailingRunEndsTheSweepWithItsMessage) {
-  sandbox::Options options = BaseOptions();
-  options.sweeps = {"damage=5,lots"};
-  std::ostringstream out;
-  std::ostringstream err;
-  EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);
-  EXPECT_NE(err.str().find("--set:1: bad number 'lots' for damage"), std::string::npos) << err.str();
-  EXPECT_TRUE(out.str().empty()) << out.str();
+// A key that is no parameter, or a value the reader refuses, is the sweep's own mistake: told
+// before any run (a run would crash here), naming the sweep and not a child's arguments.
+TEST_F(SweepTest, BadKeyOrValueIsRefusedBeforeAnyRunNamingTheSweep) {
+  const std::pair<std::vector<std::string>, const char*> cases[] = {
+      {{"dammage=5,10"},
+       "laser-sandbox: --sweep dammage=5,10: dammage is not a parameter; did you mean \"damage\"?\n"},
+      {{"damage=5,lots"}, "laser-sandbox: --sweep damage=5,lots: bad number 'lots' for damage\n"},
+      {{"damage=5", "deflects=1,2.5"},
+       "laser-sandbox: --sweep deflects=1,2.5: bad number '2.5' for deflects\n"},
+  };
+  for (const auto& [sweeps, message] : cases) {
+    SCOPED_TRACE(sweeps.back());
+    sandbox::Options options = BaseOptions();
+    options.sweeps = sweeps;
+    options.settings = {"deflect_rnd=2"};
+    options.test_crash = true;
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);
+    EXPECT_EQ(err.str(), message);
+    EXPECT_TRUE(out.str().empty()) << out.str();
+  }
 }
 
 // A variant's value outside its range warns once, however many seeds run it; one in range is quiet.
@@ -257,7 +273,8 @@ TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
     const SandboxResult run = RunInProcess(single);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     for (const char* figure : {"explosions", "reflections"}) {
-      EXPECT_EQ(table[0]["figures"][figure]["values"][seed - 1].get<double>(), SummaryFigure(run.out, figure))
+      EXPECT_EQ(table[0]["figures"][figure]["values"][seed - 1]["value"].get<double>(),
+                SummaryFigure(run.out, figure))
           << figure;
     }
   }
@@ -265,7 +282,7 @@ TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
   full.scene_path = dir_.File("-x.json");
   full.seed = 1;
   EXPECT_NE(SummaryFigure(RunInProcess(full).out, "explosions"),
-            table[0]["figures"]["explosions"]["values"][0])
+            table[0]["figures"]["explosions"]["values"][0]["value"])
       << "--frames made no difference: the test proves little";
 }
 

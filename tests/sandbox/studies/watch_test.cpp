@@ -65,8 +65,12 @@ TEST_F(WatchTest, EachChangeRunsOnceMoreAndCtrlCEndsCleanly) {
   ASSERT_TRUE(ran[0] && ran[1] && ran[2]) << out << ReadFileBytes(err_path);
   EXPECT_EQ(Count(out, "laser-sandbox summary"), 3u) << out;
   EXPECT_EQ(Count(out, "changed since the last run\n"), 2u) << out;
-  // damage 20 to 45: each hit on the crate deals more.
-  EXPECT_NE(out.find("  damage crate          80 -> 180\n"), std::string::npos) << out;
+  // damage 20 to 45: the edit first, then what it moved (each hit on the crate deals more).
+  const std::size_t edit =
+      out.find("changed since the last run\n  damage                20 -> 45  (" + module + ")\n");
+  EXPECT_NE(edit, std::string::npos) << out;
+  EXPECT_GT(out.find("  damage crate          80 -> 180\n"), edit) << out;
+  EXPECT_NE(out.find("  deflect_rnd           4.00000 -> 0  (" + module + ")\n"), std::string::npos) << out;
 #endif
 }
 
@@ -92,6 +96,23 @@ TEST_F(WatchTest, ChangesNameEachFigureThatMoved) {
             "  explosions            33 -> 40\n"
             "  health crate          20 -> -5\n"
             "  crate                 survived -> destroyed in frame 3 (2 s)\n");
+
+  // The inputs' changes come first; an edit that moved nothing says so.
+  const std::vector<sandbox::InputChange> edits = {
+      {"laser.txt", "damage", "20", "45"}, {"room.json", "targets[0].position.health", "100", "(none)"}};
+  std::ostringstream edited;
+  sandbox::WriteChanges(edited, before, now, edits);
+  EXPECT_EQ(edited.str(),
+            "changed since the last run\n"
+            "  damage                20 -> 45  (laser.txt)\n"
+            "  targets[0].position.health 100 -> (none)  (room.json)\n"
+            "  explosions            33 -> 40\n"
+            "  health crate          20 -> -5\n"
+            "  crate                 survived -> destroyed in frame 3 (2 s)\n");
+  std::ostringstream still;
+  sandbox::WriteChanges(still, before, before, {edits[0]});
+  EXPECT_EQ(still.str(),
+            "changed since the last run\n  damage                20 -> 45  (laser.txt)\n  no figure moved\n");
 }
 
 TEST_F(WatchTest, BuiltInSceneAndModuleLeaveNothingToWatch) {
