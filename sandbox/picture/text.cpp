@@ -56,13 +56,15 @@ float DrawText(Canvas& canvas, float x, float y, const std::string& text, float 
     stbtt_GetCodepointHMetrics(&font, code, &advance, &bearing);
     const float shift = x - std::floor(x);
     const Glyph& glyph = RasterGlyph(font, code, scale, shift);
-    const int left = static_cast<int>(std::floor(x)) + glyph.x0;
-    const int top = static_cast<int>(baseline) + glyph.y0;
-    if (canvas.Reaches(left, top, left + glyph.width, top + glyph.height)) {
-      for (int row = 0; row < glyph.height; ++row) {
-        for (int col = 0; col < glyph.width; ++col) {
-          const unsigned char cover = glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col];
-          if (cover != 0) canvas.Blend(left + col, top + row, color, cover / 255.0f);
+    if (glyph.width > 0 && glyph.height > 0) {
+      const int left = static_cast<int>(std::floor(x)) + glyph.x0;
+      const int top = static_cast<int>(baseline) + glyph.y0;
+      if (canvas.Reaches(left, top, left + glyph.width, top + glyph.height)) {
+        for (int row = 0; row < glyph.height; ++row) {
+          for (int col = 0; col < glyph.width; ++col) {
+            const unsigned char cover = glyph.coverage[static_cast<std::size_t>(row) * glyph.width + col];
+            if (cover != 0) canvas.Blend(left + col, top + row, color, cover / 255.0f);
+          }
         }
       }
     }
