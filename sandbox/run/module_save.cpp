@@ -26,8 +26,8 @@ std::string FolderPrefix(const std::string& path) {
 }
 
 // The class saves its own file at ansi, the plug-in's form of path; the backup too.
-bool SaveInPlace(vexObjClass& cls, const std::string& path, const char* ansi, bool existed,
-                 std::string& backup, std::string& error) {
+bool SaveByTheClass(vexObjClass& cls, const std::string& path, const char* ansi, bool existed,
+                    std::string& backup, std::string& error) {
   backup = existed ? BackupModuleFile(cls, path, ansi) : std::string();
   if (existed && backup.empty()) {
     error = path + ": the module file was not saved: the old file could not be backed up (" +
@@ -86,7 +86,7 @@ bool SaveModuleFile(vexObjClass& cls, const std::string& path, std::string& back
   const bool existed = Platform_PathKind(path.c_str()) == kPathRegularFile;
   char ansi[kAnsiPathSize];
   if (Platform_AnsiPath(path.c_str(), ansi, sizeof ansi) != 0)
-    return SaveInPlace(cls, path, ansi, existed, backup, error);
+    return SaveByTheClass(cls, path, ansi, existed, backup, error);
   return SaveThroughTemporary(cls, path, existed, backup, error);
 }
 
