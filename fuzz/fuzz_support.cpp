@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "../WEAPONS/wpLaser/wpLaser.h"
 
@@ -37,7 +38,7 @@ std::vector<std::string> ParamTexts(vexLaserClass& laser) {
   return texts;
 }
 
-void RequirePng(const std::string& png, int width, int height) {
+void RequirePng(const std::string& png, int width, int height, const std::vector<unsigned char>& rgb) {
   int decoded_width = 0;
   int decoded_height = 0;
   int channels = 0;
@@ -45,9 +46,13 @@ void RequirePng(const std::string& png, int width, int height) {
       stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(png.data()), static_cast<int>(png.size()),
                             &decoded_width, &decoded_height, &channels, 3);
   Require(pixels != nullptr, "the picture is a PNG that decodes");
+  const bool sized = decoded_width == width && decoded_height == height;
+  const bool same = sized && rgb.size() == static_cast<std::size_t>(width) * height * 3 &&
+                    std::memcmp(pixels, rgb.data(), rgb.size()) == 0;
   stbi_image_free(pixels);
-  Require(decoded_width == width && decoded_height == height, "the picture has the canvas's size");
+  Require(sized, "the picture has the canvas's size");
   Require(channels == 3, "the picture is RGB");
+  Require(same, "the picture holds the canvas's pixels");
 }
 
 }  // namespace fuzz

@@ -18,7 +18,8 @@ void DeleteLaser(vexLaserClass* laser);
 // Every parameter's value as text, in index order.
 std::vector<std::string> ParamTexts(vexLaserClass& laser);
 
-// Stops the run unless png is a whole 8-bit RGB PNG of width by height pixels.
-void RequirePng(const std::string& png, int width, int height);
+// Stops the run unless png is a whole 8-bit RGB PNG of width by height pixels holding exactly
+// the bytes rgb, row by row.
+void RequirePng(const std::string& png, int width, int height, const std::vector<unsigned char>& rgb);
 
 }  // namespace fuzz

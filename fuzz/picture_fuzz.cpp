@@ -1,8 +1,10 @@
 // The picture, from any draw list, paths, explosions, live beams and target health over the
 // built-in scene's geometry: every value a float can hold, NaN and infinities too, from a camera
-// anywhere. The picture is always drawn whole; a small part of it, where the case says, is
-// encoded as a PNG in memory (the whole picture's encoding costs a hundred times its drawing),
-// which decodes to that part's size.
+// anywhere. A quarter of the picture, where the case says, is drawn by the picture's own drawing
+// (what falls outside it is dropped; the picture's tests hold that to the whole picture's
+// pixels), and every pixel of it is a number within 0..1. A small piece of that, where the case
+// says, is encoded as a PNG in memory (encoding costs far more than drawing), which decodes to
+// the piece's size and its pixels.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,15 +14,23 @@
 #include "formats/builtin.h"
 #include "formats/scene.h"
 #include "fuzz_support.h"
+#include "picture/layout.h"
 #include "picture/picture.h"
 #include "run/scene_entities.h"
 #include "run/session.h"
 
 namespace {
 
-// The part of the picture encoded in each case.
-constexpr int kPartWidth = 64;
-constexpr int kPartHeight = 48;
+// The part of the picture drawn in each case, and the piece of it encoded.
+constexpr int kPartWidth = 320;
+constexpr int kPartHeight = 240;
+constexpr int kPieceWidth = 64;
+constexpr int kPieceHeight = 48;
+
+// A column or row from 0 to room.
+int Place(std::uint32_t value, int room) {
+  return static_cast<int>(value % static_cast<std::uint32_t>(room + 1));
+}
 
 // Hands out the input's bytes as values; zeros once they run out.
 class Bytes {
@@ -57,6 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     view.targets.clear();
   }
   const auto corner = in.Take<std::uint32_t>();
+  const auto piece_corner = in.Take<std::uint16_t>();
   view.camera.position = in.Vec();
   view.camera.direction = in.Vec();
   sandbox::PictureLabels labels;
@@ -98,16 +109,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  const sandbox::Canvas canvas = sandbox::DrawRunPicture(view, picture, labels);
-  sandbox::Canvas part(kPartWidth, kPartHeight, {0.0f, 0.0f, 0.0f, 1.0f});
-  const int left = static_cast<int>(corner % static_cast<std::uint32_t>(canvas.Width() - kPartWidth + 1));
-  const int top =
-      static_cast<int>(corner / 4096 % static_cast<std::uint32_t>(canvas.Height() - kPartHeight + 1));
+  const int left = Place(corner % 4096, sandbox::kPictureWidth - kPartWidth);
+  const int top = Place(corner / 4096, sandbox::kPictureHeight - kPartHeight);
+  const sandbox::Canvas part =
+      sandbox::DrawRunPicturePart(view, picture, labels, left, top, kPartWidth, kPartHeight);
   for (int y = 0; y < kPartHeight; ++y) {
-    for (int x = 0; x < kPartWidth; ++x) part.Blend(x, y, canvas.ColorAt(left + x, top + y));
+    for (int x = 0; x < kPartWidth; ++x) {
+      const sandbox::Rgba c = part.ColorAt(x, y);
+      fuzz::Require(c.r >= 0.0f && c.r <= 1.0f && c.g >= 0.0f && c.g <= 1.0f && c.b >= 0.0f && c.b <= 1.0f,
+                    "every pixel is within 0..1");
+    }
+  }
+  // The piece starts black, so blending a pixel at alpha 1 copies it exactly.
+  const int piece_left = Place(piece_corner % 256, kPartWidth - kPieceWidth);
+  const int piece_top = Place(piece_corner / 256, kPartHeight - kPieceHeight);
+  sandbox::Canvas piece(kPieceWidth, kPieceHeight, {0.0f, 0.0f, 0.0f, 1.0f});
+  for (int y = 0; y < kPieceHeight; ++y) {
+    for (int x = 0; x < kPieceWidth; ++x) piece.Blend(x, y, part.ColorAt(piece_left + x, piece_top + y));
   }
   std::string png;
-  fuzz::Require(part.EncodePng(png) && png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0, "the picture is encoded");
-  fuzz::RequirePng(png, kPartWidth, kPartHeight);
+  fuzz::Require(piece.EncodePng(png) && png.compare(0, 8, "\x89PNG\r\n\x1a\n") == 0,
+                "the picture is encoded");
+  fuzz::RequirePng(png, kPieceWidth, kPieceHeight, piece.Rgb8());
   return 0;
 }

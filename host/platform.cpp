@@ -66,6 +66,27 @@ std::string Utf8(const wchar_t* wide) {
   return text;
 }
 
+// wide in the ANSI code page, the form narrow calls take names in, into out; false when a
+// character has no form there (a best fit is no form: it would name another file) or it does not
+// fit in size bytes.
+bool AnsiForm(const std::wstring& wide, char* out, std::size_t size) {
+  // A UTF-8 code page has a form for every character, and takes no fallback flags.
+  const bool utf8 = GetACP() == CP_UTF8;
+  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
+  BOOL lossy = FALSE;
+  const int length =
+      WideCharToMultiByte(CP_ACP, flags, wide.c_str(), -1, nullptr, 0, nullptr, utf8 ? nullptr : &lossy);
+  if (length <= 0 || lossy || static_cast<std::size_t>(length) > size) return false;
+  WideCharToMultiByte(CP_ACP, flags, wide.c_str(), -1, out, length, nullptr, nullptr);
+  // Read back, so a name is handed on only when it names this file.
+  const int back = MultiByteToWideChar(CP_ACP, 0, out, -1, nullptr, 0);
+  if (back <= 0) return false;
+  std::wstring read(static_cast<std::size_t>(back), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, out, -1, read.data(), back);
+  read.resize(static_cast<std::size_t>(back - 1));
+  return read == wide;
+}
+
 // The file at path opened for asking only (folders too); INVALID_HANDLE_VALUE when it cannot.
 HANDLE OpenForQuery(const char* path) {
   const std::wstring wide = Wide(path);
@@ -150,13 +171,50 @@ int Platform_IsTerminal(int stream) {
 int Platform_ProgramPath(char* out, std::size_t size) {
   if (out == nullptr || size == 0) return 0;
 #if defined(_WIN32)
-  const DWORD length = GetModuleFileNameA(nullptr, out, static_cast<DWORD>(size));
-  return length > 0 && length < size ? 1 : 0;
+  // The longest path the wide calls take; a longer one is cut short, which is a failure here.
+  std::wstring wide(32768, L'\0');
+  const DWORD length = GetModuleFileNameW(nullptr, wide.data(), static_cast<DWORD>(wide.size()));
+  if (length == 0 || length >= wide.size()) return 0;
+  wide.resize(length);
+  const std::string path = Utf8(wide.c_str());
+  if (path.empty() || path.size() >= size) return 0;
+  std::memcpy(out, path.c_str(), path.size() + 1);
+  return 1;
 #else
   const ssize_t length = readlink("/proc/self/exe", out, size - 1);
   if (length <= 0 || static_cast<std::size_t>(length) >= size - 1) return 0;
   out[length] = '\0';
   return 1;
+#endif
+}
+
+int Platform_AnsiPath(const char* path, char* out, std::size_t size) {
+  if (path == nullptr || out == nullptr || size == 0) return 0;
+#if defined(_WIN32)
+  const std::wstring wide = Wide(path);
+  return !wide.empty() && AnsiForm(wide, out, size) ? 1 : 0;
+#else
+  const std::size_t length = std::strlen(path);
+  if (length >= size) return 0;
+  std::memcpy(out, path, length + 1);
+  return 1;
+#endif
+}
+
+int Platform_AnsiFolder(const char* folder, char* out, std::size_t size) {
+  if (Platform_AnsiPath(folder, out, size) != 0) return 1;
+#if defined(_WIN32)
+  const std::wstring wide = Wide(folder);
+  if (wide.empty()) return 0;
+  const DWORD length = GetShortPathNameW(wide.c_str(), nullptr, 0);
+  if (length == 0) return 0;
+  std::wstring short_form(length, L'\0');
+  const DWORD written = GetShortPathNameW(wide.c_str(), short_form.data(), length);
+  if (written == 0 || written >= length) return 0;
+  short_form.resize(written);
+  return AnsiForm(short_form, out, size) ? 1 : 0;
+#else
+  return 0;
 #endif
 }
 

@@ -16,6 +16,12 @@ ENGINE_API int Platform_IsTerminal(int stream);
 // does not fit.
 ENGINE_API int Platform_ProgramPath(char* out, std::size_t size);
 
+// path as the plug-in takes paths, in the system's ANSI code page (on Windows; elsewhere as it
+// is), into out; zero when a character of it has no form there or it does not fit.
+ENGINE_API int Platform_AnsiPath(const char* path, char* out, std::size_t size);
+// The same of an existing folder, or else of its short (8.3) name when that has a form there.
+ENGINE_API int Platform_AnsiFolder(const char* folder, char* out, std::size_t size);
+
 // path in UTF-8, as the program holds every path.
 ENGINE_API void* Platform_OpenLibrary(const char* path);
 ENGINE_API void* Platform_GetSymbol(void* library, const char* name);

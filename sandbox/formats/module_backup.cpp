@@ -5,6 +5,7 @@
 #include "../../_INCLUDE/zorObjClass.h"
 #include "../../engine/platform.h"
 #include "../../host/platform.h"
+#include "formats/file_bytes.h"
 #include "formats/output_file.h"
 
 namespace sandbox {
@@ -20,18 +21,29 @@ std::string BackupName(const std::string& path, const PlatformTime& t) {
 
 }  // namespace
 
-std::string BackupModuleFile(vexObjClass& cls, const std::string& path) {
+std::string BackupModuleFile(vexObjClass& cls, const std::string& path, const std::string& plugin_path) {
   // The class stamps the name with the time it copies at: one of the two read around the call.
   PlatformTime before{};
   Platform_GetLocalTime(&before);
-  if (cls.backup_file(path.c_str()) == 0) return {};
+  if (cls.backup_file(plugin_path.c_str()) == 0) return {};
   PlatformTime after{};
   Platform_GetLocalTime(&after);
   for (const PlatformTime& t : {after, before}) {
     const std::string name = BackupName(path, t);
-    if (Platform_PathExists(name.c_str()) != 0) return name;
+    // Looked for under the name the sandbox holds, whatever form the class was handed.
+    if (Platform_PathKind(name.c_str()) == kPathRegularFile) return name;
   }
   return {};
+}
+
+std::string CopyModuleBackup(const std::string& path) {
+  std::string bytes;
+  std::string error;
+  if (!ReadFileBytes(path, bytes, error)) return {};
+  PlatformTime now{};
+  Platform_GetLocalTime(&now);
+  const std::string name = BackupName(path, now);
+  return WriteFileBytes(name, bytes, error) ? name : std::string();
 }
 
 std::optional<std::string> ModuleSaveRefusal(const std::string& path) {

@@ -9,9 +9,15 @@ class vexObjClass;
 
 namespace sandbox {
 
-// Backs up path through the class (a no-op when it does not exist); the backup's name, or empty
-// when none was made.
-std::string BackupModuleFile(vexObjClass& cls, const std::string& path);
+// Backs up path through the class, which is handed the same path in its own form, plugin_path
+// (a no-op when it does not exist); the backup's name, or empty when none was made.
+std::string BackupModuleFile(vexObjClass& cls, const std::string& path, const std::string& plugin_path);
+inline std::string BackupModuleFile(vexObjClass& cls, const std::string& path) {
+  return BackupModuleFile(cls, path, path);
+}
+// The same copy under the same name, made by the sandbox itself (written whole or not at all),
+// for a path the class cannot open; the backup's name, or empty when none was made.
+std::string CopyModuleBackup(const std::string& path);
 
 // Why the module file at path must not be saved over, or nullopt: not a regular file, one this
 // user may not write or marked read-only, a folder where no file can be made.

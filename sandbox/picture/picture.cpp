@@ -49,6 +49,13 @@ Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const Pictu
   return canvas;
 }
 
+Canvas DrawRunPicturePart(const Scene& scene, const RunPicture& picture, const PictureLabels& labels,
+                          int left, int top, int width, int height) {
+  Canvas canvas = Canvas::Part(left, top, width, height, kBackground);
+  DrawPicture(canvas, 0, scene, picture, labels);
+  return canvas;
+}
+
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,
                   const PictureLabels& labels, std::string& error) {
   return DrawRunPicture(scene, picture, labels).WritePng(path, error);

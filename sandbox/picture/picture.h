@@ -27,6 +27,10 @@ struct PictureLabels {
 
 // Beam paths take the color of the shot they descend from.
 Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels);
+// The part of that picture from column left and row top, width by height pixels: the same
+// pixels, drawn only there.
+Canvas DrawRunPicturePart(const Scene& scene, const RunPicture& picture, const PictureLabels& labels,
+                          int left, int top, int width, int height);
 // The picture as DrawRunPicture draws it, as a PNG file. False with error set when the file
 // cannot be written.
 bool WritePicture(const std::string& path, const Scene& scene, const RunPicture& picture,

@@ -22,6 +22,13 @@ int PixelIndex(float v, int low, int high) {
   return static_cast<int>(v);
 }
 
+// A pixel's r, g, b moved toward the color by a, which is within 0..1.
+void Mix(float* p, const Rgba& c, float a) {
+  p[0] += (c.r - p[0]) * a;
+  p[1] += (c.g - p[1]) * a;
+  p[2] += (c.b - p[2]) * a;
+}
+
 }  // namespace
 
 Rgba FromArgb(std::uint32_t argb) {
@@ -45,6 +52,15 @@ Canvas::Canvas(int width, int height, Rgba background)
     std::memcpy(&pixels_[done], &pixels_[0], std::min(done, size_ - done) * sizeof(float));
 }
 
+Canvas Canvas::Part(int left, int top, int width, int height, Rgba background) {
+  Canvas part(width, height, background);
+  part.left_ = left;
+  part.top_ = top;
+  part.clip_left_ = left;
+  part.clip_right_ = left + width;
+  return part;
+}
+
 Rgba Canvas::ColorAt(int x, int y) const {
   const std::size_t at = (static_cast<std::size_t>(y) * width_ + x) * 3;
   if (at >= size_) throw std::out_of_range("Canvas::ColorAt");
@@ -53,19 +69,22 @@ Rgba Canvas::ColorAt(int x, int y) const {
 }
 
 void Canvas::SetClip(int left, int right) {
-  clip_left_ = std::clamp(left, 0, width_);
-  clip_right_ = std::clamp(right, clip_left_, width_);
+  clip_left_ = std::clamp(left, left_, left_ + width_);
+  clip_right_ = std::clamp(right, clip_left_, left_ + width_);
+}
+
+bool Canvas::Reaches(int x0, int y0, int x1, int y1) const {
+  const Span columns = Columns();
+  const Span rows = Rows();
+  return x0 < columns.high && x1 > columns.low && y0 < rows.high && y1 > rows.low;
 }
 
 void Canvas::Blend(int x, int y, const Rgba& c, float coverage) {
   x += origin_x_;
-  if (x < clip_left_ || y < 0 || x >= clip_right_ || y >= height_) return;
+  if (x < clip_left_ || y < top_ || x >= clip_right_ || y >= top_ + height_) return;
   const float a = std::clamp(c.a * coverage, 0.0f, 1.0f);
   if (!(a > 0.0f)) return;
-  float* p = &pixels_[(static_cast<std::size_t>(y) * width_ + x) * 3];
-  p[0] += (c.r - p[0]) * a;
-  p[1] += (c.g - p[1]) * a;
-  p[2] += (c.b - p[2]) * a;
+  Mix(&pixels_[(static_cast<std::size_t>(y - top_) * width_ + (x - left_)) * 3], c, a);
 }
 
 void Canvas::Segment(float x0, float y0, float x1, float y1, float width, const Rgba& c) {
@@ -73,10 +92,12 @@ void Canvas::Segment(float x0, float y0, float x1, float y1, float width, const 
   const float dx = x1 - x0;
   const float dy = y1 - y0;
   const float len2 = dx * dx + dy * dy;
-  const int left = PixelIndex(std::floor(std::min(x0, x1) - half - 1), 0, width_);
-  const int right = PixelIndex(std::ceil(std::max(x0, x1) + half + 1), -1, width_ - 1);
-  const int top = PixelIndex(std::floor(std::min(y0, y1) - half - 1), 0, height_);
-  const int bottom = PixelIndex(std::ceil(std::max(y0, y1) + half + 1), -1, height_ - 1);
+  const Span columns = Columns();
+  const Span rows = Rows();
+  const int left = PixelIndex(std::floor(std::min(x0, x1) - half - 1), columns.low, columns.high);
+  const int right = PixelIndex(std::ceil(std::max(x0, x1) + half + 1), columns.low - 1, columns.high - 1);
+  const int top = PixelIndex(std::floor(std::min(y0, y1) - half - 1), rows.low, rows.high);
+  const int bottom = PixelIndex(std::ceil(std::max(y0, y1) + half + 1), rows.low - 1, rows.high - 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       const float px = static_cast<float>(x) + 0.5f - x0;
@@ -93,10 +114,12 @@ void Canvas::Segment(float x0, float y0, float x1, float y1, float width, const 
 
 void Canvas::Disc(float cx, float cy, float radius, const Rgba& c, bool soft) {
   const float r = std::max(radius, 0.75f);
-  const int left = PixelIndex(std::floor(cx - r - 1), 0, width_);
-  const int right = PixelIndex(std::ceil(cx + r + 1), -1, width_ - 1);
-  const int top = PixelIndex(std::floor(cy - r - 1), 0, height_);
-  const int bottom = PixelIndex(std::ceil(cy + r + 1), -1, height_ - 1);
+  const Span columns = Columns();
+  const Span rows = Rows();
+  const int left = PixelIndex(std::floor(cx - r - 1), columns.low, columns.high);
+  const int right = PixelIndex(std::ceil(cx + r + 1), columns.low - 1, columns.high - 1);
+  const int top = PixelIndex(std::floor(cy - r - 1), rows.low, rows.high);
+  const int bottom = PixelIndex(std::ceil(cy + r + 1), rows.low - 1, rows.high - 1);
   for (int y = top; y <= bottom; ++y) {
     for (int x = left; x <= right; ++x) {
       const float dx = static_cast<float>(x) + 0.5f - cx;
@@ -110,12 +133,19 @@ void Canvas::Disc(float cx, float cy, float radius, const Rgba& c, bool soft) {
 }
 
 void Canvas::FillRect(float x0, float y0, float x1, float y1, const Rgba& c) {
-  const int left = PixelIndex(std::round(std::min(x0, x1)), 0, width_);
-  const int right = PixelIndex(std::round(std::max(x0, x1)), -1, width_ - 1);
-  const int top = PixelIndex(std::round(std::min(y0, y1)), 0, height_);
-  const int bottom = PixelIndex(std::round(std::max(y0, y1)), -1, height_ - 1);
+  const Span columns = Columns();
+  const Span rows = Rows();
+  const int left = PixelIndex(std::round(std::min(x0, x1)), columns.low, columns.high);
+  const int right = PixelIndex(std::round(std::max(x0, x1)), columns.low - 1, columns.high - 1);
+  const int top = PixelIndex(std::round(std::min(y0, y1)), rows.low, rows.high);
+  const int bottom = PixelIndex(std::round(std::max(y0, y1)), rows.low - 1, rows.high - 1);
+  // Blend's mix, with its one alpha worked out once for the whole rectangle: the bounds above
+  // already keep every pixel within the clip.
+  const float a = std::clamp(c.a, 0.0f, 1.0f);
+  if (!(a > 0.0f) || left > right) return;
   for (int y = top; y <= bottom; ++y) {
-    for (int x = left; x <= right; ++x) Blend(x, y, c);
+    float* p = &pixels_[(static_cast<std::size_t>(y - top_) * width_ + (left + origin_x_ - left_)) * 3];
+    for (int x = left; x <= right; ++x, p += 3) Mix(p, c, a);
   }
 }
 
@@ -127,11 +157,16 @@ void AppendToString(void* context, void* data, int size) {
 
 }  // namespace
 
-bool Canvas::EncodePng(std::string& png) const {
+std::vector<unsigned char> Canvas::Rgb8() const {
   std::vector<unsigned char> bytes(size_);
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<unsigned char>(std::lround(std::clamp(pixels_[i], 0.0f, 1.0f) * 255.0f));
   }
+  return bytes;
+}
+
+bool Canvas::EncodePng(std::string& png) const {
+  const std::vector<unsigned char> bytes = Rgb8();
   png.clear();
   return stbi_write_png_to_func(AppendToString, &png, width_, height_, 3, bytes.data(), width_ * 3) != 0;
 }

@@ -13,11 +13,11 @@
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
-#include "formats/module_backup.h"
 #include "run/console.h"
 #include "run/goals.h"
 #include "run/inputs.h"
 #include "run/loaded_weapon.h"
+#include "run/module_save.h"
 #include "run/output_check.h"
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
@@ -57,19 +57,10 @@ OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller&
 // backup either, when the save is refused; the old file stays as it was when no backup is made.
 OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& listing) {
   const std::string& path = run.request.save_module_path;
-  if (const std::optional<std::string> refused = ModuleSaveRefusal(path)) {
-    run.teller.Message(path + ": the module file could not be saved: " + *refused);
-    return OutcomeKind::Failed;
-  }
-  const bool existed = Platform_PathKind(path.c_str()) == kPathRegularFile;
-  const std::string backup = existed ? BackupModuleFile(cls, path) : std::string();
-  if (existed && backup.empty()) {
-    run.teller.Message(path + ": the module file was not saved: the old file could not be backed up (" +
-                       BackupFailure(path) + ")");
-    return OutcomeKind::Failed;
-  }
-  if (cls.Save(path.c_str()) == 0) {
-    run.teller.Message(path + ": the module file could not be saved");
+  std::string backup;
+  std::string error;
+  if (!SaveModuleFile(cls, path, backup, error)) {
+    run.teller.Message(error);
     return OutcomeKind::Failed;
   }
   listing << "module file saved to " << path;

@@ -251,6 +251,38 @@ TEST_F(TraceTest, NearestHitOnTheSegment) {
   }
 }
 
+// A segment as long as floats go, whose squared length no float holds: the trace still finds
+// what it crosses, with a finite end, normal and fraction (the end only as near as the
+// segment's own size lets it be).
+TEST_F(TraceTest, SegmentTooLongToSquareInAFloatStillHits) {
+  constexpr float kFar = 3.4e38f;
+  const struct {
+    const char* name;
+    void (*build)();
+    D3DXVECTOR3 start, end, normal;
+  } cases[] = {
+      {"box", UnitBox, {-kFar, 0, 0}, {kFar, 0, 0}, {-1, 0, 0}},
+      {"box, every axis", UnitBox, {-kFar, -kFar, -kFar}, {kFar, kFar, kFar}, {-1, 0, 0}},
+      {"floor", Floor, {1, kFar, 0}, {1, -kFar, 0}, {0, 1, 0}},
+      {"quad", TiltedQuad, {0, 0, -kFar}, {0, 0, kFar}, {kHalfRoot2, 0, -kHalfRoot2}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ResetWorld();
+    c.build();
+    D3DXVECTOR3 end = c.end;
+    D3DXVECTOR3 normal{7, 7, 7};
+    zorSurfaceInfo surface{};
+    ASSERT_EQ(zorWorld_FindIntersection(&c.start, &end, &normal, &surface, 0, 0xFFFFFFFF, 1), 1);
+    EXPECT_TRUE(std::isfinite(end.x) && std::isfinite(end.y) && std::isfinite(end.z));
+    EXPECT_TRUE(std::isfinite(surface.fraction));
+    EXPECT_NEAR(surface.fraction, 0.5f, kTolerance);
+    EXPECT_NEAR(normal.x, c.normal.x, kTolerance);
+    EXPECT_NEAR(normal.y, c.normal.y, kTolerance);
+    EXPECT_NEAR(normal.z, c.normal.z, kTolerance);
+  }
+}
+
 TEST_F(TraceTest, EntityBoxesGiveKind4UnlessSkippedOrOff) {
   zorEntityRef* target = zorWorld_CreateEntity(0, 4, 0);
   ASSERT_NE(target, nullptr);

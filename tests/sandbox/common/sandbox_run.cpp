@@ -37,16 +37,20 @@ SandboxResult RunBuiltInWithEvents(const std::string& events_path) {
 }
 
 int RunProgram(const std::string& folder, const std::string& arguments) {
+  return RunProgramAt(WPL_SANDBOX_EXE, folder, arguments);
+}
+
+int RunProgramAt(const std::string& path, const std::string& folder, const std::string& arguments) {
 #if defined(_WIN32)
-  const std::string program = std::filesystem::absolute(WPL_SANDBOX_EXE).make_preferred().string();
-  const std::string command =
-      "cd /d \"" + folder + "\" && \"" + program + "\" " + arguments + " >out.txt 2>err.txt";
+  const std::u8string program =
+      std::filesystem::absolute(std::filesystem::u8path(path)).make_preferred().u8string();
+  const std::string command = "cd /d \"" + folder + "\" && \"" + std::string(program.begin(), program.end()) +
+                              "\" " + arguments + " >out.txt 2>err.txt";
   // Through the wide call: the narrow one would pass the arguments through the ANSI code page.
   const std::wstring wide = std::filesystem::u8path(command).wstring();
   return _wsystem(wide.c_str());
 #else
-  const std::string command =
-      "cd '" + folder + "' && '" WPL_SANDBOX_EXE "' " + arguments + " >out.txt 2>err.txt";
+  const std::string command = "cd '" + folder + "' && '" + path + "' " + arguments + " >out.txt 2>err.txt";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 #endif

@@ -29,6 +29,8 @@ SandboxResult RunBuiltInWithEvents(const std::string& events_path);
 // Runs the built program in folder with arguments (UTF-8), output to out.txt and err.txt there;
 // its exit code, or -1 when it did not exit normally.
 int RunProgram(const std::string& folder, const std::string& arguments);
+// The same with the program at program (UTF-8) instead of the built one.
+int RunProgramAt(const std::string& program, const std::string& folder, const std::string& arguments);
 #if !defined(_WIN32)
 // RunProgram with every file the program writes limited to kilobytes: a write past it kills the
 // program (SIGXFSZ), as a full disk or a kill mid-write would stop it.

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -246,6 +248,61 @@ TEST_F(OutputSafetyTest, NamesOutsideTheAnsiCodePageAreReadWrittenAndPrinted) {
   EXPECT_NE(Out().find(module), std::string::npos) << Out();
   EXPECT_NE(Out().find(picture), std::string::npos) << Out();
   EXPECT_TRUE(fs::is_regular_file(fs::u8path(dir_.File(picture))));
+}
+
+// A module file saved to a name outside the ANSI code page is saved under that name, on Windows
+// as on Linux, and saved again over it with the old file backed up beside it; no other file is
+// left. On Windows the plug-in cannot open such a name itself.
+TEST_F(OutputSafetyTest, AModuleFileSavedToANameOutsideTheAnsiCodePageIsThatFileAndItsBackup) {
+  const std::string zhuk = "\xd0\x96\xd1\x83\xd0\xba";  // Жук
+  const struct {
+    std::string folder;  // in the test's folder, made first; its name with a separator
+    std::string name;
+  } cases[] = {
+      {"", zhuk + ".txt"},         {"", "\xe6\x97\xa5\xe6\x9c\xac.txt"},  // 日本.txt
+      {"", "caf\xc3\xa9.txt"},    // café.txt, within the Western code page
+      {zhuk + "/", "laser.txt"},  // a plain name in a folder outside it
+      {zhuk + "/", zhuk + ".txt"},
+  };
+  const auto listing = [this](const std::string& folder) {
+    std::vector<std::string> found;
+    for (const auto& entry : fs::directory_iterator(fs::u8path(dir_.File(folder)))) {
+      const std::u8string name = entry.path().filename().u8string();
+      if (name != u8"out.txt" && name != u8"err.txt") found.emplace_back(name.begin(), name.end());
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const auto bytes = [this](const std::string& path) {
+    std::ifstream file(fs::u8path(dir_.File(path)), std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  for (const auto& c : cases) {
+    const std::string path = c.folder + c.name;
+    SCOPED_TRACE(path);
+    if (!c.folder.empty()) fs::create_directories(fs::u8path(dir_.File(c.folder)));
+    const std::vector<std::string> before = listing(c.folder);
+    ASSERT_EQ(Run("--save-module " + path), sandbox::kExitOk) << Err();
+    EXPECT_NE(Out().find("module file saved to " + path), std::string::npos) << Out();
+    EXPECT_EQ(bytes(path).rfind("// *** Module autosave ***", 0), 0u) << bytes(path);
+    std::vector<std::string> expected = before;
+    expected.push_back(c.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(c.folder), expected);
+
+    { std::ofstream(fs::u8path(dir_.File(path)), std::ios::binary) << "old"; }
+    ASSERT_EQ(Run("--save-module " + path), sandbox::kExitOk) << Err();
+    const std::string told = "; the old file is backed up as " + path + ".";
+    const std::size_t said = Out().find(told);
+    ASSERT_NE(said, std::string::npos) << Out();
+    const std::size_t from = said + told.size() - path.size() - 1;
+    const std::string backup = Out().substr(from, Out().find_first_of("\r\n", said) - from);
+    EXPECT_EQ(bytes(backup), "old");
+    EXPECT_EQ(bytes(path).rfind("// *** Module autosave ***", 0), 0u) << bytes(path);
+    expected.push_back(backup.substr(c.folder.size()));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(listing(c.folder), expected);
+  }
 }
 
 }  // namespace

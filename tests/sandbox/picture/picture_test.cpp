@@ -6,6 +6,9 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "decoded_png.h"
+#include "formats/builtin.h"
+#include "formats/scene.h"
+#include "picture/picture.h"
 
 namespace wpl::testing {
 namespace {
@@ -55,6 +58,61 @@ TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
   EXPECT_GT(image.Count(0, 0, 1120, 20, [](int r, int, int) { return r > 40 && r < 150; }), 100);
   // Outside the title strip and the legend the camera view has no text.
   EXPECT_LT(image.Count(0, 21, 640, 60, Light), 10);
+}
+
+// A part of the picture is drawn by the same drawing as the whole one: its pixels are the whole
+// picture's there, on the camera view, the map panel, the title and the legend and across their
+// borders.
+TEST(PicturePartTest, PartHoldsTheWholePicturePixelsWhereItLies) {
+  const sandbox::Scene scene = sandbox::ParseScene(sandbox::kBuiltinScene, "built-in");
+  sandbox::RunPicture picture;
+  picture.frame = 7;
+  host::DrawCall beam{};
+  beam.kind = host::DrawKind::Beam;
+  beam.start = {0, 2, 0};
+  beam.end = {6, 1, 3};
+  beam.width = 0.3f;
+  beam.color = 0xC0FF4020u;
+  host::DrawCall glow = beam;
+  glow.kind = host::DrawKind::Sprite;
+  glow.width = 1.5f;
+  picture.draws = {beam, glow};
+  picture.paths[5] = {{0, 2, 0}, {6, 1, 3}, {2, 1, 8}};
+  picture.explosions.push_back({{2, 1, 8}, 40});
+  sandbox::PictureLabels labels;
+  labels.scene = "built-in";
+  labels.module = "laser";
+  labels.seed = 12345;
+  labels.frames_run = 8;
+  labels.time_per_frame = 0.05f;
+  labels.live_heads = {{2, 1, 8}};
+  for (const sandbox::Target& target : scene.targets) labels.targets.push_back({target.name, 0, 60, 40, 1});
+  const sandbox::Canvas whole = sandbox::DrawRunPicture(scene, picture, labels);
+
+  const struct {
+    int left, top, width, height;
+  } parts[] = {
+      {0, 0, 1120, 480},    // all of it
+      {0, 0, 200, 30},      // the title strip
+      {0, 370, 190, 110},   // the legend
+      {600, 0, 100, 480},   // across the camera view's edge into the map panel
+      {800, 300, 320, 80},  // the scale bar and the border of the two map views
+      {1057, 433, 63, 47},  // the bottom right corner
+  };
+  for (const auto& at : parts) {
+    SCOPED_TRACE(::testing::Message() << at.left << "," << at.top << " " << at.width << "x" << at.height);
+    const sandbox::Canvas part =
+        sandbox::DrawRunPicturePart(scene, picture, labels, at.left, at.top, at.width, at.height);
+    int wrong = 0;
+    for (int y = 0; y < at.height; ++y) {
+      for (int x = 0; x < at.width; ++x) {
+        const sandbox::Rgba a = part.ColorAt(x, y);
+        const sandbox::Rgba b = whole.ColorAt(at.left + x, at.top + y);
+        wrong += a.r != b.r || a.g != b.g || a.b != b.b;
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
 }
 
 // One shot out of an open scene along +x: the path ends in an arrow on the panel's right edge,

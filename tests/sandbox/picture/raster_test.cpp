@@ -12,6 +12,7 @@
 #include "../../common/host_fixture.h"
 #include "canvas_probe.h"
 #include "decoded_png.h"
+#include "picture/text.h"
 
 namespace wpl::testing {
 namespace {
@@ -157,6 +158,66 @@ TEST(RasterTest, CoordinatesFarOutsideOrNotANumberAreSafe) {
 
   canvas.FillRect(-inf, -1e38f, inf, 1e38f, white);
   EXPECT_EQ(CountChanged(canvas, {0, 0, 16, 8}), 16 * 8);
+}
+
+// Shapes over each other, partly transparent, some across the clip and outside the canvas,
+// text among them: what a picture's parts are made of.
+void DrawBusyScene(Canvas& canvas) {
+  canvas.SetOrigin(3);
+  canvas.SetClip(2, 44);
+  canvas.FillRect(-5, -5, 60, 40, Rgba{0.1f, 0.2f, 0.3f, 0.6f});
+  canvas.Segment(-4, 2, 50, 27, 3.5f, Rgba{0.9f, 0.4f, 0.1f, 0.8f});
+  canvas.Disc(20, 12, 9.0f, Rgba{0.2f, 1.0f, 0.5f, 0.7f}, true);
+  canvas.Disc(40, 25, 4.0f, Rgba{1.0f, 1.0f, 0.5f, 0.5f}, false);
+  canvas.SetOrigin(0);
+  canvas.SetClip(0, 48);
+  canvas.FillRect(10, 20, 30, 24, Rgba{1.0f, 0.0f, 0.0f, 0.4f});
+  sandbox::DrawText(canvas, 1.3f, 3.0f, "Wq:7", 12.0f, Rgba{1, 1, 1, 0.9f});
+  canvas.Blend(47, 29, Rgba{0.5f, 0.5f, 0.5f, 1.0f}, 0.3f);
+}
+
+// A part of a canvas drawn alike holds exactly the whole canvas's pixels there, wherever it lies,
+// and draws nothing outside itself.
+TEST(RasterTest, PartHoldsTheWholeCanvasPixelsWhereItLies) {
+  const Rgba background{0.05f, 0.05f, 0.1f, 1.0f};
+  Canvas whole(48, 30, background);
+  DrawBusyScene(whole);
+  const PixelBox parts[] = {
+      {0, 0, 48, 30},    // the whole canvas as a part
+      {0, 0, 9, 7},      // the text's corner
+      {13, 8, 31, 19},   // the middle, where every shape meets
+      {40, 22, 48, 30},  // the bottom right corner
+      {44, 0, 48, 30},   // beyond the clip of the first shapes
+      {17, 11, 18, 12},  // one pixel
+  };
+  for (const PixelBox& at : parts) {
+    SCOPED_TRACE(::testing::Message() << at.x0 << "," << at.y0 << " " << at.Width() << "x" << at.Height());
+    Canvas part = Canvas::Part(at.x0, at.y0, at.Width(), at.Height(), background);
+    DrawBusyScene(part);
+    int wrong = 0;
+    for (int y = 0; y < at.Height(); ++y) {
+      for (int x = 0; x < at.Width(); ++x) {
+        const Rgba a = part.ColorAt(x, y);
+        const Rgba b = whole.ColorAt(at.x0 + x, at.y0 + y);
+        wrong += a.r != b.r || a.g != b.g || a.b != b.b;  // exact: the same arithmetic
+      }
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  // A part reaches only its own pixels, within its clip and after the origin's shift.
+  Canvas part = Canvas::Part(10, 5, 8, 4, kBlack);
+  EXPECT_TRUE(part.Reaches(17, 8, 18, 9));
+  EXPECT_FALSE(part.Reaches(18, 5, 30, 9));
+  EXPECT_FALSE(part.Reaches(10, 9, 18, 20));
+  EXPECT_FALSE(part.Reaches(0, 0, 10, 5));
+  part.SetClip(12, 14);
+  EXPECT_FALSE(part.Reaches(10, 5, 12, 9));
+  part.SetOrigin(2);
+  EXPECT_TRUE(part.Reaches(10, 5, 11, 6));
+  EXPECT_FALSE(part.Reaches(12, 5, 14, 9));
+  part.FillRect(-100, -100, 100, 100, Rgba{1, 1, 1, 1});
+  EXPECT_EQ(CountChanged(part, {0, 0, 8, 4}), 2 * 4);
+  EXPECT_EQ(CountChanged(part, {2, 0, 4, 4}), 2 * 4);
 }
 
 TEST(RasterTest, PngHoldsEveryPixelRoundedToEightBits) {

@@ -12,6 +12,7 @@
 #include "../../../host/host_api.h"
 #include "../../../host/platform.h"
 #include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
 
 namespace wpl::testing {
 namespace {
@@ -30,6 +31,26 @@ TEST_F(PluginLoaderTest, TheDefaultPluginIsTheOneBesideTheProgram) {
   EXPECT_TRUE(fs::equivalent(fs::path(path).parent_path(), fs::path(program).parent_path())) << path;
   EXPECT_EQ(fs::path(path).filename(), fs::path(WPL_PLUGIN_PATH).filename()) << path;
 }
+
+#if defined(_WIN32)
+// A program whose folder has characters outside the ANSI code page still knows its path, so it
+// finds the plug-in beside it.
+TEST_F(PluginLoaderTest, AProgramInAFolderOutsideTheCodePageFindsThePluginBesideIt) {
+  TempDir dir;
+  const fs::path built = fs::path(WPL_SANDBOX_EXE).parent_path();
+  const fs::path folder =
+      fs::u8path(dir.File("\xd0\x96\xd1\x83\xd0\xba \xe6\x97\xa5\xe6\x9c\xac"));  // Жук 日本
+  fs::create_directories(folder);
+  fs::copy_file(WPL_SANDBOX_EXE, folder / fs::path(WPL_SANDBOX_EXE).filename());
+  for (const auto& entry : fs::directory_iterator(built)) {
+    if (entry.path().extension() == ".dll") fs::copy_file(entry.path(), folder / entry.path().filename());
+  }
+  const std::u8string program = (folder / fs::path(WPL_SANDBOX_EXE).filename()).u8string();
+  ASSERT_EQ(RunProgramAt(std::string(program.begin(), program.end()), dir.Path(), "--print-params"), 0)
+      << ReadFileBytes(dir.File("err.txt"));
+  EXPECT_NE(ReadFileBytes(dir.File("out.txt")).find("damage"), std::string::npos);
+}
+#endif
 
 TEST_F(PluginLoaderTest, AFailedLoadSaysWhyAndHoldsNoClass) {
   const std::string missing = (fs::path(WPL_PLUGIN_PATH).parent_path() / "no_such_plugin.so").string();
