@@ -20,6 +20,7 @@ struct ShaderState {
   std::vector<std::string> failing;
   std::vector<ShaderCall> calls;
   std::vector<DrawCall> draws;
+  bool keep_draws = true;
 };
 
 ShaderState& State() {
@@ -46,13 +47,17 @@ D3DXVECTOR3 ReadVector(const void* source) {
 
 void AddDraw(DrawCall call) {
   call.entity_id = internal::DispatchingEntityId();
-  auto& draws = State().draws;
-  draws.push_back(call);
+  ShaderState& state = State();
+  const DrawCall* drawn = &call;  // what a draw event shows: the kept record, else this one
+  if (state.keep_draws) {
+    state.draws.push_back(call);
+    drawn = &state.draws.back();
+  }
   if (!internal::DrawEventsOn()) return;  // a frame makes several a beam: none when unasked
   WorldEvent event{};
   event.kind = EventKind::Draw;
   event.entity_id = call.entity_id;
-  event.draw = &draws.back();
+  event.draw = drawn;
   internal::Emit(event);
 }
 }  // namespace
@@ -84,6 +89,11 @@ const std::vector<DrawCall>& FrameDrawList() {
 void ClearDrawList() {
   State().draws.clear();
 }
+void SetDrawList(bool keep) {
+  ShaderState& state = State();
+  state.keep_draws = keep;
+  if (!keep) std::vector<DrawCall>().swap(state.draws);
+}
 
 namespace internal {
 void ResetShaders() {
@@ -92,6 +102,7 @@ void ResetShaders() {
   state.failing.clear();
   state.calls.clear();
   state.draws.clear();
+  state.keep_draws = true;
 }
 }  // namespace internal
 
