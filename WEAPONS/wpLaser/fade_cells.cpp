@@ -1,7 +1,5 @@
 #include "fade_cells.h"
 
-#include <cmath>
-
 std::uint32_t FadeCells::FadeSlowly(std::uint32_t packed, double base, float exponent, FadePowerTable& table,
                                     bool on_alpha) {
   const std::uint32_t faded = FadeByPower(packed, base, exponent, table, on_alpha);
@@ -33,8 +31,8 @@ std::uint32_t FadeCells::Settle(std::size_t index, FadePowerTable& table, bool o
   float lo[2];
   float hi[2];
   if (!table.Bounds(low_end, &lo[0], &hi[0]) || !table.Bounds(high_end, &lo[1], &hi[1])) return Unsettled();
-  const float least = std::fmin(lo[0], lo[1]);
-  const float most = std::fmax(hi[0], hi[1]);
+  const float least = lo[0] < lo[1] ? lo[0] : lo[1];  // all finite: Bounds says so
+  const float most = hi[0] > hi[1] ? hi[0] : hi[1];
   const std::uint32_t faded = ColorFade(packed_, least, on_alpha);
   return faded == ColorFade(packed_, most, on_alpha) ? faded : Unsettled();
 }
