@@ -2,8 +2,10 @@
 // world and after churn: half the beams expire at random and as many are fired again, three
 // rounds, so the live beams lie where the freed ones were. Equal time per beam at every size,
 // churned or not, means a frame costs linear time. bytes_per_beam is every byte of heap the
-// beams hold, their frame's draw records included. The storm's mix: beams that reflect, split
-// and explode at the rates of examples/storm at its entity cap, against their traces alone.
+// beams hold, their frame's draw records included where the engine keeps them: as in the
+// sandbox's runs without a picture or a page, the frames keep no draw list, except those of
+// BM_BeamFrameDrawList. The storm's mix: beams that reflect, split and explode at the rates of
+// examples/storm at its entity cap, against their traces alone.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "../engine/world.h"
@@ -47,16 +50,18 @@ void Churn(vexLaserClass& laser, std::int64_t count) {
 
 // The heap a world of count beams took over one frame, per beam, as first measured in this
 // program: the engine keeps its buffers (the draw list, the frame's pass) for the next world, so
-// a later world of the same size would not count them again.
-double FirstBytesPerBeam(std::int64_t count, std::size_t heap_before, std::size_t heap_after) {
-  static std::map<std::int64_t, double> first;
+// a later world of the same size and draw list would not count them again.
+double FirstBytesPerBeam(std::int64_t count, bool keep_draw_list, std::size_t heap_before,
+                         std::size_t heap_after) {
+  static std::map<std::pair<std::int64_t, bool>, double> first;
   const double bytes = static_cast<double>(heap_after - heap_before) / static_cast<double>(count);
-  return first.emplace(count, bytes).first->second;
+  return first.emplace(std::make_pair(count, keep_draw_list), bytes).first->second;
 }
 
-void RunFrames(benchmark::State& state, bool churn) {
+void RunFrames(benchmark::State& state, bool churn, bool keep_draw_list) {
   const std::int64_t count = state.range(0);
   bench::ResetRoom(static_cast<std::size_t>(count) + 16, 0, kDt);  // beams never age
+  host::SetDrawList(keep_draw_list);
   vexLaserClass* laser = bench::MakeLaser();
   const std::size_t heap_before = HeapInUse();
   for (std::int64_t i = 0; i < count; ++i) bench::FireBeam(*laser, i);
@@ -69,7 +74,7 @@ void RunFrames(benchmark::State& state, bool churn) {
 
   for (auto _ : state) host::RunFrame();
   state.SetItemsProcessed(state.iterations() * count);
-  state.counters["bytes_per_beam"] = FirstBytesPerBeam(count, heap_before, heap_after);
+  state.counters["bytes_per_beam"] = FirstBytesPerBeam(count, keep_draw_list, heap_before, heap_after);
   state.counters["draw_bytes_per_beam"] = draw_bytes;
   bench::DropLaser(laser);
 }
@@ -103,6 +108,7 @@ vexLaserClass* MakeStormLaser() {
 void BuildMix(vexLaserClass*& laser, std::int64_t count, std::mt19937& random) {
   if (laser != nullptr) bench::DropLaser(laser);
   bench::ResetRoom(static_cast<std::size_t>(count), kStormTicks, kStormDt);
+  host::SetDrawList(false);
   host::SeedRandom(7);
   laser = MakeStormLaser();
   std::uniform_real_distribution<float> across(-7.9f, 7.9f);
@@ -242,17 +248,22 @@ void BM_BeamTraceMix(benchmark::State& state) {
 }
 
 void BM_BeamFrame(benchmark::State& state) {
-  RunFrames(state, false);
+  RunFrames(state, false, false);
 }
 
 void BM_BeamFrameAfterChurn(benchmark::State& state) {
-  RunFrames(state, true);
+  RunFrames(state, true, false);
+}
+
+void BM_BeamFrameDrawList(benchmark::State& state) {
+  RunFrames(state, false, true);
 }
 
 }  // namespace
 
 BENCHMARK(BM_BeamFrame)->Arg(1000)->Arg(10000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BeamFrameAfterChurn)->Arg(1000)->Arg(1000000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BeamFrameDrawList)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BeamFrameMix)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BeamTraceMix)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

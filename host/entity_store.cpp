@@ -11,6 +11,8 @@
 namespace host::internal {
 namespace {
 constexpr std::size_t kSlotAlign = 16;
+// Chunks start on a cache line, so a slot of a multiple of its size spans no more lines than it must.
+constexpr std::size_t kChunkAlign = 64;
 constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
 constexpr std::size_t kBitsPerWord = 64;
 
@@ -76,7 +78,7 @@ bool EntityStore::Grow(Pool& pool) {
   if (pool.slots_per_chunk > SIZE_MAX / pool.slot_size) return false;
   const std::size_t bytes = pool.slots_per_chunk * pool.slot_size;
   auto* memory =
-      static_cast<unsigned char*>(::operator new (bytes, std::align_val_t{kSlotAlign}, std::nothrow));
+      static_cast<unsigned char*>(::operator new (bytes, std::align_val_t{kChunkAlign}, std::nothrow));
   if (memory == nullptr) return false;
   const Chunk chunk{reinterpret_cast<std::uintptr_t>(memory),
                     reinterpret_cast<std::uintptr_t>(memory) + bytes, &pool, pool.Capacity()};
@@ -136,7 +138,7 @@ void EntityStore::Free(EntityRecord* record) {
 
 void EntityStore::Clear() {
   for (const auto& pool : pools_) {
-    for (unsigned char* memory : pool->chunks) ::operator delete (memory, std::align_val_t{kSlotAlign});
+    for (unsigned char* memory : pool->chunks) ::operator delete (memory, std::align_val_t{kChunkAlign});
   }
   pools_.clear();
   chunks_.clear();

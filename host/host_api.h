@@ -78,22 +78,27 @@ ENGINE_API std::string ShaderName(const void* handle);
 ENGINE_API const std::vector<ShaderCall>& ShaderCalls();
 ENGINE_API void ClearShaderCalls();
 
-enum class DrawKind { Beam, Sprite };
+enum class DrawKind : std::uint8_t { Beam, Sprite };
+// The narrow fields last, so a record holds no padding but its tail.
 struct DrawCall {
-  DrawKind kind;
   const void* shader;
   D3DXVECTOR3 start;  // beam start, or the sprite's position
   D3DXVECTOR3 end;    // beam end; unused for sprites
   float width;        // beam width, or sprite size
   float length;       // beam length argument; sprite rotation
   std::uint32_t color;
-  std::uint8_t sprite_flags;
   float sprite_scale;
   std::uint32_t entity_id;  // entity being rendered when the call was made, 0 outside a dispatch
+  DrawKind kind;
+  std::uint8_t sprite_flags;
 };
-// Draw calls collected since the current frame began (or since ClearDrawList).
+// Draw calls collected since the current frame began (or since ClearDrawList), while kept.
 ENGINE_API const std::vector<DrawCall>& FrameDrawList();
 ENGINE_API void ClearDrawList();
+// Whether draw calls are kept for FrameDrawList: on until turned off, and again after ResetAll.
+// Off, the list is empty and its memory returned: a world of many beams that nothing reads the
+// list of holds none. Draw events are made either way when asked.
+ENGINE_API void SetDrawList(bool keep);
 
 // ---- object registry -----------------------------------------------------------------------
 // Registers a class under a name; the caller keeps it alive while it is registered.

@@ -20,6 +20,8 @@ struct ShaderState {
   std::vector<std::string> failing;
   std::vector<ShaderCall> calls;
   std::vector<DrawCall> draws;
+  bool keep_draws = true;
+  DrawCall unkept{};  // the call a draw event shows while no list is kept
 };
 
 ShaderState& State() {
@@ -38,21 +40,36 @@ bool Fails(const char* name) {
   return std::find(failing.begin(), failing.end(), name) != failing.end();
 }
 
+// Component by component: the caller has just written them so, and a wider load of what narrower
+// stores wrote waits for them all.
 D3DXVECTOR3 ReadVector(const void* source) {
-  D3DXVECTOR3 value{};
-  if (source != nullptr) value = *static_cast<const D3DXVECTOR3*>(source);
+  D3DXVECTOR3 value{0.0f, 0.0f, 0.0f};
+  if (source == nullptr) return value;
+  const auto* vector = static_cast<const D3DXVECTOR3*>(source);
+  value.x = vector->x;
+  value.y = vector->y;
+  value.z = vector->z;
   return value;
 }
 
-void AddDraw(DrawCall call) {
+// The record a draw call fills in place, or null when neither the list nor a draw event takes it.
+// Filled where it stays: a record built aside and copied is read back in wide loads just after
+// its fields were stored.
+DrawCall* NewDraw() {
+  ShaderState& state = State();
+  if (state.keep_draws) return &state.draws.emplace_back();
+  if (!internal::DrawEventsOn()) return nullptr;
+  state.unkept = DrawCall{};
+  return &state.unkept;
+}
+
+void AddDraw(DrawCall& call) {
   call.entity_id = internal::DispatchingEntityId();
-  auto& draws = State().draws;
-  draws.push_back(call);
   if (!internal::DrawEventsOn()) return;  // a frame makes several a beam: none when unasked
   WorldEvent event{};
   event.kind = EventKind::Draw;
   event.entity_id = call.entity_id;
-  event.draw = &draws.back();
+  event.draw = &call;
   internal::Emit(event);
 }
 }  // namespace
@@ -84,6 +101,11 @@ const std::vector<DrawCall>& FrameDrawList() {
 void ClearDrawList() {
   State().draws.clear();
 }
+void SetDrawList(bool keep) {
+  ShaderState& state = State();
+  state.keep_draws = keep;
+  if (!keep) std::vector<DrawCall>().swap(state.draws);
+}
 
 namespace internal {
 void ResetShaders() {
@@ -92,6 +114,7 @@ void ResetShaders() {
   state.failing.clear();
   state.calls.clear();
   state.draws.clear();
+  state.keep_draws = true;
 }
 }  // namespace internal
 
@@ -131,30 +154,32 @@ std::int32_t zorShader_DestroyShader(void** handle) {
 
 std::int32_t zorShader_DrawBeam(void* shader, D3DXVECTOR3* start, D3DXVECTOR3* end, float width, float length,
                                 std::uint32_t color) {
-  host::DrawCall call{};
-  call.kind = host::DrawKind::Beam;
-  call.shader = shader;
-  call.start = host::ReadVector(start);
-  call.end = host::ReadVector(end);
-  call.width = width;
-  call.length = length;
-  call.color = color;
-  host::AddDraw(call);
+  host::DrawCall* const call = host::NewDraw();
+  if (call == nullptr) return 1;
+  call->kind = host::DrawKind::Beam;
+  call->shader = shader;
+  call->start = host::ReadVector(start);
+  call->end = host::ReadVector(end);
+  call->width = width;
+  call->length = length;
+  call->color = color;
+  host::AddDraw(*call);
   return 1;
 }
 
 std::int32_t zorShader_DrawSprite(void* shader, void* position, float size, std::uint32_t color,
                                   float rotation, std::uint8_t flags, float scale) {
-  host::DrawCall call{};
-  call.kind = host::DrawKind::Sprite;
-  call.shader = shader;
-  call.start = host::ReadVector(position);
-  call.width = size;
-  call.length = rotation;
-  call.color = color;
-  call.sprite_flags = flags;
-  call.sprite_scale = scale;
-  host::AddDraw(call);
+  host::DrawCall* const call = host::NewDraw();
+  if (call == nullptr) return 1;
+  call->kind = host::DrawKind::Sprite;
+  call->shader = shader;
+  call->start = host::ReadVector(position);
+  call->width = size;
+  call->length = rotation;
+  call->color = color;
+  call->sprite_flags = flags;
+  call->sprite_scale = scale;
+  host::AddDraw(*call);
   return 1;
 }
 

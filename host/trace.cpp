@@ -205,11 +205,12 @@ void TraceQuads(const Segment& segment, Hit& best) {
 }
 
 void TraceEntities(const Segment& segment, std::uint32_t skip_id, Hit& best) {
-  for (EntityRecord* record : World().boxed) {
+  for (const BoxedEntity& boxed : World().boxed) {
+    EntityRecord* const record = boxed.record;
     if (record->destroyed || record->ref.id == skip_id) continue;
     const Vec position = ToVec(record->ref.position);
-    const Vec low = vec3::Add(position, ToVec(record->box_min));
-    const Vec high = vec3::Add(position, ToVec(record->box_max));
+    const Vec low = vec3::Add(position, ToVec(boxed.min));
+    const Vec high = vec3::Add(position, ToVec(boxed.max));
     if (OutOfReach(segment, low, high)) continue;
     double t = 0.0;
     Vec normal{};

@@ -24,6 +24,14 @@ void EmitEntityEvent(EventKind kind, EntityRecord* record) {
 void FreeRecord(EntityRecord* record) {
   World().store.Free(record);
 }
+
+// Where the entity of id has its box, or would have it.
+std::vector<BoxedEntity>::iterator BoxPlace(std::uint32_t id) {
+  auto& boxed = World().boxed;
+  return std::lower_bound(boxed.begin(), boxed.end(), id, [](const BoxedEntity& other, std::uint32_t key) {
+    return other.record->ref.id < key;
+  });
+}
 }  // namespace
 
 WorldState& World() {
@@ -57,7 +65,7 @@ void FreeDoomedEntities() {
   if (world.doomed.empty()) return;
   const auto destroyed = [](const EntityRecord* record) { return record->destroyed; };
   std::erase_if(world.live, destroyed);
-  std::erase_if(world.boxed, destroyed);
+  std::erase_if(world.boxed, [destroyed](const BoxedEntity& boxed) { return destroyed(boxed.record); });
   for (EntityRecord* record : world.doomed) FreeRecord(record);
   world.doomed.clear();
 }
@@ -80,16 +88,12 @@ void ResetWorld(const WorldSettings& settings) {
 void SetEntityBox(zorEntityRef* entity, const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
   internal::EntityRecord* record = internal::Known(entity);
   if (record == nullptr) return;
-  if (!record->has_box && !record->destroyed) {
-    auto& boxed = World().boxed;
-    const auto later = std::upper_bound(
-        boxed.begin(), boxed.end(), record->ref.id,
-        [](std::uint32_t id, const internal::EntityRecord* other) { return id < other->ref.id; });
-    boxed.insert(later, record);
-  }
+  // A destroyed entity's box is kept too, for GetEntityBox: traces and picks skip it.
+  auto place = internal::BoxPlace(record->ref.id);
+  if (!record->has_box) place = World().boxed.insert(place, {record, {}, {}});
   record->has_box = true;
-  record->box_min = {std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
-  record->box_max = {std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
+  place->min = {std::min(min.x, max.x), std::min(min.y, max.y), std::min(min.z, max.z)};
+  place->max = {std::max(min.x, max.x), std::max(min.y, max.y), std::max(min.z, max.z)};
 }
 
 std::uint32_t NextEntityId() {
@@ -191,13 +195,15 @@ std::int32_t zorWorld_PickEntities(const D3DXVECTOR3* min, const D3DXVECTOR3* ma
   if (min == nullptr || max == nullptr || out == nullptr || capacity <= 0) return 0;
   if (!(min->x <= max->x && min->y <= max->y && min->z <= max->z)) return 0;  // inverted or NaN
   std::int32_t count = 0;
-  for (host::internal::EntityRecord* record : host::internal::World().boxed) {
+  for (const host::internal::BoxedEntity& boxed : host::internal::World().boxed) {
     if (count == capacity) break;
+    host::internal::EntityRecord* const record = boxed.record;
     if (record->destroyed) continue;
     const D3DXVECTOR3& p = record->ref.position;
-    const bool overlaps = p.x + record->box_min.x <= max->x && p.x + record->box_max.x >= min->x &&
-                          p.y + record->box_min.y <= max->y && p.y + record->box_max.y >= min->y &&
-                          p.z + record->box_min.z <= max->z && p.z + record->box_max.z >= min->z;
+    const D3DXVECTOR3& low = boxed.min;
+    const D3DXVECTOR3& high = boxed.max;
+    const bool overlaps = p.x + low.x <= max->x && p.x + high.x >= min->x && p.y + low.y <= max->y &&
+                          p.y + high.y >= min->y && p.z + low.z <= max->z && p.z + high.z >= min->z;
     if (overlaps) out[count++] = &record->ref;
   }
   return count;
@@ -207,12 +213,13 @@ void zorWorld_GetEntityBox(zorEntityRef* entity, D3DXVECTOR3* min, D3DXVECTOR3* 
   const host::internal::EntityRecord* record = host::internal::Known(entity);
   if (record == nullptr) return;
   const D3DXVECTOR3& p = record->ref.position;
-  const D3DXVECTOR3 low =
-      record->has_box ? D3DXVECTOR3{p.x + record->box_min.x, p.y + record->box_min.y, p.z + record->box_min.z}
-                      : p;
-  const D3DXVECTOR3 high =
-      record->has_box ? D3DXVECTOR3{p.x + record->box_max.x, p.y + record->box_max.y, p.z + record->box_max.z}
-                      : p;
+  D3DXVECTOR3 low = p;
+  D3DXVECTOR3 high = p;
+  if (record->has_box) {
+    const host::internal::BoxedEntity& boxed = *host::internal::BoxPlace(record->ref.id);
+    low = {p.x + boxed.min.x, p.y + boxed.min.y, p.z + boxed.min.z};
+    high = {p.x + boxed.max.x, p.y + boxed.max.y, p.z + boxed.max.z};
+  }
   if (min != nullptr) *min = low;
   if (max != nullptr) *max = high;
 }

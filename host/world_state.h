@@ -11,6 +11,7 @@
 namespace host::internal {
 
 // An entity. Standard layout with the record first, so a zorEntityRef* is the record's address.
+// Its box is kept apart (BoxedEntity): a frame's passes load every record, few have a box.
 struct EntityRecord {
   zorEntityRef ref;
   std::uint32_t kind;
@@ -19,8 +20,13 @@ struct EntityRecord {
   std::int32_t size;
   bool has_box;
   bool destroyed;
-  D3DXVECTOR3 box_min;  // relative to ref.position
-  D3DXVECTOR3 box_max;
+};
+
+// An entity with a box, relative to its position.
+struct BoxedEntity {
+  EntityRecord* record;
+  D3DXVECTOR3 min;
+  D3DXVECTOR3 max;
 };
 
 struct GeometryBox {
@@ -51,9 +57,9 @@ struct WorldState {
   // destruction costs no search; walkers skip the flagged ones.
   // Ids only grow, so live is sorted by id as well.
   std::vector<EntityRecord*> live;
-  std::vector<EntityRecord*> boxed;  // the ones with a box: what traces and picks see
-  std::size_t live_count = 0;        // entries of live not destroyed
-  EntityStore store;                 // every record live or awaiting its free, with its data block
+  std::vector<BoxedEntity> boxed;  // the ones with a box, by id: what traces and picks see
+  std::size_t live_count = 0;      // entries of live not destroyed
+  EntityStore store;               // every record live or awaiting its free, with its data block
   // Destroyed, freed when a frame ends (or the world is reset): whoever picked, traced or was
   // handed one may still read it until then.
   std::vector<EntityRecord*> doomed;

@@ -18,7 +18,7 @@ sweep_runs="${SWEEP_RUNS:-3}"
 processes="${PROCESSES:-5}"
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release >/dev/null
+cmake --build --preset release -j6 >/dev/null
 bin=build/release/bin
 out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
@@ -34,7 +34,7 @@ done
 # Twice, the storm's mix apart: a CSV report takes one set of counters.
 for part in frames mix; do
   echo "running bench_beam_frame ($part) on core $cpu ..." >&2
-  filter='^BM_BeamFrame(AfterChurn)?/'
+  filter='^BM_BeamFrame(AfterChurn|DrawList)?/'
   [ "$part" = mix ] && filter='Mix/'
   taskset -c "$cpu" "$bin/bench_beam_frame" --benchmark_filter="$filter" --benchmark_repetitions=5 \
     --benchmark_report_aggregates_only=true --benchmark_format=csv >"$out/bench_bench_beam_frame_$part.csv" 2>/dev/null
@@ -129,7 +129,12 @@ cat "$out"/bench_*.csv | awk -F, -v storm_time="$storm_time" -v storm_rss="$stor
       printf "%-62s %.3f / %.3f / %.3f\n", "the mix per beam and frame: reflected / exploded / split off", counters[m, "reflected"], counters[m, "exploded"], counters[m, "split"]
     }
     b = "BM_BeamFrame/1000000"
-    printf "%-62s %.0f B (%.0f B of draw records)\n", "bytes per live beam at 1e6, draw list counted", counters[b, "bytes_per_beam"], counters[b, "draw_bytes_per_beam"]
+    printf "%-62s %.0f B (%.0f B of draw records)\n", "bytes per live beam at 1e6, no draw list read", counters[b, "bytes_per_beam"], counters[b, "draw_bytes_per_beam"]
+    b = "BM_BeamFrameDrawList/1000000"
+    if ((b, "bytes_per_beam") in counters) {
+      printf "%-62s %.0f B (%.0f B of draw records)\n", "bytes per live beam at 1e6, draw list kept", counters[b, "bytes_per_beam"], counters[b, "draw_bytes_per_beam"]
+      printf "%-62s %.0f ns\n", "frame per beam at 1e6, draw list kept", last[b] / 1e6
+    }
     if (storm_time != "")
       printf "%-62s %.1f s, %.0f MB, %.1f ms a frame\n", "storm, entity cap 200,000, whole process", storm_time, storm_rss / 1024, storm_time * 1000 / storm_frames
     if (sweep1 != "") {

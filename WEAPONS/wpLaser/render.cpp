@@ -42,8 +42,8 @@ void vexLaserClass::RenderBeam(const zorEntityRef* entity, const laser_data* dat
   std::uint32_t beam_color = color;
   std::uint32_t dot_color = color;
   if (dot_shader_handle != nullptr) {
-    beam_color = FadeByPower(color, 1.0 - f, pow_beam, beam_fade_power, alpha_beam != 0);
-    dot_color = FadeByPower(color, f, pow_dot, dot_fade_power, alpha_dot != 0);
+    beam_color = beam_fade_cells.Fade(color, 1.0 - f, pow_beam, beam_fade_power, alpha_beam != 0);
+    dot_color = dot_fade_cells.Fade(color, f, pow_dot, dot_fade_power, alpha_dot != 0);
   }
 
   zorShader_DrawBeam(shader_handle, &start, &end, thickness * intensity, length, beam_color);

@@ -8,6 +8,7 @@
 #include "../../_INCLUDE/weapon_class.h"
 #include "../../engine/kernel.h"
 #include "../../engine/world.h"
+#include "fade_cells.h"
 #include "fade_power.h"
 
 class vexLaserClass;
@@ -97,6 +98,9 @@ class WPL_EXPORT vexLaserClass : public vexWeaponClass {
   // The fades' powers for pow_beam and pow_dot, rebuilt when either changes.
   FadePowerTable beam_fade_power;
   FadePowerTable dot_fade_power;
+  // Their colors by view factor, for the fades' color and alpha flags.
+  FadeCells beam_fade_cells;
+  FadeCells dot_fade_cells;
 
   WPL_LOCAL void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
 

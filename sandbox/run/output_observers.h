@@ -18,6 +18,7 @@ class EventLogObserver : public RunObserver {
   EventLogObserver(EventLog& log, bool with_draws) : log_(log), with_draws_(with_draws) {}
   void Event(const RunEvent& event) override;
   bool WantsDrawEvents() const override { return with_draws_; }
+  bool ReadsDrawList() const override { return false; }
 
  private:
   EventLog& log_;
@@ -39,6 +40,7 @@ class TrailObserver : public RunObserver {
  public:
   explicit TrailObserver(FlyEffectTrail& trail) : trail_(trail) {}
   void FrameEnds(int frame) override;
+  bool ReadsDrawList() const override { return false; }
 
  private:
   FlyEffectTrail& trail_;
@@ -49,6 +51,7 @@ class FatesObserver : public RunObserver {
   // entities must outlive the observer.
   explicit FatesObserver(const SceneEntities& entities) : entities_(entities) {}
   void FrameStarts(int frame) override;
+  bool ReadsDrawList() const override { return false; }
   const TargetFates& Fates() const { return fates_; }
 
  private:

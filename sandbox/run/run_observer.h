@@ -24,6 +24,9 @@ class RunObserver {
   virtual void FrameEnds(int /*frame*/) {}
   // Draw events are made only when an observer asks for them: a frame has several a beam.
   virtual bool WantsDrawEvents() const { return false; }
+  // Whether it reads the engine's draw list (host::FrameDrawList): the engine keeps one, several
+  // records a beam, only while an observer of the session does.
+  virtual bool ReadsDrawList() const { return true; }
 };
 
 }  // namespace sandbox

@@ -21,6 +21,7 @@ struct ShotFrameOrder {
 
 Session::Session(const Scene& scene, vexWeaponClass& weapon, bool progress)
     : scene_(scene), weapon_(weapon), progress_(progress) {
+  host::SetDrawList(false);  // until an observer reads it
   // Shots by frame, scene order kept within a frame: a frame looks up only its own shots.
   shot_order_.resize(scene_.shots.size());
   for (std::size_t i = 0; i < shot_order_.size(); ++i) shot_order_[i] = i;
@@ -32,12 +33,14 @@ Session::Session(const Scene& scene, vexWeaponClass& weapon, bool progress)
 Session::~Session() {
   host::SetEventListener(nullptr);
   host::SetDrawEvents(false);
+  host::SetDrawList(true);
 }
 
 void Session::AddObserver(RunObserver& observer) {
   observers_.push_back(&observer);
   // The engine makes an event per draw call only for an observer that reads them.
   if (observer.WantsDrawEvents()) host::SetDrawEvents(true);
+  if (observer.ReadsDrawList()) host::SetDrawList(true);
 }
 
 void Session::Build() {

@@ -26,6 +26,7 @@ class StatsCounter : public RunObserver {
   void ShotFired(int shot, zorEntityRef* beam) override;
   void Event(const RunEvent& event) override;
   void FrameEnds(int frame) override;
+  bool ReadsDrawList() const override { return false; }
 
   // The figures so far. Read between frames: the live beams' reflections are taken from them now.
   RunStats Stats() const;

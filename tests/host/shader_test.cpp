@@ -121,4 +121,44 @@ TEST_F(ShaderTest, DrawCallsAreEventsOnlyWhileAsked) {
   EXPECT_EQ(events[0].kind, host::EventKind::EntityCreated);
 }
 
+// A world that nothing reads the draw list of keeps none; its draw events still carry each call.
+TEST_F(ShaderTest, DrawListIsKeptUntilTurnedOffAndEventsCarryTheCallEitherWay) {
+  zorEntityRef* entity = zorWorld_CreateEntity(0, 4, 0);
+  entity->proc = DrawOnRender;
+  std::vector<host::DrawCall> heard;
+  host::SetEventListener([&](const host::WorldEvent& e) {
+    if (e.kind == host::EventKind::Draw) heard.push_back(*e.draw);
+  });
+  host::SetDrawEvents(true);
+  const struct {
+    const char* name;
+    std::function<void()> set;
+    bool kept;
+  } cases[] = {
+      {"as the engine starts", [] {}, true},
+      {"turned off", [] { host::SetDrawList(false); }, false},
+      {"turned on again", [] { host::SetDrawList(true); }, true},
+      {"turned off once more", [] { host::SetDrawList(false); }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    heard.clear();
+    c.set();
+    host::RunFrame();
+    EXPECT_EQ(host::FrameDrawList().size(), c.kept ? 2u : 0u);
+    ASSERT_EQ(heard.size(), 2u) << "draw events are made either way";
+    EXPECT_EQ(heard[0].kind, host::DrawKind::Beam);
+    EXPECT_EQ(heard[0].end.y, 5.0f);
+    EXPECT_EQ(heard[0].color, 0xFF00FF00u);
+    EXPECT_EQ(heard[1].kind, host::DrawKind::Sprite);
+    EXPECT_EQ(heard[1].sprite_scale, 1.5f);
+    EXPECT_EQ(heard[1].entity_id, entity->id);
+  }
+  host::ResetAll();
+  entity = zorWorld_CreateEntity(0, 4, 0);
+  entity->proc = DrawOnRender;
+  host::RunFrame();
+  EXPECT_EQ(host::FrameDrawList().size(), 2u) << "ResetAll keeps the list again";
+}
+
 }  // namespace

@@ -405,4 +405,42 @@ TEST_F(WorldTest, PickFindsOverlappingBoxesInCreationOrder) {
   EXPECT_FLOAT_EQ(max.x, 4.0f);
 }
 
+// Boxes are kept apart from the records, by id: set in any order, they are picked in creation
+// order; a box set again replaces the first; one set on a destroyed entity is read back, never
+// picked or traced.
+TEST_F(WorldTest, BoxesSetInAnyOrderOrAgainArePickedOnceInCreationOrder) {
+  zorEntityRef* first = Make({0, 0, 0});
+  zorEntityRef* second = Make({3, 0, 0});
+  zorEntityRef* gone = Make({6, 0, 0});
+  host::SetEntityBox(second, {-1, -1, -1}, {1, 1, 1});
+  host::SetEntityBox(first, {-5, -5, -5}, {5, 5, 5});
+  host::SetEntityBox(first, {1, 1, 1}, {-1, -1, -1});  // again, corners swapped
+  zorWorld_DestroyEntity(gone);
+  host::SetEntityBox(gone, {-1, -1, -1}, {1, 1, 1});
+
+  zorEntityRef* out[8] = {};
+  const D3DXVECTOR3 all_min{-20, -20, -20}, all_max{20, 20, 20};
+  const int count = zorWorld_PickEntities(&all_min, &all_max, out, 8, PICK_ENTITIES, 0);
+  EXPECT_EQ(Ids(std::vector<zorEntityRef*>(out, out + std::max(count, 0))),
+            (std::vector<std::uint32_t>{1, 2}));
+  const D3DXVECTOR3 outer_min{3.5f, -2, -2}, outer_max{4.5f, 2, 2};  // the first's first box reached here
+  EXPECT_EQ(zorWorld_PickEntities(&outer_min, &outer_max, out, 8, PICK_ENTITIES, 0), 1);
+  EXPECT_EQ(out[0], second);
+
+  const struct {
+    zorEntityRef* entity;
+    float min_x;
+    float max_x;
+  } cases[] = {{first, -1.0f, 1.0f}, {second, 2.0f, 4.0f}, {gone, 5.0f, 7.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entity->id);
+    D3DXVECTOR3 min{}, max{};
+    zorWorld_GetEntityBox(c.entity, &min, &max);
+    EXPECT_EQ(min.x, c.min_x);
+    EXPECT_EQ(max.x, c.max_x);
+  }
+  D3DXVECTOR3 start{6, 0, -10}, end{6, 0, 10};
+  EXPECT_EQ(zorWorld_FindIntersection(&start, &end, nullptr, nullptr, 0, 0, 1), 0) << "the destroyed one";
+}
+
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "../../../engine/shader.h"
 #include "../../../engine/world.h"
 #include "../common/sandbox_run.h"
 #include "run/loaded_weapon.h"
@@ -119,6 +120,37 @@ TEST_F(SessionTest, DrawCallsReachTheObserversOnlyWhenOneAsks) {
       EXPECT_EQ(asking.heard, listening.heard);
     }
     host::ResetWorld();  // the beams point at the class
+  }
+}
+
+// The engine keeps a frame's draw list only while an observer of the session reads it.
+TEST_F(SessionTest, DrawListIsKeptOnlyWhileAnObserverReadsIt) {
+  class Counting : public sandbox::RunObserver {
+   public:
+    explicit Counting(bool reads) : reads_(reads) {}
+    void FrameEnds(int) override { drawn += host::FrameDrawList().size(); }
+    bool ReadsDrawList() const override { return reads_; }
+    std::size_t drawn = 0;
+
+   private:
+    bool reads_;
+  };
+  for (const bool reads : {false, true}) {
+    SCOPED_TRACE(reads ? "one observer reads it" : "none reads it");
+    {
+      sandbox::Session session(scene_, weapon_.Weapon());
+      Counting other(false), reader(reads);
+      session.AddObserver(other);
+      session.AddObserver(reader);
+      session.Build();
+      ASSERT_TRUE(session.Run(0, scene_.frames, nullptr));
+      EXPECT_EQ(reader.drawn > 0u, reads);
+    }
+    host::ResetWorld();  // the beams point at the class
+    D3DXVECTOR3 point{};
+    zorShader_DrawBeam(nullptr, &point, &point, 1, 1, 0);
+    EXPECT_EQ(host::FrameDrawList().size(), 1u) << "kept again once the session is gone";
+    host::ResetWorld();
   }
 }
 
