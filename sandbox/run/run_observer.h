@@ -1,8 +1,10 @@
 #pragma once
 // What the frame loop hands to each of a run's outputs: the start and end of every frame, each
-// shot fired and every engine event with its frame. An output is one more observer.
+// shot fired, every engine event with its frame and every reflection of a beam. An output is one
+// more observer.
 
 #include "../../host/host_api.h"
+#include "run/shot_facts.h"
 
 namespace sandbox {
 
@@ -21,9 +23,13 @@ class RunObserver {
   // beam: what Fire made of the shot, null for nothing.
   virtual void ShotFired(int /*shot*/, zorEntityRef* /*beam*/) {}
   virtual void Event(const RunEvent& /*event*/) {}
+  // The frame's reflections, by beam id, after its events and before its end.
+  virtual void Reflected(const BeamReflection& /*reflection*/) {}
   virtual void FrameEnds(int /*frame*/) {}
   // Draw events are made only when an observer asks for them: a frame has several a beam.
   virtual bool WantsDrawEvents() const { return false; }
+  // A reflection's point and surface cost a trace each: found only when an observer asks.
+  virtual bool WantsReflectionDetails() const { return false; }
 };
 
 }  // namespace sandbox

@@ -38,6 +38,13 @@ void Session::AddObserver(RunObserver& observer) {
   observers_.push_back(&observer);
   // The engine makes an event per draw call only for an observer that reads them.
   if (observer.WantsDrawEvents()) host::SetDrawEvents(true);
+  if (observer.WantsReflectionDetails()) ledger_.TraceReflections(true);
+}
+
+RunStats Session::Stats() const {
+  RunStats stats = stats_.Stats();
+  stats.most_bounces = ledger_.Table().most_bounces;
+  return stats;
 }
 
 void Session::Build() {
@@ -49,6 +56,7 @@ void Session::Build() {
 void Session::OnEvent(const host::WorldEvent& event) {
   if (muted_) return;
   const RunEvent run_event{frame_, firing_shot_, in_frame_, event};
+  ledger_.Event(run_event);  // first: the observers may ask it of the beams
   for (RunObserver* observer : observers_) observer->Event(run_event);
 }
 
@@ -63,12 +71,14 @@ void Session::FireShots(int frame) {
     firing_shot_ = static_cast<int>(*it);
     zorEntityRef* beam = weapon_.Fire(muzzle.data(), owner, shot.damage_scale);
     firing_shot_ = -1;
+    ledger_.ShotFired(frame, static_cast<int>(*it), beam);
     for (RunObserver* observer : observers_) observer->ShotFired(static_cast<int>(*it), beam);
   }
 }
 
 bool Session::Run(int first, int last, const std::function<bool(int)>& before_frame) {
   stats_.Start(first);
+  ledger_.Start(first);
   const int total = last - first;
   const bool show = progress_ && total >= kProgressMinFrames;
   const int step = std::max(1, total / 100);
@@ -85,6 +95,9 @@ bool Session::Run(int first, int last, const std::function<bool(int)>& before_fr
     host::RunFrame();
     host::ClearExplosions();  // the observers have them; the list would only grow
     in_frame_ = false;
+    for (const BeamReflection& reflection : ledger_.FrameEnds(frame)) {
+      for (RunObserver* observer : observers_) observer->Reflected(reflection);
+    }
     for (RunObserver* observer : observers_) observer->FrameEnds(frame);
     if (show && ((frame - first) % step == 0 || frame + 1 == last)) {
       const RunStats stats = stats_.Stats();
