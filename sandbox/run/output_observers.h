@@ -22,7 +22,7 @@ class EventLogObserver : public RunObserver {
   void Event(const RunEvent& event) override;
   void Reflected(const BeamReflection& reflection) override;
   bool WantsDrawEvents() const override { return with_draws_; }
-  bool WantsReflectionDetails() const override { return true; }
+  bool WantsReflections() const override { return true; }
 
  private:
   EventLog& log_;
@@ -38,7 +38,7 @@ class RecorderObserver : public RunObserver {
   void Event(const RunEvent& event) override;
   void Reflected(const BeamReflection& reflection) override;
   void FrameEnds(int frame) override;
-  bool WantsReflectionDetails() const override { return true; }
+  bool WantsReflections() const override { return true; }
 
  private:
   ReportRecorder& recorder_;

@@ -23,13 +23,15 @@ class RunObserver {
   // beam: what Fire made of the shot, null for nothing.
   virtual void ShotFired(int /*shot*/, zorEntityRef* /*beam*/) {}
   virtual void Event(const RunEvent& /*event*/) {}
-  // The frame's reflections, by beam id, after its events and before its end.
+  // The frame's reflections, by beam id, after its events and before its end; none are looked
+  // for unless an observer wants them.
   virtual void Reflected(const BeamReflection& /*reflection*/) {}
   virtual void FrameEnds(int /*frame*/) {}
   // Draw events are made only when an observer asks for them: a frame has several a beam.
   virtual bool WantsDrawEvents() const { return false; }
-  // A reflection's point and surface cost a trace each: found only when an observer asks.
-  virtual bool WantsReflectionDetails() const { return false; }
+  // Reflections are looked for (a look at every live beam each frame, and a trace for each one
+  // found) only when an observer asks for them.
+  virtual bool WantsReflections() const { return false; }
 };
 
 }  // namespace sandbox

@@ -38,7 +38,7 @@ void Session::AddObserver(RunObserver& observer) {
   observers_.push_back(&observer);
   // The engine makes an event per draw call only for an observer that reads them.
   if (observer.WantsDrawEvents()) host::SetDrawEvents(true);
-  if (observer.WantsReflectionDetails()) ledger_.TraceReflections(true);
+  if (observer.WantsReflections()) ledger_.WatchReflections(true);
 }
 
 RunStats Session::Stats() const {

@@ -15,10 +15,6 @@
 namespace sandbox {
 namespace {
 
-std::int32_t LeftIn(const void* data) {
-  return *DeflectionsCount(data);
-}
-
 // Deflections only fall, one a reflection, wrapping for a beam given a negative count.
 std::uint32_t Fallen(std::int32_t from, std::int32_t to) {
   return static_cast<std::uint32_t>(from) - static_cast<std::uint32_t>(to);
@@ -51,67 +47,96 @@ ShotLedger::ShotLedger(const Scene& scene, const SceneEntities& entities)
 
 void ShotLedger::Start(int) {
   const std::uint32_t next = host::NextEntityId();
-  first_id_ = next != 0 ? next : UINT32_MAX;
+  window_base_ = next != 0 ? next : UINT32_MAX;
   started_ = true;
   table_.targets.assign(entities_.Targets().size(), TargetWindow{});
 }
 
-ShotLedger::Beam* ShotLedger::Find(std::uint32_t id) {
-  return const_cast<Beam*>(static_cast<const ShotLedger*>(this)->Find(id));
-}
-
-const ShotLedger::Beam* ShotLedger::Find(std::uint32_t id) const {
-  if (started_ && id >= first_id_) {
-    const std::size_t index = id - first_id_;
-    return index < made_.size() ? &made_[index] : nullptr;
+const std::int32_t* ShotLedger::SlotEntry(std::uint32_t id) const {
+  if (started_ && id >= window_base_) {
+    const std::size_t index = id - window_base_;
+    return index < window_.size() ? &window_[index] : nullptr;
   }
   const auto at = std::lower_bound(adopted_.begin(), adopted_.end(), id,
                                    [](const auto& entry, std::uint32_t key) { return entry.first < key; });
   return at != adopted_.end() && at->first == id ? &at->second : nullptr;
 }
 
-ShotLedger::Beam& ShotLedger::Add(std::uint32_t id) {
-  if (started_ && id >= first_id_) {
-    const std::size_t index = id - first_id_;
-    if (index >= made_.size()) made_.resize(index + 1);
-    return made_[index];
+std::int32_t* ShotLedger::SlotEntry(std::uint32_t id) {
+  return const_cast<std::int32_t*>(static_cast<const ShotLedger*>(this)->SlotEntry(id));
+}
+
+const ShotLedger::LiveBeam* ShotLedger::Find(std::uint32_t id) const {
+  const std::int32_t* slot = SlotEntry(id);
+  return slot != nullptr && *slot >= 0 ? &live_[static_cast<std::size_t>(*slot)] : nullptr;
+}
+
+ShotLedger::LiveBeam* ShotLedger::Find(std::uint32_t id) {
+  return const_cast<LiveBeam*>(static_cast<const ShotLedger*>(this)->Find(id));
+}
+
+void ShotLedger::WatchReflections(bool on) {
+  details_ = on;
+  if (!on || tracks_.size() == live_.size()) return;
+  // Turned on with beams live (a loaded game's): each is found again by its id.
+  tracks_.clear();
+  for (std::size_t slot = 0; slot < live_.size(); ++slot) {
+    tracks_.push_back({zorWorld_FindEntity(live_[slot].id), {}, {}});
+    if (!live_[slot].fresh) Snapshot(slot);
   }
-  const auto at = std::lower_bound(adopted_.begin(), adopted_.end(), id,
-                                   [](const auto& entry, std::uint32_t key) { return entry.first < key; });
-  if (at != adopted_.end() && at->first == id) return at->second;
-  return adopted_.insert(at, {id, Beam{}})->second;
 }
 
-void ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity, const void* data, bool fresh) {
-  Beam& beam = Add(id);
-  beam.live = static_cast<std::int32_t>(live_.size());
-  live_.push_back({id, entity, data, fresh ? 0 : LeftIn(data), fresh, {}, {}});
-  if (!fresh) Snapshot(live_.back());
+ShotLedger::LiveBeam& ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity, bool fresh) {
+  const auto slot = static_cast<std::int32_t>(live_.size());
+  if (started_ && id >= window_base_) {
+    const std::size_t index = id - window_base_;
+    if (index >= window_.size()) window_.resize(index + 1, -1);
+    window_[index] = slot;
+  } else {
+    const auto at = std::lower_bound(adopted_.begin(), adopted_.end(), id,
+                                     [](const auto& entry, std::uint32_t key) { return entry.first < key; });
+    adopted_.insert(at, {id, slot});
+  }
+  const std::int32_t* left = DeflectionsCount(zorWorld_GetEntityData(entity));
+  live_.push_back({left, id, fresh ? 0 : *left, -1, 0, fresh});
+  if (fresh) fresh_.push_back(id);
+  if (details_) {
+    tracks_.push_back({entity, {}, {}});
+    if (!fresh) Snapshot(live_.size() - 1);
+  }
+  return live_.back();
 }
 
-void ShotLedger::Snapshot(LiveBeam& live) const {
-  if (!details_) return;
-  live.position = live.entity->position;
-  live.velocity = BeamVelocity(live.data);
+void ShotLedger::Snapshot(std::size_t slot) {
+  Track& track = tracks_[slot];
+  if (track.entity == nullptr) return;
+  track.position = track.entity->position;
+  track.velocity = BeamVelocity(zorWorld_GetEntityData(track.entity));
 }
 
-std::uint32_t ShotLedger::BouncesNow(const Beam& beam) const {
-  if (beam.live < 0) return beam.bounces;
-  const LiveBeam& live = live_[static_cast<std::size_t>(beam.live)];
-  return live.fresh ? beam.bounces : beam.bounces + Fallen(live.last_left, LeftIn(live.data));
+std::uint32_t ShotLedger::BouncesNow(const LiveBeam& beam) {
+  return beam.fresh ? beam.bounces : beam.bounces + Fallen(beam.last_left, *beam.left);
 }
 
-void ShotLedger::Bounced(const Beam& beam) {
-  table_.most_bounces = std::max(table_.most_bounces, beam.bounces);
+void ShotLedger::Bounced(const LiveBeam& beam, std::uint32_t bounces, ShotTable& table) {
+  table.most_bounces = std::max(table.most_bounces, bounces);
   if (beam.shot < 0) return;
-  ShotFacts& shot = table_.shots[static_cast<std::size_t>(beam.shot)];
-  shot.most_bounces = std::max(shot.most_bounces, beam.bounces);
+  ShotFacts& shot = table.shots[static_cast<std::size_t>(beam.shot)];
+  shot.most_bounces = std::max(shot.most_bounces, bounces);
+}
+
+void ShotLedger::Bounced(const LiveBeam& beam) {
+  Bounced(beam, beam.bounces, table_);
+}
+
+ShotTable ShotLedger::Table() const {
+  ShotTable table = table_;
+  for (const LiveBeam& beam : live_) Bounced(beam, BouncesNow(beam), table);
+  return table;
 }
 
 void ShotLedger::Adopt(zorEntityRef* entity) {
-  const std::uint32_t id = host::EntityId(entity);
-  Follow(id, entity, zorWorld_GetEntityData(entity), false);
-  Beam& beam = *Find(id);
+  LiveBeam& beam = Follow(host::EntityId(entity), entity, false);
   // Every beam of a shot starts with the class's deflections and spends one a bounce.
   beam.bounces = Fallen(ClassDeflections(entity), DeflectionsLeft(entity));
   Bounced(beam);
@@ -128,53 +153,69 @@ void ShotLedger::ShotFired(int frame, int shot, zorEntityRef* entity) {
   table_.shots.push_back(std::move(facts));
   if (index < shot_rows_.size()) shot_rows_[index] = row;
   if (entity == nullptr) return;
-  Beam* beam = Find(host::EntityId(entity));
-  if (beam == nullptr || beam->live < 0) return;
-  beam->shot = row;
+  const std::int32_t* slot = SlotEntry(host::EntityId(entity));
+  if (slot == nullptr || *slot < 0) return;
+  LiveBeam& live = live_[static_cast<std::size_t>(*slot)];
+  live.shot = row;
   table_.shots.back().beams = 1;
-  LiveBeam& live = live_[static_cast<std::size_t>(beam->live)];
   live.fresh = false;  // Fire has filled its data block
-  live.last_left = LeftIn(live.data);
-  Snapshot(live);
+  live.last_left = *live.left;
+  if (details_) Snapshot(static_cast<std::size_t>(*slot));
 }
 
-void ShotLedger::Look(LiveBeam& live, int frame) {
-  const std::int32_t left = LeftIn(live.data);
+void ShotLedger::Look(std::size_t slot, int frame) {
+  LiveBeam& live = live_[slot];
+  const std::int32_t left = *live.left;
   std::uint32_t fallen = Fallen(live.last_left, left);
   if (fallen == 0) return;
   live.last_left = left;
-  Beam& beam = *Find(live.id);
   BeamReflection reflection;
   reflection.frame = frame;
   reflection.beam = live.id;
-  if (details_) {
+  if (details_ && tracks_[slot].entity != nullptr) {
     // The trace its update made: from where it was, one frame of its velocity on.
-    const float dt = vexTimer_GetDeltaTime(BeamTimerChannel(live.data));
-    D3DXVECTOR3 end = vec3::Add(live.position, vec3::Scale(live.velocity, dt));
+    Track& track = tracks_[slot];
+    const float dt = vexTimer_GetDeltaTime(BeamTimerChannel(zorWorld_GetEntityData(track.entity)));
+    D3DXVECTOR3 end = vec3::Add(track.position, vec3::Scale(track.velocity, dt));
     std::memset(&reflection.surface, 0, sizeof reflection.surface);
-    reflection.traced = zorWorld_FindIntersection(&live.position, &end, &reflection.normal,
+    reflection.traced = zorWorld_FindIntersection(&track.position, &end, &reflection.normal,
                                                   &reflection.surface, 0, 0xFFFFFFFFu, 1) != 0;
     if (reflection.traced) reflection.point = end;
   }
   for (; fallen > 0; --fallen) {  // one a frame, as a beam updates once
-    ++beam.bounces;
-    reflection.bounces = beam.bounces;
+    ++live.bounces;
+    reflection.bounces = live.bounces;
     pending_.push_back(reflection);
   }
-  Bounced(beam);
+  Bounced(live);
 }
 
 void ShotLedger::Gone(std::uint32_t id, int frame) {
-  Beam* beam = Find(id);
-  if (beam == nullptr || beam->live < 0) return;
-  const auto slot = static_cast<std::size_t>(beam->live);
-  if (!live_[slot].fresh) Look(live_[slot], frame);
-  beam->live = -1;
+  std::int32_t* entry = SlotEntry(id);
+  if (entry == nullptr || *entry < 0) return;
+  const auto slot = static_cast<std::size_t>(*entry);
+  LiveBeam& live = live_[slot];
+  if (details_ && !live.fresh) {
+    Look(slot, frame);
+  } else {
+    live.bounces = BouncesNow(live);
+    Bounced(live);
+  }
+  *entry = -1;
   if (slot + 1 != live_.size()) {
     live_[slot] = live_.back();
-    Find(live_[slot].id)->live = static_cast<std::int32_t>(slot);
+    if (!tracks_.empty()) tracks_[slot] = tracks_.back();
+    *SlotEntry(live_[slot].id) = static_cast<std::int32_t>(slot);
   }
   live_.pop_back();
+  if (!tracks_.empty()) tracks_.pop_back();
+  // The window's dead front goes once it is half the window: each entry is moved a bounded number of times.
+  while (window_dead_ < window_.size() && window_[window_dead_] < 0) ++window_dead_;
+  if (window_dead_ >= 1024 && window_dead_ * 2 >= window_.size()) {
+    window_.erase(window_.begin(), window_.begin() + static_cast<std::ptrdiff_t>(window_dead_));
+    window_base_ += static_cast<std::uint32_t>(window_dead_);
+    window_dead_ = 0;
+  }
 }
 
 void ShotLedger::Damage(const RunEvent& event) {
@@ -197,7 +238,7 @@ void ShotLedger::Damage(const RunEvent& event) {
   const bool first_kill = kills && window.kill_frame < 0;
   if (first_kill) window.kill_frame = event.frame;
 
-  const Beam* beam = Find(world.source_id);
+  const LiveBeam* beam = Find(world.source_id);
   if (beam == nullptr || beam->shot < 0) return;
   ShotFacts& shot = table_.shots[static_cast<std::size_t>(beam->shot)];
   ++shot.targets[target].hits;
@@ -211,14 +252,15 @@ void ShotLedger::Event(const RunEvent& event) {
   switch (world.kind) {
     case host::EventKind::EntityCreated: {
       if (entities_.IsSceneEntity(world.entity_id)) break;
-      Follow(world.entity_id, world.entity, world.data, true);
-      const Beam* parent = Find(world.source_id);
-      if (parent == nullptr) break;  // a shot's: its shot is set once Fire returns it
-      Beam& beam = *Find(world.entity_id);
-      beam.shot = parent->shot;
+      const LiveBeam* parent = world.source_id != 0 ? Find(world.source_id) : nullptr;
+      const std::int32_t shot = parent != nullptr ? parent->shot : -1;
       // A split beam goes on from its parent's reflection, with its parent's bounces.
-      beam.bounces = BouncesNow(*parent);
-      if (beam.shot >= 0) ++table_.shots[static_cast<std::size_t>(beam.shot)].beams;
+      const std::uint32_t bounces = parent != nullptr ? BouncesNow(*parent) : 0;
+      LiveBeam& beam = Follow(world.entity_id, world.entity, true);  // may move the parent
+      if (parent == nullptr) break;  // a shot's: its shot is set once Fire returns it
+      beam.shot = shot;
+      beam.bounces = bounces;
+      if (shot >= 0) ++table_.shots[static_cast<std::size_t>(shot)].beams;
       Bounced(beam);
       break;
     }
@@ -234,30 +276,41 @@ void ShotLedger::Event(const RunEvent& event) {
 }
 
 const std::vector<BeamReflection>& ShotLedger::FrameEnds(int frame) {
-  for (LiveBeam& live : live_) {
-    if (live.fresh) {
-      live.fresh = false;
-      live.last_left = LeftIn(live.data);
-    } else {
-      Look(live, frame);
+  if (details_) {
+    for (std::size_t slot = 0; slot < live_.size(); ++slot) {
+      const LiveBeam& live = live_[slot];
+      if (!live.fresh && *live.left != live.last_left) Look(slot, frame);
     }
-    Snapshot(live);
   }
-  std::stable_sort(pending_.begin(), pending_.end(),
-                   [](const BeamReflection& a, const BeamReflection& b) { return a.beam < b.beam; });
+  // A beam made in the frame has had no update yet: its count is the one it starts with.
+  for (const std::uint32_t id : fresh_) {
+    const std::int32_t* slot = SlotEntry(id);
+    if (slot == nullptr || *slot < 0) continue;
+    LiveBeam& live = live_[static_cast<std::size_t>(*slot)];
+    live.fresh = false;
+    live.last_left = *live.left;
+  }
+  fresh_.clear();
+  if (details_) {
+    for (std::size_t slot = 0; slot < tracks_.size(); ++slot) Snapshot(slot);
+  }
+  // A beam reflects at most once a frame: each id comes once.
+  const auto by_beam = [](const BeamReflection& a, const BeamReflection& b) { return a.beam < b.beam; };
+  if (!std::is_sorted(pending_.begin(), pending_.end(), by_beam))
+    std::sort(pending_.begin(), pending_.end(), by_beam);
   done_.swap(pending_);
   pending_.clear();
   return done_;
 }
 
 int ShotLedger::ShotOf(std::uint32_t id) const {
-  const Beam* beam = Find(id);
+  const LiveBeam* beam = Find(id);
   if (beam == nullptr || beam->shot < 0) return 0;
   return table_.shots[static_cast<std::size_t>(beam->shot)].number;
 }
 
 std::uint32_t ShotLedger::BouncesOf(std::uint32_t id) const {
-  const Beam* beam = Find(id);
+  const LiveBeam* beam = Find(id);
   return beam != nullptr ? BouncesNow(*beam) : 0;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // Every beam's shot and bounce count, and every shot's facts, followed from the frame loop. A
-// reflection shows as a beam's deflections falling between two frame ends: a frame costs a look
-// at each live beam's count, and, with the details asked for, one trace for each beam that
-// reflected (from where it was, as its own update traced) to find where and off what.
+// beam's bounces are the deflections it has spent, read when it is made, when it is gone and at
+// the end: a frame costs only the beams made or gone in it. Each reflection is told only when it
+// is watched for: then every frame end looks at each live beam's count, and traces each beam
+// that reflected again (from where it was, as its own update traced) to find where and off what.
 
 #include <cstdint>
 #include <vector>
@@ -20,63 +21,75 @@ class ShotLedger {
   // entities must outlive the ledger; they are built after it is made.
   ShotLedger(const Scene& scene, const SceneEntities& entities);
 
-  // With details, each reflection carries its point and surface (one trace more per reflection).
-  void TraceReflections(bool on) { details_ = on; }
+  // Whether FrameEnds tells each reflection, with its point and surface. Turn it on before the
+  // frames run.
+  void WatchReflections(bool on);
   void Start(int first_frame);
   // A beam the engine re-created (a loaded game): its shot is not known, its bounces are.
   void Adopt(zorEntityRef* beam);
   void ShotFired(int frame, int shot, zorEntityRef* beam);
   void Event(const RunEvent& event);
-  // The reflections of the frame, by beam id; the frame's new beams are followed from here.
+  // The reflections of the frame, by beam id (none unless watched); the frame's new beams are
+  // followed from here.
   const std::vector<BeamReflection>& FrameEnds(int frame);
 
-  // Beams by id (a beam's number is its id): shot number from 1, 0 for none known; bounces now.
+  // A live beam's shot number from 1 (0: none known, or not live) and its bounces now.
   int ShotOf(std::uint32_t beam) const;
   std::uint32_t BouncesOf(std::uint32_t beam) const;
-  const ShotTable& Table() const { return table_; }
+  // The facts so far, the live beams' bounces counted now.
+  ShotTable Table() const;
 
  private:
-  struct Beam {
-    std::int32_t shot = -1;  // index into the table's shots; -1 for none known
-    std::uint32_t bounces = 0;
-    std::int32_t live = -1;  // its place in live_; -1 once gone
-  };
+  // What the ledger keeps of each live beam, kept small: every frame end walks these. A beam's
+  // facts go into its shot's as they change, so nothing is kept once it is gone.
   struct LiveBeam {
+    const std::int32_t* left;  // its deflections, in its data block
     std::uint32_t id;
-    zorEntityRef* entity;
-    const void* data;
     std::int32_t last_left;  // its deflections at the last look
+    std::int32_t shot;       // its row in the table of shots; -1 for none known
+    std::uint32_t bounces;   // at the last look
     bool fresh;              // made in this frame: no update yet, its count is first read at the frame's end
-    D3DXVECTOR3 position;    // where its next update starts, with details on
+  };
+  // With details on, beside each live beam: where its next update starts.
+  struct Track {
+    zorEntityRef* entity;
+    D3DXVECTOR3 position;
     D3DXVECTOR3 velocity;
   };
 
-  Beam* Find(std::uint32_t id);
-  const Beam* Find(std::uint32_t id) const;
-  Beam& Add(std::uint32_t id);
-  void Follow(std::uint32_t id, zorEntityRef* entity, const void* data, bool fresh);
-  // Bounces of a live beam by its count now, reflections not yet looked at included.
-  std::uint32_t BouncesNow(const Beam& beam) const;
-  void Look(LiveBeam& live, int frame);
-  void Snapshot(LiveBeam& live) const;
-  void Bounced(const Beam& beam);
+  LiveBeam* Find(std::uint32_t id);
+  const LiveBeam* Find(std::uint32_t id) const;
+  std::int32_t* SlotEntry(std::uint32_t id);
+  const std::int32_t* SlotEntry(std::uint32_t id) const;
+  LiveBeam& Follow(std::uint32_t id, zorEntityRef* entity, bool fresh);
+  // Bounces of a live beam by its count now, a reflection not yet looked at included.
+  static std::uint32_t BouncesNow(const LiveBeam& beam);
+  void Look(std::size_t slot, int frame);
+  void Snapshot(std::size_t slot);
+  void Bounced(const LiveBeam& beam);
+  static void Bounced(const LiveBeam& beam, std::uint32_t bounces, ShotTable& table);
   void Gone(std::uint32_t id, int frame);
   void Damage(const RunEvent& event);
 
   const Scene& scene_;
   const SceneEntities& entities_;
-  bool details_ = false;
+  bool details_ = false;  // reflections watched
   bool started_ = false;
   ShotTable table_;
   std::vector<std::int32_t> shot_rows_;  // per scene shot: its row in the table, -1 until fired
   std::vector<int> shot_numbers_;        // per scene shot: its number in firing order
-  // Beams made in the run by id from first_id_ (ids only grow); re-created ones by id apart.
-  std::uint32_t first_id_ = 0;
-  std::vector<Beam> made_;
-  std::vector<std::pair<std::uint32_t, Beam>> adopted_;
   std::vector<LiveBeam> live_;
-  std::vector<BeamReflection> pending_;  // of the frame being run
-  std::vector<BeamReflection> done_;     // of the frame just ended
+  std::vector<Track> tracks_;         // one per live beam while watched, none without
+  std::vector<std::uint32_t> fresh_;  // beams made in this frame
+  // Each live beam's place in live_ by id: ids only grow, so the beams made in the run are a
+  // window of ids from window_base_ (the dead ones at its front dropped now and then); a loaded
+  // game's beams, older, apart.
+  std::uint32_t window_base_ = 0;
+  std::vector<std::int32_t> window_;  // -1: no live beam
+  std::size_t window_dead_ = 0;       // entries at the window's front with no live beam
+  std::vector<std::pair<std::uint32_t, std::int32_t>> adopted_;  // by id
+  std::vector<BeamReflection> pending_;                          // of the frame being run
+  std::vector<BeamReflection> done_;                             // of the frame just ended
 };
 
 }  // namespace sandbox
