@@ -34,11 +34,6 @@ void* BeamClass(zorEntityRef* beam) {
   return BeamData(beam)->laser_class;
 }
 
-std::int32_t ClassDeflections(zorEntityRef* beam) {
-  const vexLaserClass* laser = BeamData(beam)->laser_class;
-  return laser != nullptr ? laser->deflects : 0;
-}
-
 D3DXVECTOR3 BeamVelocity(const void* beam_data) {
   return static_cast<const laser_data*>(beam_data)->velocity;
 }

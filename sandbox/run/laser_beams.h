@@ -17,8 +17,6 @@ std::int32_t DeflectionsLeft(zorEntityRef* beam);
 const std::int32_t* DeflectionsCount(const void* beam_data);
 // The class object the beam points at.
 void* BeamClass(zorEntityRef* beam);
-// The deflections the beam's class gives a beam it fires.
-std::int32_t ClassDeflections(zorEntityRef* beam);
 // The beam's velocity and the timer channel its frames are timed by, from its data block.
 D3DXVECTOR3 BeamVelocity(const void* beam_data);
 std::int32_t BeamTimerChannel(const void* beam_data);

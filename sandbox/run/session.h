@@ -50,10 +50,11 @@ class Session {
   // n == last); returning false stops the run.
   bool Run(int first, int last, const std::function<bool(int)>& before_frame);
 
-  // Counts a beam that the engine re-created (a loaded game) as live.
-  void AdoptBeam(zorEntityRef* beam) {
+  // Counts a beam that the engine re-created (a loaded game) as live; deflections: what a beam
+  // of its class starts with.
+  void AdoptBeam(zorEntityRef* beam, std::int32_t deflections) {
     stats_.Adopt(beam);
-    ledger_.Adopt(beam);
+    ledger_.Adopt(beam, deflections);
   }
 
   const Scene& GetScene() const { return scene_; }

@@ -135,10 +135,10 @@ ShotTable ShotLedger::Table() const {
   return table;
 }
 
-void ShotLedger::Adopt(zorEntityRef* entity) {
+void ShotLedger::Adopt(zorEntityRef* entity, std::int32_t deflections) {
   LiveBeam& beam = Follow(host::EntityId(entity), entity, false);
   // Every beam of a shot starts with the class's deflections and spends one a bounce.
-  beam.bounces = Fallen(ClassDeflections(entity), DeflectionsLeft(entity));
+  beam.bounces = Fallen(deflections, DeflectionsLeft(entity));
   Bounced(beam);
 }
 

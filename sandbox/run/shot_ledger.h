@@ -25,8 +25,9 @@ class ShotLedger {
   // frames run.
   void WatchReflections(bool on);
   void Start(int first_frame);
-  // A beam the engine re-created (a loaded game): its shot is not known, its bounces are.
-  void Adopt(zorEntityRef* beam);
+  // A beam the engine re-created (a loaded game): its shot is not known, its bounces are the
+  // deflections it has spent of those a beam of its class starts with.
+  void Adopt(zorEntityRef* beam, std::int32_t deflections);
   void ShotFired(int frame, int shot, zorEntityRef* beam);
   void Event(const RunEvent& event);
   // The reflections of the frame, by beam id (none unless watched); the frame's new beams are
