@@ -32,8 +32,7 @@ std::int64_t DamagePerSecond(const TargetWindow& window, int last_frame, float t
   return rate > -9.0e18 ? static_cast<std::int64_t>(rate) : INT64_MIN;
 }
 
-ShotLedger::ShotLedger(const Scene& scene, const SceneEntities& entities)
-    : scene_(scene), entities_(entities) {
+ShotLedger::ShotLedger(const Scene& scene, const SceneEntities& entities) : entities_(entities) {
   // Firing order: by frame, the scene's order within a frame, as the frame loop fires them.
   std::vector<std::size_t> order(scene.shots.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;

@@ -18,7 +18,8 @@ class SceneEntities;
 
 class ShotLedger {
  public:
-  // entities must outlive the ledger; they are built after it is made.
+  // The scene gives the shots' firing order; entities must outlive the ledger (they are built
+  // after it is made).
   ShotLedger(const Scene& scene, const SceneEntities& entities);
 
   // Whether FrameEnds tells each reflection, with its point and surface. Turn it on before the
@@ -72,7 +73,6 @@ class ShotLedger {
   void Gone(std::uint32_t id, int frame);
   void Damage(const RunEvent& event);
 
-  const Scene& scene_;
   const SceneEntities& entities_;
   bool details_ = false;  // reflections watched
   bool started_ = false;
