@@ -12,8 +12,16 @@
 namespace sandbox {
 namespace {
 
-constexpr int kRowLabelWidth = 20;  // after the row's indent of 4
+// Columns after the label's, each with two spaces before it so that wide numbers never run
+// together; the widths hold a run of a million frames and ten million beams in 120 columns.
+constexpr int kRowLabelWidth = 20;  // after the row's indent of 4, so the values start where the heading's do
+constexpr int kBeamsWidth = 9;
+constexpr int kBouncesWidth = 9;
+constexpr int kFirstHitWidth = 12;
 constexpr int kNameWidth = 18;
+constexpr int kHitsWidth = 8;
+constexpr int kDamageWidth = 10;
+constexpr int kTargetColumn = 4 + kRowLabelWidth + kBeamsWidth + kBouncesWidth + kFirstHitWidth;
 
 // At most width bytes of text, cut before a UTF-8 sequence that would not fit and marked "~".
 std::string Fit(const std::string& text, std::size_t width) {
@@ -29,12 +37,25 @@ std::string Time(int frame, float time_per_frame) {
   return text.str();
 }
 
+// A value right-aligned in its column, two spaces before it whatever its width.
+template <typename T>
+void Column(std::ostream& out, const T& value, int width) {
+  out << "  " << std::setw(width - 2) << value;
+}
+
+void TargetName(std::ostream& out, const std::string& name) {
+  out << "  " << std::left << std::setw(kNameWidth) << Fit(name, kNameWidth) << std::right;
+}
+
 void Heading(std::ostream& out) {
   WriteLabel(out, "per shot");
-  out << std::setw(5) << "beams" << std::setw(9) << "bounces" << std::setw(11) << "first hit"
-      << "  " << std::left << std::setw(kNameWidth) << "target" << std::right << std::setw(6) << "hits"
-      << std::setw(8) << "damage"
-      << "  kill\n";
+  Column(out, "beams", kBeamsWidth);
+  Column(out, "bounces", kBouncesWidth);
+  Column(out, "first hit", kFirstHitWidth);
+  TargetName(out, "target");
+  Column(out, "hits", kHitsWidth);
+  Column(out, "damage", kDamageWidth);
+  out << "  kill\n";
 }
 
 }  // namespace
@@ -48,20 +69,21 @@ void WriteShotTable(std::ostream& out, const ShotTable& table, const std::vector
     label << shot.number << " (frame " << shot.frame << ")";
     out << "    " << std::left << std::setw(kRowLabelWidth) << label.str() << std::right;
     if (!shot.made_beam) {
-      out << "made no beam\n";
+      out << "  made no beam\n";
       continue;
     }
-    out << std::setw(5) << shot.beams << std::setw(9) << shot.most_bounces << std::setw(11)
-        << (shot.first_hit_frame >= 0 ? Time(shot.first_hit_frame, time_per_frame) : "-");
+    Column(out, shot.beams, kBeamsWidth);
+    Column(out, shot.most_bounces, kBouncesWidth);
+    Column(out, shot.first_hit_frame >= 0 ? Time(shot.first_hit_frame, time_per_frame) : "-", kFirstHitWidth);
     bool first = true;
     for (std::size_t t = 0; t < shot.targets.size() && t < targets.size(); ++t) {
       const ShotTargetFacts& hit = shot.targets[t];
       if (hit.hits == 0) continue;
-      if (!first) out << "\n" << std::setw(4 + kRowLabelWidth + 25) << "";
+      if (!first) out << "\n" << std::string(kTargetColumn, ' ');
       first = false;
-      out << "  " << std::left << std::setw(kNameWidth)
-          << Fit(TerminalText(TargetLabel(targets[t])), kNameWidth) << std::right << std::setw(6) << hit.hits
-          << std::setw(8) << hit.damage;
+      TargetName(out, TerminalText(TargetLabel(targets[t])));
+      Column(out, hit.hits, kHitsWidth);
+      Column(out, hit.damage, kDamageWidth);
       for (const ShotKill& kill : shot.kills) {
         if (kill.target == t)
           out << "  frame " << kill.frame << " (" << Time(kill.frame, time_per_frame) << ")";
