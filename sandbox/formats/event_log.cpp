@@ -51,17 +51,20 @@ const char* MessageName(std::uint32_t message) {
   }
 }
 
+Json Surface(const zorSurfaceInfo& surface) {
+  return {{"kind", surface.kind},
+          {"surface_flags", surface.surface_flags},
+          {"material", surface.material},
+          {"entity", host::EntityId(surface.entity)},
+          {"fraction", surface.fraction}};
+}
+
 Json Explosion(const host::ExplosionRecord& e) {
   return {{"material", e.material},
           {"point", Vec(e.point)},
           {"normal", Vec(e.normal)},
           {"velocity", Vec(e.velocity)},
-          {"surface",
-           {{"kind", e.surface.kind},
-            {"surface_flags", e.surface.surface_flags},
-            {"material", e.surface.material},
-            {"entity", host::EntityId(e.surface.entity)},
-            {"fraction", e.surface.fraction}}},
+          {"surface", Surface(e.surface)},
           {"owner", e.owner},
           {"damage", e.damage},
           {"impulse", e.impulse},
@@ -153,6 +156,22 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
       j["entity"] = event.entity_id;
       if (event.draw != nullptr) j["draw"] = Draw(*event.draw);
       break;
+  }
+  WriteLine(JsonText(j) + "\n");
+}
+
+void EventLog::WriteReflection(const BeamReflection& r, double time) {
+  if (!file_.IsOpen()) return;
+  Json j = {
+      {"frame", r.frame}, {"event", "reflection"}, {"time", time}, {"beam", r.beam}, {"bounces", r.bounces}};
+  // What it reflected off: the entity, 0 for the scene's geometry; the surface as the trace gave it.
+  if (r.traced) {
+    j["entity"] = host::EntityId(r.surface.entity);
+    j["point"] = Vec(r.point);
+    j["normal"] = Vec(r.normal);
+    j["surface"] = Surface(r.surface);
+  } else {
+    j["entity"] = nullptr;
   }
   WriteLine(JsonText(j) + "\n");
 }

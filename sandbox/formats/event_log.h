@@ -1,6 +1,7 @@
 #pragma once
-// The event log: one JSON object per line for every engine event, each with its frame. The file
-// replaces the old log only when committed: a run that fails leaves the old one as it was.
+// The event log: one JSON object per line for every engine event and every reflection of a
+// beam, each with its frame. The file replaces the old log only when committed: a run that fails
+// leaves the old one as it was.
 
 #include <cstddef>
 #include <string>
@@ -9,6 +10,7 @@
 #include "formats/output_file.h"
 #include "formats/scene.h"
 #include "run/scene_entities.h"
+#include "run/shot_facts.h"
 
 namespace sandbox {
 
@@ -31,6 +33,8 @@ class EventLog {
   // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
   void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);
+  // time: the frame's on the run's clock.
+  void WriteReflection(const BeamReflection& reflection, double time);
   // A scene's target or shooter (what, and its index in the scene) that the world made no
   // entity for.
   void WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name);

@@ -32,13 +32,26 @@
   const fmt = (v, digits = 3) => (Number.isFinite(v) ? v.toFixed(digits) : 'n/a');
   const vec = (p) => `(${p.map((c) => fmt(c)).join(', ')})`;
 
+  // A beam is named with its shot and bounces where the record has them (the beams that exploded
+  // in a kept frame), and with the beam it split from where its frame was kept.
   function entityName(run, id) {
     if (id === 0) return 'none';
     const name = run.names.get(id);
     if (name !== undefined) return `${name || 'target'} (#${id})`;
+    if (!run.beamFacts) {
+      run.beamFacts = new Map();  // beam id -> [shot number (0: none known), bounces]
+      const b = run.raw.beams || [];
+      for (let i = 0; i + 2 < b.length; i += 3) run.beamFacts.set(b[i], [b[i + 1], b[i + 2]]);
+    }
+    const facts = run.beamFacts.get(id);
     const parent = run.parents.get(id);
-    if (parent === undefined) return `#${id}`;
-    return parent ? `#${id} (split from #${parent})` : `#${id} (a shot)`;
+    if (parent === undefined && !facts) return `#${id}`;
+    const parts = [];
+    if (facts && facts[0]) parts.push(`shot ${facts[0]}`);
+    if (parent) parts.push(`split from #${parent}`);
+    else if (parent === 0 && !(facts && facts[0])) parts.push('a shot');
+    if (facts) parts.push(`${facts[1]} ${facts[1] === 1 ? 'bounce' : 'bounces'}`);
+    return `#${id} (${parts.join(', ')})`;
   }
 
   function hover(entry, run, ev) {

@@ -2,7 +2,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
+#include "run/game_clock.h"
 #include "run/scene_entities.h"
 
 namespace sandbox {
@@ -43,6 +45,13 @@ void Point(std::string& out, const D3DXVECTOR3& p) {
   Scaled(out, p.z);
 }
 
+// Seconds, the shortest text that reads back as the same double.
+void Seconds(std::string& out, double value) {
+  char text[32];
+  const auto end = std::to_chars(text, text + sizeof text, value).ptr;
+  out.append(text, end);
+}
+
 }  // namespace
 
 std::size_t ReportRecording::Bytes() const {
@@ -60,8 +69,9 @@ void ReportRecording::Thin(int new_stride) {
   });
 }
 
-ReportRecorder::ReportRecorder(const SceneEntities& entities, int last_frame, std::size_t budget)
-    : entities_(entities), last_frame_(last_frame), budget_(budget) {}
+ReportRecorder::ReportRecorder(const SceneEntities& entities, int last_frame, float time_per_frame,
+                               std::size_t budget)
+    : entities_(entities), last_frame_(last_frame), time_per_frame_(time_per_frame), budget_(budget) {}
 
 bool ReportRecorder::Keeps(int frame, int stride) const {
   return frame >= last_frame_ || (frame - recording_.first_frame) % stride == 0;
@@ -93,6 +103,26 @@ void ReportRecorder::OnEvent(const host::WorldEvent& event) {
   }
 }
 
+void ReportRecorder::OnEvent(const host::WorldEvent& event, int shot, std::uint32_t bounces) {
+  OnEvent(event);
+  if (event.kind != host::EventKind::Explosion || event.explosion == nullptr || event.source_id == 0) return;
+  Number(beams_, event.source_id);
+  Number(beams_, shot);
+  Number(beams_, bounces);
+}
+
+void ReportRecorder::OnReflection(const BeamReflection& r) {
+  Number(reflections_, r.beam);
+  Number(reflections_, r.bounces);
+  if (r.traced) {
+    Point(reflections_, r.point);
+    Number(reflections_, host::EntityId(r.surface.entity));  // what it reflected off, 0 for geometry
+    return;
+  }
+  for (int i = 0; i < 3; ++i) Scaled(reflections_, std::numeric_limits<double>::quiet_NaN());
+  Number(reflections_, -1);  // not found again
+}
+
 void ReportRecorder::EndFrame(int frame) {
   if (recording_.frames_seen == 0) {
     recording_.first_frame = frame;
@@ -103,13 +133,18 @@ void ReportRecorder::EndFrame(int frame) {
   if (!Keeps(frame, recording_.stride)) {
     made_.clear();
     explosions_.clear();
+    reflections_.clear();
+    beams_.clear();
     return;
   }
 
-  RecordedFrame record{frame, "{\"f\":"};
+  RecordedFrame record{frame, "{\"f\":", std::move(beams_)};
+  beams_.clear();
   std::string& out = record.json;
   if (!recording_.frames.empty()) out.reserve(recording_.frames.back().json.size() * 2);
   AppendInt(out, frame);
+  out += ",\"t\":";
+  Seconds(out, FrameSeconds(frame, time_per_frame_));
   out += ",\"h\":[";
   for (const TargetState& t : entities_.Targets()) Number(out, t.health);
   out += "],\"b\":[";
@@ -132,9 +167,12 @@ void ReportRecorder::EndFrame(int frame) {
   out += made_;
   out += "],\"x\":[";
   out += explosions_;
+  out += "],\"r\":[";
+  out += reflections_;
   out += "]}";
   made_.clear();
   explosions_.clear();
+  reflections_.clear();
   bytes_ += out.size();
   recording_.frames.push_back(std::move(record));
 
@@ -158,6 +196,8 @@ ReportRecording ReportRecorder::Finish() {
   bytes_ = 0;
   made_.clear();
   explosions_.clear();
+  reflections_.clear();
+  beams_.clear();
   return done;
 }
 

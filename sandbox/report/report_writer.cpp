@@ -8,6 +8,7 @@
 #include "formats/file_bytes.h"
 #include "formats/json_text.h"
 #include "report/report_page.h"
+#include "run/game_clock.h"
 
 namespace sandbox {
 namespace {
@@ -77,6 +78,37 @@ Json SummaryRows(const std::string& summary) {
   return rows;
 }
 
+// What each shot did, numbered from 1 in firing order; times on the run's clock.
+Json ShotsJson(const ShotTable& table, const Scene& scene) {
+  const auto name = [&scene](std::size_t target) {
+    return target < scene.targets.size() ? scene.targets[target].name : std::string();
+  };
+  Json shots = Json::array();
+  for (const ShotFacts& shot : table.shots) {
+    Json targets = Json::array();
+    for (std::size_t t = 0; t < shot.targets.size(); ++t) {
+      if (shot.targets[t].hits == 0) continue;
+      targets.push_back(
+          {{"name", name(t)}, {"hits", shot.targets[t].hits}, {"damage", shot.targets[t].damage}});
+    }
+    Json kills = Json::array();
+    for (const ShotKill& kill : shot.kills) {
+      kills.push_back({{"name", name(kill.target)},
+                       {"frame", kill.frame},
+                       {"time_s", FrameSeconds(kill.frame, scene.time_per_frame)}});
+    }
+    shots.push_back({{"shot", shot.number},
+                     {"beams", shot.beams},
+                     {"most_bounces", shot.most_bounces},
+                     {"first_hit_s", shot.first_hit_frame >= 0
+                                         ? Json(FrameSeconds(shot.first_hit_frame, scene.time_per_frame))
+                                         : Json(nullptr)},
+                     {"targets", targets},
+                     {"kills", kills}});
+  }
+  return shots;
+}
+
 // JSON inside a script element: no "<" may open a tag and end the script early.
 void AppendForScript(std::string& out, const std::string& json) {
   for (const char c : json) {
@@ -105,15 +137,30 @@ std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
     const ReportRecording& rec = run.recording;
     Json params = Json::array();
     for (const auto& [key, value] : run.params) params.push_back(Json::array({key, value}));
-    const Json head = {
-        {"label", run.label},       {"summary", SummaryRows(run.summary)}, {"params", params},
-        {"warnings", run.warnings}, {"first_frame", rec.first_frame},      {"frames_seen", rec.frames_seen},
-        {"stride", rec.stride},     {"target_ids", rec.target_ids},        {"shooter_ids", rec.shooter_ids}};
+    const Json head = {{"label", run.label},
+                       {"summary", SummaryRows(run.summary)},
+                       {"params", params},
+                       {"warnings", run.warnings},
+                       {"first_frame", rec.first_frame},
+                       {"frames_seen", rec.frames_seen},
+                       {"stride", rec.stride},
+                       {"target_ids", rec.target_ids},
+                       {"shooter_ids", rec.shooter_ids},
+                       {"shots", ShotsJson(run.shots, scene)}};
     std::string text = JsonText(head);
-    text.pop_back();  // the closing brace: the frames follow
+    text.pop_back();  // the closing brace: the beams and the frames follow
     if (i > 0) out += ',';
     out += text;
-    out += ",\"frames\":[";
+    // Each beam that exploded in a kept frame: id, shot number (0: none known), bounces.
+    out += ",\"beams\":[";
+    bool first = true;
+    for (const RecordedFrame& frame : rec.frames) {
+      if (frame.beams.empty()) continue;
+      if (!first) out += ',';
+      first = false;
+      out += frame.beams;  // numbers only
+    }
+    out += "],\"frames\":[";
     for (std::size_t f = 0; f < rec.frames.size(); ++f) {
       if (f > 0) out += ',';
       out += rec.frames[f].json;  // numbers only

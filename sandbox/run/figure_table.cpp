@@ -28,6 +28,10 @@ void ShotsDetail(std::ostream& out, const SummaryInfo&, const RunStats& stats) {
   if (stats.shots_failed > 0) out << " (" << stats.shots_failed << " more made no beam)";
 }
 
+void BouncesDetail(std::ostream& out, const SummaryInfo&, const RunStats&) {
+  out << " (the most of any beam)";
+}
+
 void PeakDetail(std::ostream& out, const SummaryInfo& info, const RunStats& stats) {
   out << " (peak entities " << stats.peak_entities << ", cap " << info.entity_cap << ")";
 }
@@ -37,6 +41,7 @@ constexpr RunFigure kRunFigures[] = {
     {"shots", [](const RunStats& s) { return s.shots; }, ShotsDetail, true, 0},
     {"beams by splitting", [](const RunStats& s) { return s.split_beams; }, nullptr, true, 0},
     {"reflections", [](const RunStats& s) { return s.reflections; }, nullptr, true, 2},
+    {"bounces", [](const RunStats& s) { return s.most_bounces; }, BouncesDetail, true, 4, Better::kLess},
     {"explosions", [](const RunStats& s) { return s.explosions; }, nullptr, true, 1},
     {"damage messages", [](const RunStats& s) { return s.damage_messages; }, nullptr, true, 0},
     {"peak live beams", [](const RunStats& s) { return Count(s.peak_live_beams); }, PeakDetail, true, 3,
@@ -47,6 +52,7 @@ constexpr RunFigure kRunFigures[] = {
 constexpr TargetFigure kTargetFigures[] = {
     {"damage", [](const TargetState& t) { return t.damage_taken; }, true, 1, Better::kMore},
     {"health", [](const TargetState& t) -> std::int64_t { return t.health; }, false, 0, Better::kLess},
+    {"dps", [](const TargetState& t) { return t.damage_per_second; }, true, 2, Better::kMore},
 };
 
 template <typename Figure>

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "formats/nearest_key.h"
+#include "run/game_clock.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
@@ -238,9 +239,9 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
     } else {
       const std::vector<int>& destroyed = tally.info.destroyed_in;
       const int frame = target < destroyed.size() ? destroyed[target] : kSurvived;
-      // The figures line's clock: the game time at the end of the frame the damage landed in.
+      // The run's clock: the game time at the end of the frame the damage landed in.
       if (frame == kDestroyedBeforeRun) verdict.value = 0.0;
-      if (frame >= 0) verdict.value = Millis(static_cast<double>(tally.info.time_per_frame) * (frame + 1));
+      if (frame >= 0) verdict.value = Millis(FrameSeconds(frame, tally.info.time_per_frame));
       verdict.measured = verdict.value ? "destroyed at " + Seconds(*verdict.value) : "survived";
       if (goal.kind == GoalKind::kSurvives) verdict.pass = !verdict.value;
       if (goal.kind == GoalKind::kDestroyed) verdict.pass = verdict.value.has_value();

@@ -34,6 +34,14 @@ void* BeamClass(zorEntityRef* beam) {
   return BeamData(beam)->laser_class;
 }
 
+D3DXVECTOR3 BeamVelocity(const void* beam_data) {
+  return static_cast<const laser_data*>(beam_data)->velocity;
+}
+
+std::int32_t BeamTimerChannel(const void* beam_data) {
+  return static_cast<const laser_data*>(beam_data)->timer_channel;
+}
+
 zorEntityRef* CreateBeamEntity() {
   return zorWorld_CreateEntity(BEAM_ENTITY_KIND, static_cast<std::int32_t>(sizeof(laser_data)), 0);
 }

@@ -17,6 +17,9 @@ std::int32_t DeflectionsLeft(zorEntityRef* beam);
 const std::int32_t* DeflectionsCount(const void* beam_data);
 // The class object the beam points at.
 void* BeamClass(zorEntityRef* beam);
+// The beam's velocity and the timer channel its frames are timed by, from its data block.
+D3DXVECTOR3 BeamVelocity(const void* beam_data);
+std::int32_t BeamTimerChannel(const void* beam_data);
 
 // A new entity of the beams' kind with a data block of their size; null when the world has none.
 zorEntityRef* CreateBeamEntity();

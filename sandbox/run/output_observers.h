@@ -11,28 +11,39 @@ class EventLog;
 class FlyEffectTrail;
 class ReportRecorder;
 class SceneEntities;
+class ShotLedger;
 
 class EventLogObserver : public RunObserver {
  public:
   // with_draws: the log was opened to hold the draw calls too.
-  EventLogObserver(EventLog& log, bool with_draws) : log_(log), with_draws_(with_draws) {}
+  // time_per_frame: the scene's, for the run's clock.
+  EventLogObserver(EventLog& log, bool with_draws, float time_per_frame)
+      : log_(log), with_draws_(with_draws), time_per_frame_(time_per_frame) {}
   void Event(const RunEvent& event) override;
+  void Reflected(const BeamReflection& reflection) override;
   bool WantsDrawEvents() const override { return with_draws_; }
   bool ReadsDrawList() const override { return false; }
+  bool WantsReflections() const override { return true; }
 
  private:
   EventLog& log_;
   bool with_draws_;
+  float time_per_frame_;
 };
 
 class RecorderObserver : public RunObserver {
  public:
-  explicit RecorderObserver(ReportRecorder& recorder) : recorder_(recorder) {}
+  // ledger names each exploding beam's shot and bounces; it must outlive the observer.
+  RecorderObserver(ReportRecorder& recorder, const ShotLedger& ledger)
+      : recorder_(recorder), ledger_(ledger) {}
   void Event(const RunEvent& event) override;
+  void Reflected(const BeamReflection& reflection) override;
   void FrameEnds(int frame) override;
+  bool WantsReflections() const override { return true; }
 
  private:
   ReportRecorder& recorder_;
+  const ShotLedger& ledger_;
 };
 
 // The trail's paths take one point per frame.

@@ -23,6 +23,7 @@ bool ProbeBeamKind(vexWeaponClass& weapon, BeamKind& kind, std::string& error) {
     kind.proc = beam->proc;
     kind.laser_class = BeamClass(beam);
     kind.save_size = zorWorld_SendMessage(beam, MSG_SAVE_SIZE, 0, 0);
+    kind.deflections = DeflectionsLeft(beam);
   }
   host::SetVarInt("g_FlyEffects", fly_effects_value);
   host::SetRandomState(random_state);

@@ -181,11 +181,12 @@ class FrameOutputs {
     const Scene& scene = run_.in.scene;
     if (log.IsOpen()) {
       log.WriteNames(first, scene, session_.Entities());
-      session_.AddObserver(log_.emplace(log, request.events_draw));
+      session_.AddObserver(log_.emplace(log, request.events_draw, scene.time_per_frame));
       WriteNotCreated(log, first, scene, session_.Entities());
     }
     if (request.html_path.empty() && !request.gather_page) return;
-    session_.AddObserver(recording_.emplace(recorder_.emplace(session_.Entities(), scene.frames - 1)));
+    session_.AddObserver(recording_.emplace(
+        recorder_.emplace(session_.Entities(), scene.frames - 1, scene.time_per_frame), session_.Ledger()));
     ReportRun& page = run_.result.page;
     page.params = ReportParams(weapon.Class());
     page.warnings = run_.in.warnings;
@@ -202,6 +203,13 @@ class FrameOutputs {
     RunTally& tally = result.tally;
     tally.stats = session_.Stats();
     tally.targets = session_.Entities().Targets();
+    tally.shots = session_.Ledger().Table();
+    const int last_frame = tally.stats.first_frame + tally.stats.frames_run - 1;
+    for (std::size_t i = 0; i < tally.targets.size() && i < tally.shots.targets.size(); ++i) {
+      tally.targets[i].damage_per_second =
+          DamagePerSecond(tally.shots.targets[i], last_frame, run_.in.scene.time_per_frame);
+    }
+    if (recorder_) result.page.shots = tally.shots;
     const std::vector<std::uint32_t>& shooters = session_.Entities().ShooterIds();
     for (std::size_t i = 0; i < shooters.size(); ++i) {
       if (shooters[i] == 0) tally.info.missing_shooters.push_back(run_.in.scene.shooters[i].name);
@@ -304,7 +312,7 @@ OutcomeKind WriteTally(const RunContext& run) {
   info.live_blocks = host::LiveBlockCount();
   run.teller.CloseLine();  // the summary starts a line of its own after the console's last
   std::ostringstream summary;
-  WriteSummary(summary, info, run.result.tally.stats, run.result.tally.targets);
+  WriteSummary(summary, info, run.result.tally.stats, run.result.tally.targets, run.result.tally.shots);
   const bool page = !run.request.html_path.empty() || run.request.gather_page;
   if (page && WritePage(run, summary.str()) != OutcomeKind::Done) return OutcomeKind::Failed;
   run.result.summary = summary.str();

@@ -4,6 +4,7 @@
 
 #include "formats/json_text.h"
 #include "run/figure_table.h"
+#include "run/game_clock.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
@@ -20,7 +21,7 @@ RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed) {
     const std::vector<int>& destroyed = tally.info.destroyed_in;
     const int frame = i < destroyed.size() ? destroyed[i] : kSurvived;
     if (frame == kDestroyedBeforeRun) target.destroyed_at = 0.0;
-    if (frame >= 0) target.destroyed_at = static_cast<double>(tally.info.time_per_frame) * (frame + 1);
+    if (frame >= 0) target.destroyed_at = FrameSeconds(frame, tally.info.time_per_frame);
     figures.targets.push_back(target);
   }
   return figures;

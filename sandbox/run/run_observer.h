@@ -1,8 +1,10 @@
 #pragma once
 // What the frame loop hands to each of a run's outputs: the start and end of every frame, each
-// shot fired and every engine event with its frame. An output is one more observer.
+// shot fired, every engine event with its frame and every reflection of a beam. An output is one
+// more observer.
 
 #include "../../host/host_api.h"
+#include "run/shot_facts.h"
 
 namespace sandbox {
 
@@ -21,12 +23,18 @@ class RunObserver {
   // beam: what Fire made of the shot, null for nothing.
   virtual void ShotFired(int /*shot*/, zorEntityRef* /*beam*/) {}
   virtual void Event(const RunEvent& /*event*/) {}
+  // The frame's reflections, by beam id, after its events and before its end; none are looked
+  // for unless an observer wants them.
+  virtual void Reflected(const BeamReflection& /*reflection*/) {}
   virtual void FrameEnds(int /*frame*/) {}
   // Draw events are made only when an observer asks for them: a frame has several a beam.
   virtual bool WantsDrawEvents() const { return false; }
   // Whether it reads the engine's draw list (host::FrameDrawList): the engine keeps one, several
   // records a beam, only while an observer of the session does.
   virtual bool ReadsDrawList() const { return true; }
+  // Reflections are looked for (a look at every live beam each frame, and a trace for each one
+  // found) only when an observer asks for them.
+  virtual bool WantsReflections() const { return false; }
 };
 
 }  // namespace sandbox

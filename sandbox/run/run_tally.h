@@ -1,11 +1,13 @@
 #pragma once
-// A run's tally: its figures, what its summary shows, and its targets with their fates.
+// A run's tally: its figures, what its summary shows, its targets with their fates, and what
+// each shot did.
 
 #include <string>
 #include <vector>
 
 #include "run/scene_entities.h"
 #include "run/session.h"
+#include "run/shot_facts.h"
 #include "run/summary.h"
 #include "run/target_fate.h"
 
@@ -15,6 +17,7 @@ struct RunTally {
   SummaryInfo info;
   RunStats stats;
   std::vector<TargetState> targets;
+  ShotTable shots;
 };
 
 // FateText of one of the run's targets.

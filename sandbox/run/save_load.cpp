@@ -174,7 +174,7 @@ bool RestoreSavedGame(const SavedGame& game, const BeamKind& kind, int scene_fra
   }
 
   for (std::size_t i = 0; i < made.size(); ++i) {
-    session.AdoptBeam(made[i]);
+    session.AdoptBeam(made[i], kind.deflections);
     if (trail != nullptr && game.beams[i].fly_effect != 0) trail->CreateFlyEffect(made[i]);
   }
   auto& targets = session.Entities().Targets();

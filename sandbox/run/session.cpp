@@ -41,6 +41,13 @@ void Session::AddObserver(RunObserver& observer) {
   // The engine makes an event per draw call only for an observer that reads them.
   if (observer.WantsDrawEvents()) host::SetDrawEvents(true);
   if (observer.ReadsDrawList()) host::SetDrawList(true);
+  if (observer.WantsReflections()) ledger_.WatchReflections(true);
+}
+
+RunStats Session::Stats() const {
+  RunStats stats = stats_.Stats();
+  stats.most_bounces = ledger_.Table().most_bounces;
+  return stats;
 }
 
 void Session::Build() {
@@ -52,6 +59,7 @@ void Session::Build() {
 void Session::OnEvent(const host::WorldEvent& event) {
   if (muted_) return;
   const RunEvent run_event{frame_, firing_shot_, in_frame_, event};
+  ledger_.Event(run_event);  // first: the observers may ask it of the beams
   for (RunObserver* observer : observers_) observer->Event(run_event);
 }
 
@@ -66,12 +74,14 @@ void Session::FireShots(int frame) {
     firing_shot_ = static_cast<int>(*it);
     zorEntityRef* beam = weapon_.Fire(muzzle.data(), owner, shot.damage_scale);
     firing_shot_ = -1;
+    ledger_.ShotFired(frame, static_cast<int>(*it), beam);
     for (RunObserver* observer : observers_) observer->ShotFired(static_cast<int>(*it), beam);
   }
 }
 
 bool Session::Run(int first, int last, const std::function<bool(int)>& before_frame) {
   stats_.Start(first);
+  ledger_.Start(first);
   const int total = last - first;
   const bool show = progress_ && total >= kProgressMinFrames;
   const int step = std::max(1, total / 100);
@@ -88,6 +98,9 @@ bool Session::Run(int first, int last, const std::function<bool(int)>& before_fr
     host::RunFrame();
     host::ClearExplosions();  // the observers have them; the list would only grow
     in_frame_ = false;
+    for (const BeamReflection& reflection : ledger_.FrameEnds(frame)) {
+      for (RunObserver* observer : observers_) observer->Reflected(reflection);
+    }
     for (RunObserver* observer : observers_) observer->FrameEnds(frame);
     if (show && ((frame - first) % step == 0 || frame + 1 == last)) {
       const RunStats stats = stats_.Stats();

@@ -1,6 +1,7 @@
 #pragma once
 // The frame loop: timers set, the shots due fired through the weapon's Fire, one engine frame
-// run; each frame's start and end, each shot and every engine event handed to the observers.
+// run; each frame's start and end, each shot, every engine event and every reflection handed to
+// the observers.
 
 #include <functional>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "run/run_observer.h"
 #include "run/run_stats.h"
 #include "run/scene_entities.h"
+#include "run/shot_ledger.h"
 #include "run/stats_counter.h"
 
 class vexWeaponClass;
@@ -48,15 +50,21 @@ class Session {
   // n == last); returning false stops the run.
   bool Run(int first, int last, const std::function<bool(int)>& before_frame);
 
-  // Counts a beam that the engine re-created (a loaded game) as live.
-  void AdoptBeam(zorEntityRef* beam) { stats_.Adopt(beam); }
+  // Counts a beam that the engine re-created (a loaded game) as live; deflections: what a beam
+  // of its class starts with.
+  void AdoptBeam(zorEntityRef* beam, std::int32_t deflections) {
+    stats_.Adopt(beam);
+    ledger_.Adopt(beam, deflections);
+  }
 
   const Scene& GetScene() const { return scene_; }
   // The scene's own entities: targets and shooters.
   SceneEntities& Entities() { return entities_; }
   const SceneEntities& Entities() const { return entities_; }
   // The figures so far, read between frames.
-  RunStats Stats() const { return stats_.Stats(); }
+  RunStats Stats() const;
+  // Each beam's shot and bounces, each shot's facts.
+  const ShotLedger& Ledger() const { return ledger_; }
 
  private:
   void OnEvent(const host::WorldEvent& event);
@@ -67,6 +75,7 @@ class Session {
   bool progress_;
   SceneEntities entities_;
   StatsCounter stats_{entities_};
+  ShotLedger ledger_{scene_, entities_};
   std::vector<RunObserver*> observers_{&stats_};
   bool muted_ = false;
   bool in_frame_ = false;

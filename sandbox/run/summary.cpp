@@ -4,6 +4,7 @@
 
 #include "formats/terminal_text.h"
 #include "run/figure_table.h"
+#include "run/shot_summary.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
@@ -20,7 +21,7 @@ void Fate(std::ostream& out, const SummaryInfo& info, const RunStats& stats, std
 }  // namespace
 
 void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,
-                  const std::vector<TargetState>& targets) {
+                  const std::vector<TargetState>& targets, const ShotTable& shots) {
   out << "laser-sandbox summary\n";
   WriteLabel(out, "scene");
   out << TerminalText(info.scene) << "\n";
@@ -55,6 +56,8 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
     Fate(out, info, stats, i);
     out << "\n";
   }
+  WriteDamagePerSecond(out, targets);
+  WriteShotTable(out, shots, targets, info.time_per_frame);
   for (const std::string& name : info.missing_shooters) {
     WriteLabel(out, "shooter");
     out << TerminalText(name)

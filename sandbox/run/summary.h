@@ -9,6 +9,7 @@
 
 #include "run/run_stats.h"
 #include "run/scene_entities.h"
+#include "run/shot_facts.h"
 
 namespace sandbox {
 
@@ -33,6 +34,6 @@ struct SummaryInfo {
 };
 
 void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& stats,
-                  const std::vector<TargetState>& targets);
+                  const std::vector<TargetState>& targets, const ShotTable& shots);
 
 }  // namespace sandbox

@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include "run/game_clock.h"
+
 namespace sandbox {
 
 std::string TargetLabel(const TargetState& target) {
@@ -14,9 +16,9 @@ std::string FateText(int destroyed_in, float time_per_frame, int first_frame) {
   if (destroyed_in == kDestroyedBeforeRun) return "destroyed before frame " + std::to_string(first_frame);
   if (destroyed_in < 0) return "survived";
   std::ostringstream text;
-  // Damage lands during the frame's update: the game time at its end.
-  text << "destroyed in frame " << destroyed_in << " ("
-       << static_cast<double>(time_per_frame) * (destroyed_in + 1) << " s)";
+  // Damage lands during the frame's update: the frame's time is the game time at its end.
+  text << "destroyed in frame " << destroyed_in << " (" << FrameSeconds(destroyed_in, time_per_frame)
+       << " s)";
   return text.str();
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "run/figure_table.h"
 #include "studies/figure_number.h"
 
 namespace sandbox {
@@ -81,7 +82,19 @@ void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants
   std::vector<std::vector<FigureRow>> rows;
   for (const VariantRuns& variant : variants) rows.push_back(TableRows(variant));
   std::vector<std::string> rest;
-  for (const std::string& name : RowNames(variants)) {
+  // The run's figures, then each target's time destroyed (what a sweep is most often run to
+  // find), then the targets' other figures: what does not fit is in the files.
+  std::vector<std::string> names = RowNames(variants);
+  const auto place = [](const std::string& name) {
+    if (name.rfind("destroyed ", 0) == 0) return 1;
+    for (const TargetFigure* figure : SweptTargetFigures()) {
+      if (name.rfind(std::string(figure->name) + " ", 0) == 0) return 2;
+    }
+    return 0;
+  };
+  std::stable_sort(names.begin(), names.end(),
+                   [&place](const std::string& a, const std::string& b) { return place(a) < place(b); });
+  for (const std::string& name : names) {
     if (name == kPassRateRow) continue;  // the goals column
     Column column{name, false, {}};
     for (std::size_t v = 0; v < variants.size(); ++v)

@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <vector>
 
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
@@ -28,9 +30,23 @@ class SavedGameTest : public SandboxTest {
     return kept;
   }
 
+  // The targets' damage, health and fate. Their damage per second and the table of shots follow:
+  // a loaded game knows neither the first hits nor the shots from before it.
   static std::string DamageSection(const std::string& summary) {
     const std::size_t begin = summary.find("damage taken");
-    return summary.substr(begin, summary.find("  trail") - begin);
+    return summary.substr(begin, summary.find("  damage per second") - begin);
+  }
+
+  // The rows of the table of shots, one line each (a row's further targets on lines of their own).
+  static std::vector<std::string> ShotRows(const std::string& summary) {
+    std::vector<std::string> rows;
+    const std::size_t table = summary.find("  per shot");  // none when no shot was fired
+    if (table == std::string::npos) return rows;
+    std::istringstream lines(summary.substr(table));
+    std::string line;
+    std::getline(lines, line);  // the heading
+    while (std::getline(lines, line) && line.rfind("    ", 0) == 0) rows.push_back(line);
+    return rows;
   }
 
   SandboxResult Save(int at, const std::string& path) {
@@ -69,6 +85,11 @@ TEST_F(SavedGameTest, LoadedRunGoesOnExactlyAsTheUninterruptedOne) {
         << loaded_log;
     EXPECT_EQ(EventsFrom(loaded_log, at), EventsFrom(log, at));
     EXPECT_EQ(DamageSection(loaded.out), DamageSection(uninterrupted.out));
+    // The shots fired after the load did what they did in the whole run.
+    const std::vector<std::string> whole_rows = ShotRows(uninterrupted.out);
+    for (const std::string& row : ShotRows(loaded.out)) {
+      EXPECT_NE(std::find(whole_rows.begin(), whole_rows.end(), row), whole_rows.end()) << row;
+    }
     EXPECT_EQ(SummaryFigure(loaded.out, "live tracked blocks"), 0);
   }
 }

@@ -27,7 +27,7 @@ sandbox::ReportRun RunFromReport(const nlohmann::json& data, std::size_t index) 
   rec.stride = run["stride"];
   rec.target_ids = run["target_ids"].get<std::vector<std::uint32_t>>();
   rec.shooter_ids = run["shooter_ids"].get<std::vector<std::uint32_t>>();
-  for (const auto& f : run["frames"]) rec.frames.push_back({f["f"].get<int>(), f.dump()});
+  for (const auto& f : run["frames"]) rec.frames.push_back({f["f"].get<int>(), f.dump(), ""});
   return out;
 }
 

@@ -19,7 +19,7 @@ class ReportRecorderTest : public HostTest {
     host::ResetWorld();
     std::vector<zorEntityRef*> entities;
     for (int i = 0; i < beams; ++i) entities.push_back(zorWorld_CreateEntity(0x10000, 44, 0));
-    sandbox::ReportRecorder recorder(entities_, first + count - 1, budget);
+    sandbox::ReportRecorder recorder(entities_, first + count - 1, 0.033f, budget);
     for (int frame = first; frame < first + count; ++frame) {
       for (std::size_t i = 0; i < entities.size(); ++i) {
         entities[i]->position = {static_cast<float>(frame) * 0.25f, static_cast<float>(i), -1.5f};
@@ -91,7 +91,7 @@ TEST_F(ReportRecorderTest, PositionsThatAreNotFiniteAreNull) {
   host::ResetWorld();
   zorEntityRef* beam = zorWorld_CreateEntity(0x10000, 44, 0);
   beam->position = {std::numeric_limits<float>::infinity(), std::numeric_limits<float>::quiet_NaN(), 1e30f};
-  sandbox::ReportRecorder recorder(entities_, 0);
+  sandbox::ReportRecorder recorder(entities_, 0, 0.033f);
   recorder.EndFrame(0);
   const nlohmann::json frame = nlohmann::json::parse(recorder.Finish().frames.at(0).json);
   EXPECT_TRUE(frame["b"][1].is_null());

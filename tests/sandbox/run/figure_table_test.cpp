@@ -25,7 +25,8 @@ sandbox::RunTally DistinctTally() {
   tally.stats.damage_messages = 16;
   tally.stats.peak_live_beams = 17;
   tally.stats.live_beams = 18;
-  tally.targets = {{"crate", 1, -5, 105, 7}, {"", 2, 40, 0, 0}, {"wall", 3, 90, 10, 1}};
+  tally.stats.most_bounces = 19;
+  tally.targets = {{"crate", 1, -5, 105, 7, 21}, {"", 2, 40, 0, 0, 22}, {"wall", 3, 90, 10, 1, 23}};
   tally.info.time_per_frame = 0.5f;
   tally.info.destroyed_in = {3, sandbox::kDestroyedBeforeRun, sandbox::kSurvived};
   return tally;
@@ -34,7 +35,7 @@ sandbox::RunTally DistinctTally() {
 TEST(FigureTableTest, SummaryShowsEveryFigureUnderItsLabelWithItsValue) {
   const sandbox::RunTally tally = DistinctTally();
   std::ostringstream summary;
-  sandbox::WriteSummary(summary, tally.info, tally.stats, tally.targets);
+  sandbox::WriteSummary(summary, tally.info, tally.stats, tally.targets, tally.shots);
   std::set<std::string> labels;
   for (const sandbox::RunFigure& figure : sandbox::RunFigureTable()) {
     SCOPED_TRACE(figure.label);
@@ -44,7 +45,7 @@ TEST(FigureTableTest, SummaryShowsEveryFigureUnderItsLabelWithItsValue) {
     row << figure.read(tally.stats);
     EXPECT_NE(summary.str().find(row.str()), std::string::npos) << summary.str();
   }
-  EXPECT_EQ(labels.size(), 8u);
+  EXPECT_EQ(labels.size(), 9u);
 }
 
 TEST(FigureTableTest, LabelColumnIsOneWidthWhateverTheLabel) {
@@ -62,22 +63,24 @@ TEST(FigureTableTest, SweptFiguresComeInTheirPlacesOrderWithTheirKeys) {
   std::vector<std::string> keys;
   for (const sandbox::RunFigure* figure : sandbox::SweptRunFigures())
     keys.push_back(sandbox::FigureKey(figure->label));
-  EXPECT_EQ(keys, (std::vector<std::string>{"explosions", "reflections", "peak_live_beams"}));
-  ASSERT_EQ(sandbox::SweptTargetFigures().size(), 1u);
+  EXPECT_EQ(keys, (std::vector<std::string>{"explosions", "reflections", "peak_live_beams", "bounces"}));
+  ASSERT_EQ(sandbox::SweptTargetFigures().size(), 2u);
   EXPECT_STREQ(sandbox::SweptTargetFigures()[0]->name, "damage");
+  EXPECT_STREQ(sandbox::SweptTargetFigures()[1]->name, "dps");
 }
 
 TEST(FiguresLineTest, ReadsBackWhatWasWritten) {
   const sandbox::RunFigures written = sandbox::FiguresOf(DistinctTally(), 42);
-  EXPECT_EQ(written.values, (std::vector<std::int64_t>{15, 14, 17}));
+  EXPECT_EQ(written.values, (std::vector<std::int64_t>{15, 14, 17, 19}));
   ASSERT_EQ(written.targets.size(), 3u);
   EXPECT_EQ(written.targets[1].name, "#2");
   std::ostringstream line;
   sandbox::WriteFigures(line, written);
   EXPECT_EQ(line.str(),
-            R"({"explosions":15,"peak_live_beams":17,"reflections":14,"seed":42,"targets":[)"
-            R"({"damage":105,"destroyed_at":2.0,"name":"crate"},{"damage":0,"destroyed_at":0.0,"name":"#2"},)"
-            R"({"damage":10,"destroyed_at":null,"name":"wall"}]})"
+            R"({"bounces":19,"explosions":15,"peak_live_beams":17,"reflections":14,"seed":42,"targets":[)"
+            R"({"damage":105,"destroyed_at":2.0,"dps":21,"name":"crate"},)"
+            R"({"damage":0,"destroyed_at":0.0,"dps":22,"name":"#2"},)"
+            R"({"damage":10,"destroyed_at":null,"dps":23,"name":"wall"}]})"
             "\n");
 
   sandbox::RunFigures read;

@@ -31,7 +31,8 @@ std::string VerdictLine(const std::string& out, const std::string& goal) {
 }
 
 TEST_F(GoalsTest, EachGoalOfTheBuiltInRunIsJudgedOnItsFigures) {
-  // The built-in run: 33 explosions, 80 damage on the crate, neither target destroyed.
+  // The built-in run: 33 explosions, 80 damage on the crate, neither target destroyed, a beam
+  // of three bounces, and 80 damage from frame 13 to 149 on the crate: 18 a second.
   struct Case {
     const char* goal;
     bool pass;
@@ -50,13 +51,17 @@ TEST_F(GoalsTest, EachGoalOfTheBuiltInRunIsJudgedOnItsFigures) {
       {"crate destroyed", false, "survived"},
       {"crate survives", true, "survived"},
       {"mirror survives", true, "survived"},
+      {"bounces <= 2", false, "3"},
+      {"bounces <= 3", true, "3"},
+      {"dps crate >= 18", true, "18"},
+      {"dps mirror == 0", true, "0"},
   };
   sandbox::Options options = BaseOptions();
   for (const Case& c : cases) options.expect.push_back(c.goal);
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitGoalFailed) << run.err;
   ASSERT_EQ(SummaryFigure(run.out, "explosions"), 33);
-  EXPECT_NE(run.out.find("goals: 7 of 12 passed\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("goals: 10 of 16 passed\n"), std::string::npos) << run.out;
   EXPECT_LT(run.out.find("warnings"), run.out.find("goals:"));  // after the summary
   for (const Case& c : cases) {
     SCOPED_TRACE(c.goal);
@@ -96,8 +101,7 @@ TEST_F(GoalsTest, MalformedGoalIsRefusedBeforeTheRunWithItsColumn) {
       {"explosions <= 4 5", "column 17: nothing may follow the number"},
       {"<= 4", "column 1: name a figure before \"<=\""},
       {"explosion <= 4", "column 1: unknown figure \"explosion\"; did you mean \"explosions\"?"},
-      // No figure counts bounces per beam: it is refused as any unknown figure.
-      {"bounces <= 2", "column 1: unknown figure \"bounces\""},
+      {"bounce <= 2", "column 1: unknown figure \"bounce\"; did you mean \"bounces\"?"},
       {"crate destroyed_by 2", "column 20: expected a time in seconds"},
       {"crate destroyed_by", "column 19: expected a time in seconds"},
       {"crate destroyed_by -1s", "column 20: expected a time in seconds"},

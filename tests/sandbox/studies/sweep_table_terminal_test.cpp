@@ -63,10 +63,12 @@ TEST(SweepTableTerminalTest, RowsFitTheWidthAndTheLastLineSaysWhereTheRestIs) {
     EXPECT_EQ(all[1].rfind("rank  damage  deflect_rnd  goals passed  explosions  ", 0), 0u) << all[1];
     EXPECT_EQ(all[2].rfind("   1  10      4                  2 of 2  ", 0), 0u) << all[2];
     EXPECT_EQ(all[3].rfind("   2  50      4                  1 of 2  ", 0), 0u) << all[3];
-    EXPECT_NE(all[2].find(" 60 (40..80) "), std::string::npos) << all[2];
-    EXPECT_NE(all[2].find(" 1.867 in 1 of 2"), std::string::npos) << all[2];
+    // The run's figures, then the first target's time destroyed; the targets' damage is left over.
+    EXPECT_NE(all[1].find("  bounces  destroyed crate (s)"), std::string::npos) << all[1];
+    EXPECT_NE(all[2].find(" 31.5 (31..32)      1.867 in 1 of 2"), std::string::npos) << all[2];
     EXPECT_EQ(all[4].rfind("not shown: ", 0), 0u) << all[4];
-    EXPECT_NE(out.str().find(" destroyed turret (s);"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(" destroyed turret (s),\n  damage crate,"), std::string::npos) << out.str();
+    EXPECT_NE(out.str().find(" dps turret;"), std::string::npos) << out.str();
     const std::string where = std::string("every figure is in ") +
                               (*rest_at != '\0' ? "sweep.csv" : "the file of --table csv|json FILE");
     EXPECT_EQ(all.back().substr(all.back().size() - where.size()), where) << all.back();

@@ -1,0 +1,17 @@
+#pragma once
+// The summary's table of shots, one row per target each shot hit, and its block of each target's
+// damage per second; both fit in 120 columns whatever the names.
+
+#include <ostream>
+#include <vector>
+
+#include "run/scene_entities.h"
+#include "run/shot_facts.h"
+
+namespace sandbox {
+
+void WriteShotTable(std::ostream& out, const ShotTable& table, const std::vector<TargetState>& targets,
+                    float time_per_frame);
+void WriteDamagePerSecond(std::ostream& out, const std::vector<TargetState>& targets);
+
+}  // namespace sandbox

@@ -1,0 +1,237 @@
+// The ledger of shots and beams: every reflection told once, with the bounces the beam has spent
+// and where it bounced; each shot's hits adding up to the targets' damage; one clock for the
+// summary and the page; shots numbered in firing order; the damage per second's window.
+
+#include "run/shot_ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "../../common/host_fixture.h"
+#include "../common/sandbox_run.h"
+#include "../report/report_data.h"
+#include "run/scene_entities.h"
+
+namespace wpl::testing {
+namespace {
+
+using Json = nlohmann::json;
+
+std::vector<Json> Lines(const std::string& log) {
+  std::vector<Json> lines;
+  std::istringstream in(log);
+  std::string line;
+  while (std::getline(in, line)) lines.push_back(Json::parse(line));
+  return lines;
+}
+
+// The summary's "damage taken" line of a target: its damage and hits, and the frame and seconds
+// it was destroyed in (-1 for none).
+struct Taken {
+  long long damage = 0;
+  long long hits = 0;
+  int destroyed_frame = -1;
+  double destroyed_s = 0;
+};
+
+std::map<std::string, Taken> DamageTaken(const std::string& summary) {
+  std::map<std::string, Taken> taken;
+  std::istringstream lines(summary.substr(summary.find("  damage taken\n")));
+  std::string line;
+  std::getline(lines, line);
+  while (std::getline(lines, line) && line.rfind("    ", 0) == 0) {
+    std::istringstream words(line);
+    std::string name;
+    Taken t;
+    std::string in;
+    words >> name >> t.damage >> in >> t.hits;
+    const std::size_t at = line.find("destroyed in frame ");
+    if (at != std::string::npos) {
+      std::istringstream fate(line.substr(at + 19));
+      char paren = 0;
+      fate >> t.destroyed_frame >> paren >> t.destroyed_s;
+    }
+    taken[name] = t;
+  }
+  return taken;
+}
+
+class ShotLedgerRunTest : public SandboxTest {};
+
+TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndPage) {
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> settings;
+    int frames;  // 0: the scene's
+  };
+  const Case cases[] = {
+      {"built-in", "", {}, 0},
+      {"built-in, the crate destroyed in frame 42", "", {"damage=60"}, 0},
+      {"built-in, the crate destroyed by its first hit", "", {"damage=100"}, 0},
+      {"built-in, no splitting", "", {"splitting=0"}, 0},
+      {"storm", std::string(WPL_SOURCE_DIR) + "/examples/storm.json", {}, 40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    options.scene_path = c.scene;
+    options.settings = c.settings;
+    if (c.frames > 0) options.frames = c.frames;
+    options.events_path = dir_.File("events.jsonl");
+    options.html_path = dir_.File("report.html");
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    const std::vector<Json> log = Lines(ReadFileBytes(options.events_path));
+    const Json page = ReportData(ReadFileBytes(options.html_path))["runs"][0];
+
+    // Firing order of the scene's shots, and each beam's shot through the beams it split from.
+    const Json& scene_shots = log.front()["shots"];
+    std::vector<int> order(scene_shots.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int a, int b) { return scene_shots[a]["frame"] < scene_shots[b]["frame"]; });
+    std::map<int, int> number_of_scene_shot;
+    for (std::size_t i = 0; i < order.size(); ++i) number_of_scene_shot[order[i]] = static_cast<int>(i) + 1;
+    std::map<std::uint32_t, int> shot_of;
+    std::map<std::uint32_t, std::vector<Json>> reflections;
+    long long most = 0;
+    for (const Json& e : log) {
+      if (e["event"] == "created")
+        shot_of[e["entity"]] = e.contains("shot") ? number_of_scene_shot[e["shot"]] : shot_of[e["parent"]];
+      if (e["event"] != "reflection") continue;
+      std::vector<Json>& beam = reflections[e["beam"]];
+      // Each bounce once, counting on from the beam's last (a split beam's from its parent's).
+      if (!beam.empty()) {
+        EXPECT_EQ(e["bounces"], beam.back()["bounces"].get<long long>() + 1) << e;
+      }
+      most = std::max(most, e["bounces"].get<long long>());
+      beam.push_back(e);
+    }
+    std::size_t told = 0;
+    for (const auto& [id, list] : reflections) told += list.size();
+    EXPECT_EQ(static_cast<long long>(told), SummaryFigure(run.out, "reflections"));
+    EXPECT_EQ(most, SummaryFigure(run.out, "bounces"));
+
+    // Each beam that exploded: its shot, and its bounces at the end are those of its last bounce.
+    const Json& beams = page["beams"];
+    ASSERT_GT(beams.size(), 0u);
+    for (std::size_t i = 0; i + 2 < beams.size(); i += 3) {
+      const std::uint32_t id = beams[i];
+      SCOPED_TRACE("beam " + std::to_string(id));
+      EXPECT_EQ(beams[i + 1], shot_of[id]);
+      const auto found = reflections.find(id);
+      if (found != reflections.end()) {
+        EXPECT_EQ(beams[i + 2], found->second.back()["bounces"]);
+      }
+    }
+
+    // Where it bounced: the beam stands one normal off the point at the end of that frame.
+    std::map<int, const Json*> frames;
+    for (const Json& f : page["frames"]) frames[f["f"]] = &f;
+    std::map<int, std::map<std::uint32_t, std::size_t>> position_at;  // frame -> beam -> its place in "b"
+    for (const auto& [number, frame] : frames) {
+      const Json& b = (*frame)["b"];
+      for (std::size_t k = 0; k + 3 < b.size(); k += 4) position_at[number][b[k].get<std::uint32_t>()] = k;
+    }
+    for (const auto& [id, list] : reflections) {
+      for (const Json& e : list) {
+        SCOPED_TRACE(e.dump());
+        ASSERT_TRUE(e["point"].is_array());
+        const int number = e["frame"];
+        if (frames.count(number) == 0) continue;  // not kept
+        const auto at = position_at[number].find(id);
+        ASSERT_NE(at, position_at[number].end());
+        const Json& b = (*frames[number])["b"];
+        for (int axis = 0; axis < 3; ++axis) {
+          const float p = e["point"][axis].get<float>() + e["normal"][axis].get<float>();
+          EXPECT_LE(std::abs(std::llround(static_cast<double>(p) * 1000.0) -
+                             b[at->second + 1 + axis].get<long long>()),
+                    1)
+              << "axis " << axis;
+        }
+      }
+    }
+
+    // The shots' hits and damage add up to each target's, and each kill is the summary's fate on
+    // the same clock as the page's frames.
+    const std::map<std::string, Taken> taken = DamageTaken(run.out);
+    std::map<std::string, Taken> summed;
+    std::map<std::string, int> kills;
+    for (const Json& shot : page["shots"]) {
+      for (const Json& t : shot["targets"]) {
+        summed[t["name"]].hits += t["hits"].get<long long>();
+        summed[t["name"]].damage += t["damage"].get<long long>();
+      }
+      for (const Json& kill : shot["kills"]) {
+        const std::string name = kill["name"];
+        SCOPED_TRACE("kill of " + name);
+        ++kills[name];
+        ASSERT_EQ(taken.count(name), 1u);
+        EXPECT_EQ(kill["frame"], taken.at(name).destroyed_frame);
+        EXPECT_NEAR(kill["time_s"].get<double>(), taken.at(name).destroyed_s, 0.0005);
+        const auto frame = frames.find(kill["frame"].get<int>());
+        ASSERT_NE(frame, frames.end());
+        EXPECT_NEAR((*frame->second)["t"].get<double>(), taken.at(name).destroyed_s, 0.0005);
+      }
+    }
+    for (const auto& [name, t] : taken) {
+      SCOPED_TRACE(name);
+      EXPECT_EQ(summed[name].hits, t.hits);
+      EXPECT_EQ(summed[name].damage, t.damage);
+      EXPECT_EQ(kills[name], t.destroyed_frame >= 0 ? 1 : 0);
+    }
+  }
+}
+
+class ShotLedgerTest : public HostTest {};
+
+TEST_F(ShotLedgerTest, ShotsAreNumberedInFiringOrderWhateverTheScenesOrder) {
+  sandbox::Scene scene;
+  for (const int frame : {9, 0, 4, 0}) {
+    sandbox::Shot shot;
+    shot.frame = frame;
+    scene.shots.push_back(shot);
+  }
+  const sandbox::SceneEntities entities;
+  sandbox::ShotLedger ledger(scene, entities);
+  ledger.Start(0);
+  for (const int shot : {1, 3, 2, 0}) ledger.ShotFired(scene.shots[shot].frame, shot, nullptr);
+  const sandbox::ShotTable table = ledger.Table();
+  ASSERT_EQ(table.shots.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(table.shots[i].number, static_cast<int>(i) + 1);
+    EXPECT_FALSE(table.shots[i].made_beam);
+    EXPECT_EQ(table.shots[i].beams, 0);
+  }
+}
+
+TEST(DamagePerSecondTest, TheWindowRunsFromTheFirstHitsFrameToTheKillsOrTheLastBothWhole) {
+  struct Case {
+    const char* what;
+    sandbox::TargetWindow window;
+    int last_frame;
+    float time_per_frame;
+    std::int64_t want;
+  };
+  const Case cases[] = {
+      {"never hit", {-1, -1, 0}, 149, 0.033f, 0},
+      {"hit in frame 13, survived to 149", {13, -1, 80}, 149, 0.033f, 18},  // 80 / (137 * 0.033)
+      {"killed by its first hit", {13, 13, 100}, 149, 0.033f, 3030},        // 100 / 0.033
+      {"hit in 10, killed in 19", {10, 19, 100}, 149, 0.1f, 100},
+      {"hit in the last frame", {149, -1, 5}, 149, 0.5f, 10},
+      {"no time per frame", {3, -1, 50}, 149, 0.0f, 0},
+      {"healing only", {3, -1, -66}, 13, 0.5f, -12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(sandbox::DamagePerSecond(c.window, c.last_frame, c.time_per_frame), c.want);
+  }
+}
+
+}  // namespace
+}  // namespace wpl::testing
