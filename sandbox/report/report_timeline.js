@@ -78,6 +78,31 @@
   }
 
   const indexOfFrame = (frame) => Math.max(0, lowerBound(timeline, frame));
+  function jumpToFrame(frame) {
+    stop();
+    setIndex(indexOfFrame(frame));
+  }
+
+  // A mark under the slider at each kill; a click shows that frame.
+  function buildKillMarks() {
+    const strip = $('kill-marks');
+    const last = Math.max(1, timeline.length - 1);
+    state.kill_marks = [];
+    for (const run of runs) {
+      for (const kill of run.kills) {
+        const mark = document.createElement('button');
+        mark.type = 'button';
+        mark.className = 'kill-mark';
+        mark.style.left = `calc(8px + (100% - 16px) * ${indexOfFrame(kill.frame) / last})`;
+        mark.style.background = kTargetColors[kill.target % kTargetColors.length];
+        mark.title = `${runs.length > 1 ? run.label + ': ' : ''}${kill.name} destroyed in frame ${kill.frame} (${kill.time.toFixed(3)} s)`;
+        mark.dataset.frame = String(kill.frame);
+        mark.addEventListener('click', () => jumpToFrame(kill.frame));
+        strip.append(mark);
+        state.kill_marks.push({ name: kill.name, frame: kill.frame, index: indexOfFrame(kill.frame) });
+      }
+    }
+  }
 
   // #frame=N shows frame N; probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
   // of the first run where the world point (X, Y, Z) is drawn.
@@ -101,13 +126,20 @@
 
   buildHeader();
   buildViews();
-  buildSeries();
   buildLegends();
   buildTables();
   bindControls();
+  buildKillMarks();
+  buildPlots();
   const params = new URLSearchParams(location.hash.slice(1));
   runProbes(params);
+  if (params.get('trail') !== null) {
+    $('trail').value = params.get('trail');
+    trailFrames = Number(params.get('trail'));
+  }
   setIndex(params.has('frame') ? indexOfFrame(Number(params.get('frame'))) : 0);
+  if (params.get('check') === 'labels') state.label_check = checkLabels();
+  state.health_spans = healthSpans();
   state.timeline_frames = timeline.length;
   state.stride = stride;
   state.frames_run = $('frames-run').textContent;
