@@ -17,6 +17,8 @@
   }
   window.addEventListener('error', (e) => noteError(e.message));
   window.addEventListener('unhandledrejection', (e) => noteError(e.reason));
+  // The page fetches nothing: anything its policy blocked is an error to see.
+  document.addEventListener('securitypolicyviolation', (e) => noteError(`blocked ${e.blockedURI || e.violatedDirective}`));
 
   const data = JSON.parse($('report-data').textContent);
   const scale = data.scale;

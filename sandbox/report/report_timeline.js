@@ -104,7 +104,9 @@
     }
   }
 
-  // #frame=N shows frame N; probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
+  // #frame=N shows frame N; trail=T sets the trails (-1: all); family=ID lights that beam's
+  // family; check=labels lays out every frame's labels and names what overlaps.
+  // probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
   // of the first run where the world point (X, Y, Z) is drawn.
   function runProbes(params) {
     const text = params.get('probe');
@@ -137,6 +139,10 @@
     $('trail').value = params.get('trail');
     trailFrames = Number(params.get('trail'));
   }
+  if (params.has('family') && runs.length) {  // as a click on that beam of the first run does
+    const id = Number(params.get('family'));
+    highlight = { run: 0, id, family: familyOf(runs[0], id) };
+  }
   setIndex(params.has('frame') ? indexOfFrame(Number(params.get('frame'))) : 0);
   if (params.get('check') === 'labels') state.label_check = checkLabels();
   state.health_spans = healthSpans();
@@ -144,6 +150,8 @@
   state.stride = stride;
   state.frames_run = $('frames-run').textContent;
   state.targets = Array.from(document.querySelectorAll('#targets .name'), (e) => e.textContent);
+  state.requests = performance.getEntriesByType('resource').map((r) => r.name);
+  state.shot_rows = $('shots').rows.length;
   state.load_ms = Math.round(performance.now());
   state.ready = true;
   document.body.dataset.ready = '1';
