@@ -3,7 +3,7 @@
   // Views side by side as the window allows: three to a row on a wide screen, one on a narrow one.
   function viewWidth() {
     const across = Math.max(320, window.innerWidth - 48) / runs.length;
-    const perRow = across >= 1500 ? 3 : across >= 900 ? 2 : 1;
+    const perRow = across >= 1200 ? 3 : across >= 700 ? 2 : 1;
     return Math.max(280, Math.min(620, Math.floor(across / perRow) - 28));
   }
 
