@@ -154,7 +154,7 @@
       const j0 = Math.max(0, j - keep);
       if (j < 0) continue;
       const lit = family && family.has(id);
-      const color = drawn.has(id) ? drawn.get(id) : (colorOfPath.get(run.index + ':' + id) || 0xffc0c0c0);
+      const color = drawn.has(id) ? drawn.get(id) : (lastColors(run).get(id) || 0xffc0c0c0);
       g.strokeStyle = lit ? 'rgba(255,255,255,0.95)' : colorOf(color, (family ? 0.35 : 1) * faint);
       g.lineWidth = lit ? 2 : 1;
       ++count;
@@ -174,12 +174,15 @@
     return count;
   }
 
-  // The color each beam was last drawn in, so a dead beam's trail keeps it.
-  const colorOfPath = new Map();
-  for (const run of runs) {
-    for (const f of run.frames) {
-      for (let i = 0; i < f.d.length; i += 9) colorOfPath.set(run.index + ':' + f.d[i], f.d[i + 8]);
+  // The color each beam was last drawn in, so a dead beam's trail keeps it; made on first use.
+  function lastColors(run) {
+    if (!run.lastColors) {
+      run.lastColors = new Map();
+      for (const f of run.frames) {
+        for (let i = 0; i < f.d.length; i += 9) run.lastColors.set(f.d[i], f.d[i + 8]);
+      }
     }
+    return run.lastColors;
   }
   let highlight = null;  // { run, family: Set of beam ids }
 
