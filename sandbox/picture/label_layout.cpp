@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace sandbox {
 namespace {
@@ -9,6 +10,7 @@ namespace {
 constexpr float kGap = 3.0f;
 constexpr int kRings = 10;
 constexpr int kPlacesPerRing = 16;
+constexpr float kGridStep = 3.0f;
 constexpr double kPi = 3.14159265358979;
 
 Box At(float left, float top, float width, float height) {
@@ -51,6 +53,26 @@ bool HitsAny(const Box& b, const std::vector<Box>& boxes) {
   return std::any_of(boxes.begin(), boxes.end(), [&b](const Box& o) { return Overlaps(b, o); });
 }
 
+// The free place of the area nearest the anchor, on a grid of kGridStep pixels; false when none is
+// free. For crowds where no ring around the anchor has room.
+template <typename Free>
+bool NearestFree(const LabelRequest& r, const Box& area, Free free, PlacedLabel& out) {
+  const float cx = (r.anchor.left + r.anchor.right) * 0.5f, cy = (r.anchor.top + r.anchor.bottom) * 0.5f;
+  float best = std::numeric_limits<float>::max();
+  for (float y = area.top; y + r.height <= area.bottom; y += kGridStep) {
+    for (float x = area.left; x + r.width <= area.right; x += kGridStep) {
+      const float dx = x + r.width * 0.5f - cx, dy = y + r.height * 0.5f - cy;
+      const float d = dx * dx + dy * dy;
+      if (d >= best) continue;
+      const PlacedLabel c{At(x, y, r.width, r.height), true};
+      if (!free(c)) continue;
+      best = d;
+      out = c;
+    }
+  }
+  return best < std::numeric_limits<float>::max();
+}
+
 }  // namespace
 
 bool Overlaps(const Box& a, const Box& b) {
@@ -68,9 +90,15 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
     }
     const std::vector<PlacedLabel> candidates = Candidates(labels[i]);
     const auto free_of_labels = [&taken](const PlacedLabel& c) { return !HitsAny(c.box, taken); };
-    auto best = std::find_if(candidates.begin(), candidates.end(), [&](const PlacedLabel& c) {
-      return Inside(c.box, area) && free_of_labels(c) && !HitsAny(c.box, clear);
-    });
+    const auto free = [&](const PlacedLabel& c) { return free_of_labels(c) && !HitsAny(c.box, clear); };
+    auto best = std::find_if(candidates.begin(), candidates.end(),
+                             [&](const PlacedLabel& c) { return Inside(c.box, area) && free(c); });
+    PlacedLabel found{};
+    if (best == candidates.end() && NearestFree(labels[i], area, free, found)) {
+      taken.push_back(found.box);
+      placed.push_back(found);
+      continue;
+    }
     if (best == candidates.end()) {
       best = std::find_if(candidates.begin(), candidates.end(),
                           [&](const PlacedLabel& c) { return Inside(c.box, area) && free_of_labels(c); });

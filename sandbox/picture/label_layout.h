@@ -1,6 +1,7 @@
 #pragma once
 // Where labels go so that none covers another or what must stay in sight: each label beside its
-// anchor on the first free side, else farther out on rings around it with a leader line back.
+// anchor on the first free side, else farther out on rings around it, else at the free place
+// nearest it, with a leader line back.
 
 #include <vector>
 
@@ -24,8 +25,7 @@ struct PlacedLabel {
 };
 
 // One placed label per request, in order. Labels never overlap each other; they keep off
-// keep_clear and the other requests' anchors, and stay within area, while any place on their
-// rings allows it.
+// keep_clear and the other requests' anchors, and stay within area, while any place allows it.
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
                                      const std::vector<Box>& keep_clear, const Box& area);
 

@@ -1,7 +1,8 @@
   // ---- target labels --------------------------------------------------------------------------
   // A label is the target's name and health over a health bar, one box. Boxes are placed one by
   // one: beside the target on the first side that covers no placed label, no explosion's disc and
-  // no target box; failing that, farther out on rings with a leader line back to the target.
+  // no target box; failing that, farther out on rings, then at the nearest free place of the view,
+  // with a leader line back to the target.
   const kLabelFont = '11px system-ui, sans-serif';
   const kLabelGap = 3;
   const kBarHeight = 4;
@@ -32,6 +33,25 @@
     return out;
   }
 
+  // Every place of the view on a grid of kGridStep pixels, the free one nearest the anchor; null
+  // when none is free. For crowded frames where no ring around the anchor has room.
+  const kGridStep = 3;
+  function nearestFree(r, w, h, area, free) {
+    const cx = r.left + r.width / 2;
+    const cy = r.top + r.height / 2;
+    let best = null;
+    let bestD = Infinity;
+    for (let y = 0; y + h <= area.h; y += kGridStep) {
+      for (let x = 0; x + w <= area.w; x += kGridStep) {
+        const d = Math.hypot(x + w / 2 - cx, y + h / 2 - cy);
+        if (d >= bestD) continue;
+        const b = { x, y, w, h, leader: true };
+        if (free(b)) { best = b; bestD = d; }
+      }
+    }
+    return best;
+  }
+
   // items: { rect (the target on screen), text, share (health as a share, for the bar) };
   // obstacles: boxes to keep clear; area: { w, h } of the canvas. Returns one box per item.
   function placeLabels(g, items, obstacles, area) {
@@ -46,7 +66,7 @@
         .map((c) => ({ ...c, w, h }));
       const freeOfLabels = (b) => !placed.some((p) => boxesIntersect(p, b));
       const free = (b) => freeOfLabels(b) && !others.some((o) => boxesIntersect(o, b));
-      let box = candidates.find((b) => inside(b) && free(b)) ||
+      let box = candidates.find((b) => inside(b) && free(b)) || nearestFree(item.rect, w, h, area, free) ||
         candidates.find((b) => inside(b) && freeOfLabels(b)) || candidates.find(freeOfLabels);
       if (!box) {  // every ring taken: below everything placed
         const bottom = Math.max(0, ...placed.map((p) => p.y + p.h));
@@ -89,7 +109,7 @@
     if (k < 0) return [];
     return run.explosions[k].map((e) => {
       const [x, y] = view.px(e.point);
-      const r = blastRadius(e) + 1;
+      const r = blastRadius(e, run.explosions[k].length) + 1;
       return { x: x - r, y: y - r, w: 2 * r, h: 2 * r, disc: true };
     });
   }

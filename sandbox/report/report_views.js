@@ -247,7 +247,10 @@
     return best;
   }
 
-  const blastRadius = (e) => 3 + 1.5 * Math.log2(1 + Math.max(0, e.damage));
+  // A frame of more explosions than this draws each as a small disc, so they stay apart and leave
+  // room for the labels.
+  const kCrowdedFrame = 24;
+  const blastRadius = (e, count) => (count > kCrowdedFrame ? 2.5 : 3 + 1.5 * Math.log2(1 + Math.max(0, e.damage)));
 
   function drawExplosions(g, view, run, k, hits) {
     g.fillStyle = 'rgba(255,140,40,0.35)';
@@ -264,7 +267,7 @@
     g.lineWidth = 1;
     for (const e of run.explosions[k]) {
       const [x, y] = view.px(e.point);
-      const r = blastRadius(e);
+      const r = blastRadius(e, run.explosions[k].length);
       g.beginPath();
       g.arc(x, y, r, 0, 2 * Math.PI);
       g.fill();

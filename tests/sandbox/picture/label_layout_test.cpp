@@ -47,6 +47,15 @@ std::vector<Case> Cases() {
   for (int i = 0; i < 12; ++i)
     cluster.push_back({Square(200 + 6.0f * (i % 4), 150 + 6.0f * (i / 4), 3), 70, 19});
   cases.push_back({"twelve targets in a clump", cluster, {}, false});
+  // Glows fill the view but for one corner: the label goes there, far from its target.
+  std::vector<Box> filled;
+  for (float gy = 0; gy < 340; gy += 20) {
+    for (float gx = 0; gx < 480; gx += 20) {
+      if (gx < 60 && gy < 40) continue;
+      filled.push_back({gx, gy, gx + 20, gy + 20});
+    }
+  }
+  cases.push_back({"a free corner far away", {{Square(240, 170, 10), 50, 19}}, filled, true});
   // A storm's glows everywhere: labels may have to sit on glows, never on each other.
   std::mt19937 random(7);
   std::uniform_real_distribution<float> x(0, 480), y(0, 340);
