@@ -11,6 +11,8 @@ constexpr float kGap = 3.0f;
 constexpr int kRings = 10;
 constexpr int kPlacesPerRing = 16;
 constexpr float kGridStep = 3.0f;
+constexpr int kMostSearched =
+    8;  // labels a call may search the whole area for; past it a crowd is unreadable anyway
 constexpr double kPi = 3.14159265358979;
 
 Box At(float left, float top, float width, float height) {
@@ -53,21 +55,88 @@ bool HitsAny(const Box& b, const std::vector<Box>& boxes) {
   return std::any_of(boxes.begin(), boxes.end(), [&b](const Box& o) { return Overlaps(b, o); });
 }
 
-// The free place of the area nearest the anchor, on a grid of kGridStep pixels; false when none is
-// free. For crowds where no ring around the anchor has room.
-template <typename Free>
-bool NearestFree(const LabelRequest& r, const Box& area, Free free, PlacedLabel& out) {
+// Which cells of a grid over the area something covers, with a summed-area table so that a box's
+// cells are counted at once. A cell partly covered counts as covered: a box on free cells is free.
+// Boxes are marked at their corners and spread by the first sum, so a big box costs no more.
+class Occupancy {
+ public:
+  Occupancy(const Box& area, float cell)
+      : area_(area),
+        cell_(cell),
+        columns_(std::max(1, static_cast<int>((area.right - area.left) / cell))),
+        rows_(std::max(1, static_cast<int>((area.bottom - area.top) / cell))),
+        sums_(static_cast<std::size_t>(columns_ + 2) * (rows_ + 2), 0) {}
+
+  void Mark(const Box& b) {
+    const int c0 = First(b.left - area_.left, columns_), c1 = Last(b.right - area_.left, columns_);
+    const int r0 = First(b.top - area_.top, rows_), r1 = Last(b.bottom - area_.top, rows_);
+    ++At(c0 + 1, r0 + 1);
+    --At(c1 + 2, r0 + 1);
+    --At(c0 + 1, r1 + 2);
+    ++At(c1 + 2, r1 + 2);
+  }
+  // Spreads the marks (cell counts), then sums the covered cells.
+  void Sum() {
+    for (int pass = 0; pass < 2; ++pass) {
+      for (int r = 1; r <= rows_ + 1; ++r) {
+        for (int c = 1; c <= columns_ + 1; ++c) {
+          int& v = At(c, r);
+          if (pass == 1 && r <= rows_ && c <= columns_) v = v > 0 ? 1 : 0;
+          if (pass == 1 && (r > rows_ || c > columns_)) v = 0;
+          v += At(c - 1, r) + At(c, r - 1) - At(c - 1, r - 1);
+        }
+      }
+    }
+  }
+  // Cells c, r to c + w - 1, r + h - 1 all free.
+  bool Free(int c, int r, int w, int h) const {
+    if (c + w > columns_ || r + h > rows_) return false;
+    return Get(c + w, r + h) - Get(c, r + h) - Get(c + w, r) + Get(c, r) == 0;
+  }
+  int Columns() const { return columns_; }
+  int Rows() const { return rows_; }
+
+ private:
+  int First(float at, int count) const {
+    return std::clamp(static_cast<int>(std::floor(at / cell_)), 0, count - 1);
+  }
+  int Last(float at, int count) const {
+    return std::clamp(static_cast<int>(std::ceil(at / cell_)) - 1, 0, count - 1);
+  }
+  int& At(int c, int r) { return sums_[static_cast<std::size_t>(r) * (columns_ + 2) + c]; }
+  int Get(int c, int r) const { return sums_[static_cast<std::size_t>(r) * (columns_ + 2) + c]; }
+
+  Box area_;
+  float cell_;
+  int columns_, rows_;
+  std::vector<int> sums_;  // row 0 and column 0 stay 0
+};
+
+// The free place of the area nearest the anchor, on the grid of kGridStep pixels; false when none
+// is. For crowds where no ring around the anchor has room.
+bool NearestFree(const LabelRequest& r, const Box& area, const std::vector<Box>& taken,
+                 const std::vector<Box>& clear, PlacedLabel& out) {
+  Occupancy grid(area, kGridStep);
+  for (const Box& b : taken) {
+    if (Overlaps(b, area)) grid.Mark(b);
+  }
+  for (const Box& b : clear) {
+    if (Overlaps(b, area)) grid.Mark(b);
+  }
+  grid.Sum();
+  const int w = static_cast<int>(std::ceil(r.width / kGridStep)),
+            h = static_cast<int>(std::ceil(r.height / kGridStep));
   const float cx = (r.anchor.left + r.anchor.right) * 0.5f, cy = (r.anchor.top + r.anchor.bottom) * 0.5f;
   float best = std::numeric_limits<float>::max();
-  for (float y = area.top; y + r.height <= area.bottom; y += kGridStep) {
-    for (float x = area.left; x + r.width <= area.right; x += kGridStep) {
+  for (int row = 0; row + h <= grid.Rows(); ++row) {
+    for (int column = 0; column + w <= grid.Columns(); ++column) {
+      const float x = area.left + static_cast<float>(column) * kGridStep;
+      const float y = area.top + static_cast<float>(row) * kGridStep;
       const float dx = x + r.width * 0.5f - cx, dy = y + r.height * 0.5f - cy;
       const float d = dx * dx + dy * dy;
-      if (d >= best) continue;
-      const PlacedLabel c{At(x, y, r.width, r.height), true};
-      if (!free(c)) continue;
+      if (d >= best || !grid.Free(column, row, w, h)) continue;
       best = d;
-      out = c;
+      out = {At(x, y, r.width, r.height), true};
     }
   }
   return best < std::numeric_limits<float>::max();
@@ -83,6 +152,7 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
                                      const std::vector<Box>& keep_clear, const Box& area) {
   std::vector<PlacedLabel> placed;
   std::vector<Box> taken;  // the labels placed so far
+  int searched = 0;
   for (std::size_t i = 0; i < labels.size(); ++i) {
     std::vector<Box> clear = keep_clear;
     for (std::size_t j = 0; j < labels.size(); ++j) {
@@ -94,7 +164,8 @@ std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
     auto best = std::find_if(candidates.begin(), candidates.end(),
                              [&](const PlacedLabel& c) { return Inside(c.box, area) && free(c); });
     PlacedLabel found{};
-    if (best == candidates.end() && NearestFree(labels[i], area, free, found)) {
+    if (best == candidates.end() && searched++ < kMostSearched &&
+        NearestFree(labels[i], area, taken, clear, found)) {
       taken.push_back(found.box);
       placed.push_back(found);
       continue;

@@ -25,7 +25,8 @@ struct PlacedLabel {
 };
 
 // One placed label per request, in order. Labels never overlap each other; they keep off
-// keep_clear and the other requests' anchors, and stay within area, while any place allows it.
+// keep_clear and the other requests' anchors, and stay within area, while any place allows it
+// (past the rings, only the first eight labels that need it search the whole area).
 std::vector<PlacedLabel> PlaceLabels(const std::vector<LabelRequest>& labels,
                                      const std::vector<Box>& keep_clear, const Box& area);
 

@@ -36,6 +36,7 @@
   // Every place of the view on a grid of kGridStep pixels, the free one nearest the anchor; null
   // when none is free. For crowded frames where no ring around the anchor has room.
   const kGridStep = 3;
+  const kMostSearched = 8;  // labels of a view that may search it all; past that a crowd is unreadable anyway
   function nearestFree(r, w, h, area, free) {
     const cx = r.left + r.width / 2;
     const cy = r.top + r.height / 2;
@@ -57,6 +58,7 @@
   function placeLabels(g, items, obstacles, area) {
     g.font = kLabelFont;
     const placed = [];
+    let searched = 0;
     const inside = (b) => b.x >= 0 && b.y >= 0 && b.x + b.w <= area.w && b.y + b.h <= area.h;
     for (const item of items) {
       const w = Math.ceil(Math.max(g.measureText(item.text).width, 24)) + 2;
@@ -66,7 +68,8 @@
         .map((c) => ({ ...c, w, h }));
       const freeOfLabels = (b) => !placed.some((p) => boxesIntersect(p, b));
       const free = (b) => freeOfLabels(b) && !others.some((o) => boxesIntersect(o, b));
-      let box = candidates.find((b) => inside(b) && free(b)) || nearestFree(item.rect, w, h, area, free) ||
+      let box = candidates.find((b) => inside(b) && free(b)) ||
+        (searched++ < kMostSearched ? nearestFree(item.rect, w, h, area, free) : null) ||
         candidates.find((b) => inside(b) && freeOfLabels(b)) || candidates.find(freeOfLabels);
       if (!box) {  // every ring taken: below everything placed
         const bottom = Math.max(0, ...placed.map((p) => p.y + p.h));
