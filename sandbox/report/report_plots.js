@@ -8,7 +8,6 @@
   const kPlotWidth = 560;
   const kPlotHeight = 220;
 
-  const frameAt = (row) => timeline[row];
   const seconds = (frame) => frame * timePerFrame;
 
   // One row per timeline frame: [time, value per series]; a run without the frame gives null.
@@ -47,9 +46,31 @@
   }
 
   function xAxis() {
-    return {
-      valueFormatter: (x, opts, name, g, row) => `${x.toFixed(3)} s, frame ${frameAt(row)}`,
-      axisLabelFormatter: (x) => `${Number(x.toFixed(2))} s`,
+    return { axisLabelFormatter: (x) => `${Number(x.toFixed(2))} s` };
+  }
+
+  // The hover legend built as text: dygraphs would write series names (the scene's target names)
+  // into the page as HTML.
+  function legendOf(series) {
+    return (data) => {
+      const out = document.createDocumentFragment();
+      if (data.x === undefined || data.x === null) return out;
+      const frame = Math.round(data.x / timePerFrame);
+      const head = document.createElement('div');
+      head.textContent = `${data.x.toFixed(3)} s, frame ${frame}`;
+      out.append(head);
+      data.series.forEach((entry, i) => {
+        const s = series[i];
+        const v = s ? s.values.get(frame) : undefined;
+        if (!s || v === undefined || !entry.isVisible) return;
+        const row = document.createElement('div');
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.background = s.color;
+        row.append(swatch, document.createTextNode(`${s.name}: ${s.start ? `${v} of ${s.start}` : v}`));
+        out.append(row);
+      });
+      return out;
     };
   }
 
@@ -70,7 +91,7 @@
       connectSeparatedPoints: true,
       strokeWidth: 1.5,
       legend: 'follow',
-      labelsSeparateLines: true,
+      legendFormatter: legendOf(series),
       axisLineColor: '#666', gridLineColor: '#2a2a38',
       axes: { x: xAxis(), y: options.y },
       valueRange: options.valueRange,
@@ -143,14 +164,8 @@
   function buildPlots() {
     const health = healthSeriesList();
     const kills = runs.flatMap((run) => run.kills.map((k) => ({ ...k, color: kTargetColors[k.target % kTargetColors.length] })));
-    const trueHealth = (y, name, row) => {
-      const s = health.find((h) => h.name === name);
-      const v = s ? s.values.get(frameAt(row)) : undefined;
-      return v === undefined ? '' : `${v} of ${s.start}`;
-    };
     healthPlot = makePlot($('health-plot'), health, {
       y: {
-        valueFormatter: (y, opts, name, g, row) => trueHealth(y, name, row),
         axisLabelFormatter: (y) => `${Math.round(y * 100)}%`,
       },
       valueRange: [kHealthFloor, 1.08], zero: true,
@@ -161,7 +176,7 @@
     const cap = scene.entity_cap;
     const capShown = cap !== undefined && cap <= peak * 4;  // else it would flatten the beams
     livePlot = makePlot($('live-plot'), live, {
-      y: { valueFormatter: (y) => String(y), axisLabelFormatter: (y) => String(Math.round(y)) },
+      y: { axisLabelFormatter: (y) => String(Math.round(y)) },
       valueRange: [0, (capShown ? Math.max(peak, cap) : peak) * 1.1],
       lines: capShown ? [{ value: cap, color: kCapColor }] : [],
     }, []);

@@ -105,7 +105,8 @@
   }
 
   // #frame=N shows frame N; trail=T sets the trails (-1: all); family=ID lights that beam's
-  // family; check=labels lays out every frame's labels and names what overlaps.
+  // family; check=labels lays out every frame's labels and names what overlaps; legend shows the
+  // health plot's hover legend at the frame.
   // probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
   // of the first run where the world point (X, Y, Z) is drawn.
   function runProbes(params) {
@@ -145,6 +146,10 @@
   }
   setIndex(params.has('frame') ? indexOfFrame(Number(params.get('frame'))) : 0);
   if (params.get('check') === 'labels') state.label_check = checkLabels();
+  if (params.has('legend') && healthPlot) {  // as a hover at the current frame shows it
+    healthPlot.graph.setSelection(current);
+    state.legend = document.querySelector('#health-plot .dygraph-legend').textContent;
+  }
   state.health_spans = healthSpans();
   state.timeline_frames = timeline.length;
   state.stride = stride;

@@ -185,9 +185,11 @@ TEST_F(ReportBrowserTest, NamesFromTheSceneShowAsText) {
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
-  const Json state = Open(options.html_path);
+  const Json state = Open(options.html_path, "#frame=60&legend=1");
   if (HasFailure()) return;
   EXPECT_EQ(state["targets"], Json::array({name, "mirror"}));
+  // The plot's hover legend names the targets too, as text.
+  EXPECT_NE(state["legend"].get<std::string>().find(name + ": "), std::string::npos) << state["legend"];
   EXPECT_EQ(dom_.find("pwned"), dom_.find("pwned=")) << "the name ran as code";
   EXPECT_EQ(dom_.find("<img"), std::string::npos);
   EXPECT_EQ(dom_.find("<b>gunner"), std::string::npos);
