@@ -22,6 +22,8 @@ function(wpl_embed)
       endif()
       if(kind STREQUAL "TEXT")
         file(READ ${item} text)
+        # A source map comment names a file beside the original: an embedded copy has none.
+        string(REGEX REPLACE "\n(//# |/\\*# )sourceMappingURL=[^\n]*" "\n" text "${text}")
       else()
         file(READ ${item} hex HEX)
         string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," text "${hex}")

@@ -5,7 +5,7 @@
 #   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it
 set -euo pipefail
 
-sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev
+sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
   fonts-dejavu-core)
 test=(googletest libgtest-dev libgmock-dev chromium)
 ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "../../engine/vec3.h"
 #include "picture/direction.h"
 #include "picture/layout.h"
 #include "picture/palette.h"
+#include "run/target_fate.h"
 
 namespace sandbox {
 namespace {
@@ -104,12 +106,49 @@ void DrawListEntry(Canvas& canvas, const Projector& view, const host::DrawCall& 
   canvas.Disc(view.ScreenX(c), view.ScreenY(c), radius, color, true);
 }
 
+// The target's box on screen; false when a corner lies behind the near plane.
+bool ScreenBox(const Projector& view, const Target& t, Box& box) {
+  const D3DXVECTOR3 lo = vec3::Add(t.position, t.box_min);
+  const D3DXVECTOR3 hi = vec3::Add(t.position, t.box_max);
+  box = {std::numeric_limits<float>::max(), std::numeric_limits<float>::max(),
+         std::numeric_limits<float>::lowest(), std::numeric_limits<float>::lowest()};
+  for (int m = 0; m < 8; ++m) {
+    const D3DXVECTOR3 c = view.ToCamera({m & 1 ? hi.x : lo.x, m & 2 ? hi.y : lo.y, m & 4 ? hi.z : lo.z});
+    if (c.z < kNear) return false;
+    const float x = view.ScreenX(c), y = view.ScreenY(c);
+    if (!std::isfinite(x) || !std::isfinite(y)) return false;
+    box = {std::min(box.left, x), std::min(box.top, y), std::max(box.right, x), std::max(box.bottom, y)};
+  }
+  return true;
+}
+
 }  // namespace
 
-void DrawCameraView(Canvas& canvas, const Scene& scene, const RunPicture& picture) {
+std::vector<LabelledTarget> CameraTargetLabels(const Scene& scene, const RunPicture& picture,
+                                               const std::vector<TargetState>& targets) {
+  const Projector view(scene.camera);
+  std::vector<LabelledTarget> out;
+  for (std::size_t i = 0; i < scene.targets.size() && i < targets.size(); ++i) {
+    Box box{};
+    if (!ScreenBox(view, scene.targets[i], box)) continue;
+    const std::int32_t health = i < picture.health.size() ? picture.health[i] : targets[i].health;
+    const float full = scene.targets[i].health > 0 ? static_cast<float>(scene.targets[i].health) : 1.0f;
+    out.push_back({box, TargetLabel(targets[i]), static_cast<float>(health) / full});
+  }
+  return out;
+}
+
+Box CameraArea() {
+  return {0.0f, kTitleHeight, static_cast<float>(kCameraWidth), static_cast<float>(kPictureHeight)};
+}
+
+void DrawCameraView(Canvas& canvas, const Scene& scene, const RunPicture& picture,
+                    const std::vector<TargetState>& targets, const std::vector<Box>& keep_clear) {
   const Projector view(scene.camera);
   DrawWireframe(canvas, view, scene);
   for (const host::DrawCall& d : picture.draws) DrawListEntry(canvas, view, d);
+  const std::vector<LabelledTarget> labels = CameraTargetLabels(scene, picture, targets);
+  DrawTargetLabelBoxes(canvas, labels, LayoutTargetLabels(labels, keep_clear, CameraArea()));
 }
 
 }  // namespace sandbox

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "../../engine/vec3.h"
+#include "picture/layout.h"
 #include "picture/palette.h"
 #include "picture/text.h"
 #include "run/target_fate.h"
@@ -18,20 +20,44 @@ void DrawLiveHeads(Canvas& canvas, const MapView& view, const std::vector<D3DXVE
   }
 }
 
-void DrawTargetLabels(Canvas& canvas, const MapView& view, const Scene& scene,
-                      const std::vector<TargetState>& targets) {
+std::vector<LabelledTarget> MapTargetLabels(const MapView& view, const Scene& scene,
+                                            const std::vector<TargetState>& targets) {
+  std::vector<LabelledTarget> out;
   for (std::size_t i = 0; i < scene.targets.size() && i < targets.size(); ++i) {
     const Target& target = scene.targets[i];
-    const TargetState& state = targets[i];
-    const float x = view.X(view.Across(target.position));
-    const float y = view.Y(view.Up(target.position) + view.Up(target.box_max)) - 6.0f;
-    const std::string name = TargetLabel(state);
-    DrawText(canvas, x - TextWidth(name, kLabelSize) * 0.5f, y - 22.0f, name, kLabelSize, kText);
+    const Pixel lo = view.At(vec3::Add(target.position, target.box_min));
+    const Pixel hi = view.At(vec3::Add(target.position, target.box_max));
     const float full = target.health > 0 ? static_cast<float>(target.health) : 1.0f;
-    const float share = std::clamp(static_cast<float>(state.health) / full, 0.0f, 1.0f);
-    canvas.FillRect(x - 16, y - 6, x + 16, y - 2, kHealthLost);
-    canvas.FillRect(x - 16, y - 6, x - 16 + 32 * share, y - 2, kHealth);
+    out.push_back({{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)},
+                   TargetLabel(targets[i]),
+                   static_cast<float>(targets[i].health) / full});
   }
+  return out;
+}
+
+std::vector<Box> MapKeepClear(const MapView& view, const std::vector<ExplosionMark>& explosions) {
+  std::vector<Box> out;
+  if (explosions.size() <= kFaintExplosions) {  // faint dots are no discs to keep clear of
+    for (const ExplosionMark& e : explosions) {
+      const Pixel at = view.At(e.point);
+      const float r = BlastRadius(e.damage);
+      if (view.Contains(at)) out.push_back({at.x - r, at.y - r, at.x + r, at.y + r});
+    }
+  }
+  out.push_back(ScaleBarBox(view));
+  return out;
+}
+
+Box MapArea(const MapView& view) {
+  return {static_cast<float>(kCameraWidth), view.Layout().top, static_cast<float>(kCameraWidth + kPanelWidth),
+          view.Layout().top + view.Layout().height};
+}
+
+void DrawTargetLabels(Canvas& canvas, const MapView& view, const Scene& scene,
+                      const std::vector<TargetState>& targets, const std::vector<ExplosionMark>& explosions) {
+  const std::vector<LabelledTarget> labels = MapTargetLabels(view, scene, targets);
+  DrawTargetLabelBoxes(canvas, labels,
+                       LayoutTargetLabels(labels, MapKeepClear(view, explosions), MapArea(view)));
 }
 
 float ScaleBarLength(float units_across) {
@@ -42,6 +68,17 @@ float ScaleBarLength(float units_across) {
     if (step * power >= rough * 0.6f) return step * power;
   }
   return 10.0f * power;
+}
+
+Box ScaleBarBox(const MapView& view) {
+  const float length = ScaleBarLength(view.UnitsAcross());
+  const float right = kCameraWidth + kPanelWidth - 12.0f;
+  const float left = right - length * view.Scale();
+  const float y = view.Layout().top + view.Layout().height - 14.0f;
+  const std::string text = Figure(length) + " units";
+  const float text_left = (left + right - TextWidth(text, kLabelSize)) * 0.5f;
+  return {std::min(left, text_left) - 2, y - 20.0f,
+          std::max(right, text_left + TextWidth(text, kLabelSize)) + 2, y + 5.0f};
 }
 
 void DrawScaleBar(Canvas& canvas, const MapView& view) {

@@ -24,6 +24,10 @@ float Coordinate(const D3DXVECTOR3& p, Axis axis) {
   return p.z;
 }
 
+float BlastRadius(std::int32_t damage) {
+  return 2.0f + std::log2(1.0f + static_cast<float>(std::max(damage, 0)));
+}
+
 MapView::MapView(const MapViewLayout& layout, const Scene& scene) : layout_(layout) {
   for (const Shape& s : scene.geometry) {
     if (s.kind == ShapeKind::Box) {
@@ -195,9 +199,14 @@ void DrawExitArrow(Canvas& canvas, const MapView& view, const std::vector<D3DXVE
   }
 }
 
-void DrawPaths(Canvas& canvas, const MapView& view, const RunPicture& picture) {
+void DrawPaths(Canvas& canvas, const MapView& view, const RunPicture& picture, const DensityCounts* density,
+               std::uint32_t density_most) {
   if (NeedsDensityMap(picture)) {
-    DrawDensityMap(canvas, view, picture);
+    if (density != nullptr) {
+      DrawDensityMap(canvas, view, *density, density_most);
+    } else {
+      DrawDensityMap(canvas, view, picture);
+    }
     return;
   }
   for (const auto& [id, points] : picture.paths) {
@@ -213,8 +222,7 @@ void DrawExplosions(Canvas& canvas, const MapView& view, const std::vector<Explo
   for (const ExplosionMark& e : explosions) {
     const Pixel at = view.At(e.point);
     if (!faint) {
-      const float radius = 2.0f + std::log2(1.0f + static_cast<float>(std::max(e.damage, 0)));
-      canvas.Disc(at.x, at.y, radius, kBlast, true);
+      canvas.Disc(at.x, at.y, BlastRadius(e.damage), kBlast, true);
     } else if (view.Contains(at)) {
       canvas.Blend(static_cast<int>(at.x), static_cast<int>(at.y), kBlast, 0.5f);
     }
@@ -223,18 +231,22 @@ void DrawExplosions(Canvas& canvas, const MapView& view, const std::vector<Explo
 
 }  // namespace
 
-void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture) {
+void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture,
+                 const DensityCounts* density, std::uint32_t density_most) {
   for (const Shape& s : scene.geometry) DrawShape(canvas, view, s);
   DrawTargets(canvas, view, scene);
-  DrawPaths(canvas, view, picture);
+  DrawPaths(canvas, view, picture, density, density_most);
   DrawExplosions(canvas, view, picture.explosions);
   for (const Shooter& s : scene.shooters) {
     const Pixel at = view.At(s.position);
     canvas.Disc(at.x, at.y, 3.0f, kShooter, false);
   }
   const char* caption = view.Layout().caption;
-  if (caption != nullptr)
-    DrawText(canvas, kCameraWidth + 6.0f, view.Layout().top + 4.0f, caption, kLabelSize, kText);
+  if (caption != nullptr) {  // on a ground of its own: no line of the map runs through it
+    const float x = kCameraWidth + 6.0f, y = view.Layout().top + 4.0f;
+    canvas.FillRect(x - 3, y - 2, x + TextWidth(caption, kLabelSize) + 3, y + kLabelSize + 2, kBackground);
+    DrawText(canvas, x, y, caption, kLabelSize, kText);
+  }
 }
 
 }  // namespace sandbox

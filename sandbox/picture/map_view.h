@@ -4,6 +4,7 @@
 // parameter. The framing is the scene's own extent, so two runs of one scene share it.
 
 #include <cstddef>
+#include <cstdint>
 #include <limits>
 
 #include "formats/scene.h"
@@ -58,6 +59,9 @@ inline constexpr int kTickFrames = 10;
 // Above this many explosions each is a faint dot instead of a glow sized by its damage.
 inline constexpr std::size_t kFaintExplosions = 2'000;
 
+// The radius of an explosion's glow, in pixels.
+float BlastRadius(std::int32_t damage);
+
 struct Pixel {
   float x, y;
 };
@@ -95,8 +99,12 @@ class MapView {
   float mid_up_ = 0.0f;
 };
 
+struct DensityCounts;
+
 // The geometry, targets, beam paths (as a density map when there are very many), explosions and
-// shooters, and the view's caption.
-void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture);
+// shooters, and the view's caption. density: the map's counts for this view with the top of its
+// ramp; null: counted here, on a ramp of this view's own.
+void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture,
+                 const DensityCounts* density = nullptr, std::uint32_t density_most = 0);
 
 }  // namespace sandbox

@@ -1,6 +1,9 @@
 #include "picture/picture.h"
 
+#include <algorithm>
+
 #include "picture/camera_view.h"
+#include "picture/density_map.h"
 #include "picture/layout.h"
 #include "picture/legend.h"
 #include "picture/map_labels.h"
@@ -13,31 +16,49 @@ namespace {
 
 constexpr Rgba kCompareDivider{0.8f, 0.8f, 0.85f, 1.0f};
 
+// The density map's counts of both views, when the map is drawn, on one scale.
+struct PanelDensity {
+  DensityCounts top, side;
+  std::uint32_t most = 0;
+};
+
+PanelDensity CountPanelDensity(const Scene& scene, const RunPicture& picture) {
+  PanelDensity d;
+  if (!NeedsDensityMap(picture)) return d;
+  d.top = CountDensity(MapView(kTopView, scene), picture);
+  d.side = CountDensity(MapView(kSideView, scene), picture);
+  d.most = std::max({d.top.most, d.side.most, 1u});
+  return d;
+}
+
 // The map panel: the top view with its labels, the side view below it. Later marks blend over
 // earlier ones, so the order is part of the picture.
-void DrawMapPanel(Canvas& canvas, const Scene& scene, const RunPicture& picture,
-                  const PictureLabels& labels) {
+void DrawMapPanel(Canvas& canvas, const Scene& scene, const RunPicture& picture, const PictureLabels& labels,
+                  const PanelDensity& density) {
+  const bool map = density.most > 0;
   canvas.FillRect(kCameraWidth, 0, kCameraWidth + 1, kPictureHeight, kDivider);
   const MapView top(kTopView, scene);
-  DrawMapView(canvas, top, scene, picture);
+  DrawMapView(canvas, top, scene, picture, map ? &density.top : nullptr, density.most);
   DrawLiveHeads(canvas, top, labels.live_heads);
-  DrawTargetLabels(canvas, top, scene, labels.targets);
   DrawScaleBar(canvas, top);
+  DrawTargetLabels(canvas, top, scene, labels.targets, picture.explosions);
   canvas.FillRect(kCameraWidth, kTopViewHeight, kPictureWidth, kTopViewHeight + 1, kDivider);
   const MapView side(kSideView, scene);
-  DrawMapView(canvas, side, scene, picture);
+  DrawMapView(canvas, side, scene, picture, map ? &density.side : nullptr, density.most);
 }
 
 // One run's picture with its left edge at column left; each part drawn only within its columns.
 void DrawPicture(Canvas& canvas, int left, const Scene& scene, const RunPicture& picture,
                  const PictureLabels& labels) {
+  const PanelDensity density = CountPanelDensity(scene, picture);
+  const LegendContent legend = LegendFor(scene, picture, labels, density.most);
   canvas.SetOrigin(left);
   canvas.SetClip(left, left + kCameraWidth);
-  DrawCameraView(canvas, scene, picture);
+  DrawCameraView(canvas, scene, picture, labels.targets, {LegendBox(legend)});
   canvas.SetClip(left + kCameraWidth, left + kPictureWidth);
-  DrawMapPanel(canvas, scene, picture, labels);
+  DrawMapPanel(canvas, scene, picture, labels, density);
   canvas.SetClip(left, left + kPictureWidth);
-  DrawLegend(canvas);
+  DrawLegend(canvas, legend);
   DrawTitle(canvas, labels, picture.frame);
 }
 

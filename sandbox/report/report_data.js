@@ -17,11 +17,17 @@
   }
   window.addEventListener('error', (e) => noteError(e.message));
   window.addEventListener('unhandledrejection', (e) => noteError(e.reason));
+  // The page fetches nothing: anything its policy blocked is an error to see.
+  document.addEventListener('securitypolicyviolation', (e) => noteError(`blocked ${e.blockedURI || e.violatedDirective}`));
 
   const data = JSON.parse($('report-data').textContent);
   const scale = data.scale;
   const scene = data.scene;
   const timePerFrame = scene.time_per_frame;
+  // A frame's time is the game time at the end of its update, as the summary and the event log
+  // give it: frame 0 ends one step in.
+  const frameSeconds = (frame) => (frame + 1) * timePerFrame;
+  const frameAtSeconds = (seconds) => Math.round(seconds / timePerFrame) - 1;
   const coord = (v) => (v === null ? NaN : v / scale);
 
   const kReflect = 'rgba(115,166,242,0.9)';
@@ -72,10 +78,49 @@
       }
       explosions.push(list);
     });
+    const children = new Map();  // beam id -> the beams split off it
+    for (const [id, parent] of parents) {
+      if (!parent) continue;
+      if (!children.has(parent)) children.set(parent, []);
+      children.get(parent).push(id);
+    }
     return {
-      index, label: raw.label, raw, frames, numbers, paths, parents, explosions, names,
-      stride: raw.stride, framesSeen: raw.frames_seen, firstFrame: raw.first_frame,
+      index, label: raw.label, raw, frames, numbers, paths, parents, children, explosions, names,
+      stride: raw.stride, framesSeen: raw.frames_seen, firstFrame: raw.first_frame, kills: killsOf(raw),
     };
+  }
+
+  // Each destroyed target's frame and time: the summary's (it counts every frame, a thinned record
+  // does not), else the first recorded frame at health 0 or below.
+  function killsOf(raw) {
+    const kills = [];
+    scene.targets.forEach((t, i) => {
+      const row = raw.summary.find((r) => r[0] === 2 && r[1] === t.name && /destroyed in frame/.test(r[2]));
+      const said = row ? /destroyed in frame (\d+) \(([0-9.]+) s\)/.exec(row[2]) : null;
+      if (said) {
+        kills.push({ target: i, name: t.name, frame: Number(said[1]), time: Number(said[2]) });
+        return;
+      }
+      const at = raw.frames.find((f) => !(f.h[i] > 0));
+      if (at && t.health > 0) kills.push({ target: i, name: t.name, frame: at.f, time: frameSeconds(at.f) });
+    });
+    return kills.sort((a, b) => a.frame - b.frame);
+  }
+
+  // The beam, the beams it split from back to its shot, and every beam split off it since.
+  function familyOf(run, id) {
+    const family = new Set([id]);
+    for (let up = run.parents.get(id); up; up = run.parents.get(up)) family.add(up);
+    const todo = [id];
+    while (todo.length) {
+      for (const child of run.children.get(todo.pop()) || []) {
+        if (!family.has(child)) {
+          family.add(child);
+          todo.push(child);
+        }
+      }
+    }
+    return family;
   }
 
   const runs = data.runs.map(prepareRun);

@@ -1,15 +1,28 @@
   // ---- page parts -----------------------------------------------------------------------------
   const panels = [];
+  // Views side by side as the window allows: three to a row on a wide screen, one on a narrow one.
+  function viewWidth() {
+    const across = Math.max(320, window.innerWidth - 48) / runs.length;
+    const perRow = across >= 1200 ? 3 : across >= 700 ? 2 : 1;
+    return Math.max(280, Math.min(620, Math.floor(across / perRow) - 28));
+  }
+
   function buildViews() {
-    const width = runs.length > 1 ? 460 : 560;
+    const width = viewWidth();
     for (const run of runs) {
       const box = document.createElement('div');
       box.className = 'run';
       const title = document.createElement('h3');
       title.textContent = run.label;
-      box.append(title);
-      const views = kViews.map((def) => {
-        const view = makeView(def, width);
+      const row = document.createElement('div');
+      row.className = 'view-row';
+      box.append(title, row);
+      const defs = [...kViews.map((def) => ({ def, view: makeView(def, width) })),
+        { view: makeCamera(width) }];
+      const views = defs.map(({ view }) => {
+        const def = view.def;
+        const figure = document.createElement('div');
+        figure.className = 'view';
         const label = document.createElement('p');
         label.className = 'view-label';
         label.textContent = def.label;
@@ -18,15 +31,33 @@
         canvas.height = view.height;
         canvas.dataset.run = String(run.index);
         canvas.dataset.view = def.name;
-        box.append(label, canvas);
-        const entry = { view, canvas, g: canvas.getContext('2d'), hits: [] };
+        figure.append(label, canvas);
+        row.append(figure);
+        const entry = { name: def.name, view, canvas, g: canvas.getContext('2d'), hits: [] };
+        const rectOf = def.name === 'camera' ? (t) => cameraTargetRect(view, t) : (t) => targetRect(view, t);
+        entry.layout = (k) => {
+          const discs = discBoxes(view, run, k).filter((d) => Number.isFinite(d.x));
+          const items = labelItems(run, k, rectOf);
+          const blocks = items.map((it) => ({ x: it.rect.left, y: it.rect.top, w: it.rect.width, h: it.rect.height, owner: it.owner }));
+          const boxes = placeLabels(entry.g, items, [...discs, ...blocks], { w: view.width, h: view.height });
+          return { boxes, discs };
+        };
         canvas.addEventListener('mousemove', (ev) => hover(entry, run, ev));
         canvas.addEventListener('mouseleave', () => { $('tooltip').hidden = true; });
+        canvas.addEventListener('click', (ev) => pickFamily(entry, run, ev));
         return entry;
       });
       $('views').append(box);
       panels.push({ run, views });
     }
+  }
+
+  // A click on a beam lights its family; a click on nothing clears it.
+  function pickFamily(entry, run, ev) {
+    const rect = entry.canvas.getBoundingClientRect();
+    const id = beamAt(entry.view, run, frameIndex(run, current), ev.clientX - rect.left, ev.clientY - rect.top);
+    highlight = id ? { run: run.index, id, family: familyOf(run, id) } : null;
+    setIndex(current);
   }
 
   const fmt = (v, digits = 3) => (Number.isFinite(v) ? v.toFixed(digits) : 'n/a');
@@ -86,105 +117,32 @@
   }
 
   function drawPanels() {
+    state.trail_paths = [];
     for (const panel of panels) {
       const k = frameIndex(panel.run, current);
+      const paths = {};
       for (const entry of panel.views) {
         const g = entry.g;
         g.fillStyle = '#0d0d14';
         g.fillRect(0, 0, entry.view.width, entry.view.height);
         entry.hits = [];
-        drawGeometry(g, entry.view);
-        drawTargets(g, entry.view, panel.run, k);
-        drawExplosions(g, entry.view, panel.run, k, entry.hits);
-        drawBeams(g, entry.view, panel.run, k);
-        drawLabels(g, entry.view, panel.run, k);
+        if (entry.name === 'camera') {
+          drawCameraView(g, entry.view, panel.run, k);
+          drawExplosions(g, entry.view, panel.run, k, entry.hits);
+        } else {
+          drawGeometry(g, entry.view);
+          drawTargets(g, entry.view, panel.run, k);
+          drawExplosions(g, entry.view, panel.run, k, entry.hits);
+          paths[entry.name] = drawBeams(g, entry.view, panel.run, k);
+        }
+        drawShooters(g, entry.view);
+        const { boxes } = entry.layout(k);
+        drawLabelBoxes(g, boxes);
+        entry.labels = boxes.map((b) => ({ x: b.x, y: b.y, w: b.w, h: b.h, text: b.item.text }));
       }
+      state.trail_paths.push(paths);
     }
-  }
-
-  // A plot over the timeline: one series per run and line, and a cursor at the current frame.
-  function drawPlot(canvas, series, cursor) {
-    const g = canvas.getContext('2d');
-    const w = canvas.width;
-    const h = canvas.height;
-    const left = 44;
-    const bottom = h - 18;
-    g.fillStyle = '#0d0d14';
-    g.fillRect(0, 0, w, h);
-    const values = series.flatMap((s) => s.points.map((p) => p[1]));
-    let lo = Math.min(0, ...values);
-    let hi = Math.max(1, ...values);
-    if (hi === lo) hi = lo + 1;
-    const f0 = timeline.length ? timeline[0] : 0;
-    const f1 = timeline.length > 1 ? timeline[timeline.length - 1] : f0 + 1;
-    const X = (f) => left + (f - f0) / (f1 - f0) * (w - left - 8);
-    const Y = (v) => bottom - (v - lo) / (hi - lo) * (bottom - 8);
-    g.strokeStyle = '#444';
-    g.fillStyle = '#8a8a9a';
-    g.font = '10px system-ui, sans-serif';
-    g.lineWidth = 1;
-    g.beginPath();
-    g.moveTo(left, 8);
-    g.lineTo(left, bottom);
-    g.lineTo(w - 8, bottom);
-    g.stroke();
-    g.fillText(String(hi), 2, 14);
-    g.fillText(String(lo), 2, bottom);
-    g.fillText(String(f0), left, h - 4);
-    g.fillText(String(f1), w - 30, h - 4);
-    if (lo < 0) {
-      g.setLineDash([2, 3]);
-      g.beginPath();
-      g.moveTo(left, Y(0));
-      g.lineTo(w - 8, Y(0));
-      g.stroke();
-      g.setLineDash([]);
-    }
-    const ends = series.map((s) => {
-      g.strokeStyle = s.color;
-      g.setLineDash(s.dash);
-      g.lineWidth = 1.5;
-      g.beginPath();
-      s.points.forEach(([f, v], i) => (i ? g.lineTo(X(f), Y(v)) : g.moveTo(X(f), Y(v))));
-      g.stroke();
-      g.setLineDash([]);
-      return s.points.length ? s.points[s.points.length - 1][1] : null;
-    });
-    if (timeline.length) {
-      g.strokeStyle = '#ffffff';
-      g.beginPath();
-      g.moveTo(X(timeline[cursor]), 8);
-      g.lineTo(X(timeline[cursor]), bottom);
-      g.stroke();
-    }
-    return ends;
-  }
-
-  const healthSeries = [];
-  const liveSeries = [];
-  function buildSeries() {
-    for (const run of runs) {
-      scene.targets.forEach((t, i) => {
-        healthSeries.push({
-          run: run.index, name: t.name, color: kTargetColors[i % kTargetColors.length],
-          dash: kRunDash[run.index % 2], points: run.frames.map((f) => [f.f, f.h[i]]),
-        });
-      });
-      liveSeries.push({
-        run: run.index, color: '#ff6050', dash: kRunDash[run.index % 2],
-        points: run.frames.map((f) => [f.f, f.b.length / 4]),
-      });
-    }
-  }
-
-  function drawPlots() {
-    const ends = drawPlot($('health-plot'), healthSeries, current);
-    state.health_end = runs.map((run) => {
-      const out = {};
-      healthSeries.forEach((s, i) => { if (s.run === run.index) out[s.name] = ends[i]; });
-      return out;
-    });
-    drawPlot($('live-plot'), liveSeries, current);
+    state.highlight = highlight ? [...highlight.family].sort((a, b) => a - b) : [];
   }
 
   function cell(row, text, className) {
@@ -229,6 +187,7 @@
         return { key: `${indent}|${label}|${n}`, indent, label, value };
       });
     });
+    buildShots();
     fillTable($('params'), 'parameter', (run) => run.raw.params.map(([key, value]) => ({ key, label: key, value })));
     const list = $('warnings');
     let count = 0;
@@ -244,6 +203,42 @@
       const li = document.createElement('li');
       li.textContent = 'none';
       list.append(li);
+    }
+  }
+
+  // Each shot's figures, when the run's record has them (older records do not: no table then).
+  function buildShots() {
+    const withShots = runs.filter((run) => Array.isArray(run.raw.shots) && run.raw.shots.length);
+    if (!withShots.length) return;
+    $('shots-box').hidden = false;
+    const table = $('shots');
+    const head = table.insertRow();
+    const columns = [...(runs.length > 1 ? ['run'] : []), 'shot', 'beams', 'most bounces', 'first hit', 'hits', 'kills'];
+    for (const text of columns) {
+      const th = document.createElement('th');
+      th.textContent = text;
+      head.append(th);
+    }
+    for (const run of withShots) {
+      for (const shot of run.raw.shots) {
+        const row = table.insertRow();
+        if (runs.length > 1) cell(row, run.label);
+        cell(row, String(shot.shot));
+        cell(row, String(shot.beams));
+        cell(row, String(shot.most_bounces));
+        cell(row, Number.isFinite(shot.first_hit_s) ? `${shot.first_hit_s.toFixed(3)} s` : 'none');
+        cell(row, (shot.targets || []).map((t) => `${t.name}: ${t.hits} for ${t.damage}`).join(', ') || 'none');
+        const kills = row.insertCell();
+        (shot.kills || []).forEach((k, i) => {
+          const link = document.createElement('a');
+          link.href = `#frame=${k.frame}`;
+          link.textContent = `${k.name} at frame ${k.frame} (${Number(k.time_s).toFixed(3)} s)`;
+          link.addEventListener('click', (ev) => { ev.preventDefault(); jumpToFrame(k.frame); });
+          if (i) kills.append(', ');
+          kills.append(link);
+        });
+        if (!(shot.kills || []).length) kills.textContent = 'none';
+      }
     }
   }
 

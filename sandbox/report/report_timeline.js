@@ -6,10 +6,11 @@
     $('slider').value = String(current);
     const frame = timeline.length ? timeline[current] : null;
     $('frame-label').textContent = frame === null ? '-' : String(frame);
-    $('time-label').textContent = frame === null ? '-' : (frame * timePerFrame).toFixed(3);
+    $('time-label').textContent = frame === null ? '-' : frameSeconds(frame).toFixed(3);
     drawPanels();
     drawPlots();
     state.frame = frame;
+    state.time_label = $('time-label').textContent;
     state.live_beams = runs.map((run) => {
       const k = frameIndex(run, current);
       if (k < 0) return [];
@@ -78,8 +79,36 @@
   }
 
   const indexOfFrame = (frame) => Math.max(0, lowerBound(timeline, frame));
+  function jumpToFrame(frame) {
+    stop();
+    setIndex(indexOfFrame(frame));
+  }
 
-  // #frame=N shows frame N; probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
+  // A mark under the slider at each kill; a click shows that frame.
+  function buildKillMarks() {
+    const strip = $('kill-marks');
+    const last = Math.max(1, timeline.length - 1);
+    state.kill_marks = [];
+    for (const run of runs) {
+      for (const kill of run.kills) {
+        const mark = document.createElement('button');
+        mark.type = 'button';
+        mark.className = 'kill-mark';
+        mark.style.left = `calc(8px + (100% - 16px) * ${indexOfFrame(kill.frame) / last})`;
+        mark.style.background = kTargetColors[kill.target % kTargetColors.length];
+        mark.title = `${runs.length > 1 ? run.label + ': ' : ''}${kill.name} destroyed in frame ${kill.frame} (${kill.time.toFixed(3)} s)`;
+        mark.dataset.frame = String(kill.frame);
+        mark.addEventListener('click', () => jumpToFrame(kill.frame));
+        strip.append(mark);
+        state.kill_marks.push({ name: kill.name, frame: kill.frame, index: indexOfFrame(kill.frame) });
+      }
+    }
+  }
+
+  // #frame=N shows frame N; trail=T sets the trails (-1: all); family=ID lights that beam's
+  // family; check=labels lays out every frame's labels and names what overlaps; legend shows the
+  // health plot's hover legend at the frame.
+  // probe=F:X:Y:Z;... moves the slider to frame F and reads the top view
   // of the first run where the world point (X, Y, Z) is drawn.
   function runProbes(params) {
     const text = params.get('probe');
@@ -101,17 +130,34 @@
 
   buildHeader();
   buildViews();
-  buildSeries();
   buildLegends();
   buildTables();
   bindControls();
+  buildKillMarks();
+  buildPlots();
   const params = new URLSearchParams(location.hash.slice(1));
   runProbes(params);
+  if (params.get('trail') !== null) {
+    $('trail').value = params.get('trail');
+    trailFrames = Number(params.get('trail'));
+  }
+  if (params.has('family') && runs.length) {  // as a click on that beam of the first run does
+    const id = Number(params.get('family'));
+    highlight = { run: 0, id, family: familyOf(runs[0], id) };
+  }
   setIndex(params.has('frame') ? indexOfFrame(Number(params.get('frame'))) : 0);
+  if (params.get('check') === 'labels') state.label_check = checkLabels();
+  if (params.has('legend') && healthPlot) {  // as a hover at the current frame shows it
+    healthPlot.graph.setSelection(current);
+    state.legend = document.querySelector('#health-plot .dygraph-legend').textContent;
+  }
+  state.health_spans = healthSpans();
   state.timeline_frames = timeline.length;
   state.stride = stride;
   state.frames_run = $('frames-run').textContent;
   state.targets = Array.from(document.querySelectorAll('#targets .name'), (e) => e.textContent);
+  state.requests = performance.getEntriesByType('resource').map((r) => r.name);
+  state.shot_rows = $('shots').rows.length;
   state.load_ms = Math.round(performance.now());
   state.ready = true;
   document.body.dataset.ready = '1';

@@ -37,7 +37,7 @@
   const bounds = sceneBounds();
   const kViews = [
     { name: 'top', u: 0, v: 2, label: 'top view: x across, z up' },
-    { name: 'side', u: 2, v: 1, label: 'side view: z across, y up' },
+    { name: 'side', u: 0, v: 1, label: 'side view: x across, y up' },  // the picture's axes
   ];
 
   function makeView(def, width) {
@@ -112,23 +112,18 @@
     });
   }
 
-  function drawLabels(g, view, run, k) {
-    g.font = '11px system-ui, sans-serif';
-    scene.targets.forEach((t, i) => {
-      const r = targetRect(view, t);
-      const health = healthAt(run, k, i);
-      g.fillStyle = health > 0 ? '#f0f0f0' : '#909090';
-      g.fillText(`${t.name} ${health}${health > 0 ? '' : ' (destroyed)'}`, r.left, r.top - 3);
-    });
+  function drawShooters(g, view) {
+    g.font = kLabelFont;
     g.strokeStyle = '#ffffff';
     g.lineWidth = 1.5;
-    for (const s of scene.shooters) {
-      const [x, y] = view.px(s.position);
+    for (const sh of scene.shooters) {
+      const [x, y] = view.px(sh.position);
+      if (!Number.isFinite(x)) continue;
       g.beginPath();
       g.arc(x, y, 4, 0, 2 * Math.PI);
       g.stroke();
       g.fillStyle = '#ffffff';
-      g.fillText(s.name, x + 6, y + 4);
+      g.fillText(sh.name, x + 6, y + 4);
     }
   }
 
@@ -136,29 +131,68 @@
     return [path.p[3 * j], path.p[3 * j + 1], path.p[3 * j + 2]];
   }
 
+  // The trails: of the frame's live beams over the last frames kept, or with "all" the path of
+  // every beam made up to the frame, dead or alive. A highlighted family is drawn bright, the rest
+  // faint. Returns the number of paths drawn.
+  function drawTrails(g, view, run, k, drawn) {
+    const keep = trailFrames < 0 ? Infinity : Math.ceil(trailFrames / run.stride);
+    if (!(keep > 0)) return 0;
+    const frame = run.frames[k];
+    const ids = [];
+    if (trailFrames < 0) {
+      for (const [id, path] of run.paths) if (path.k[0] <= k) ids.push(id);
+    } else {
+      for (let i = 0; i < frame.b.length; i += 4) ids.push(frame.b[i]);
+    }
+    const family = highlight && highlight.run === run.index ? highlight.family : null;
+    const faint = Math.max(0.04, 0.35 * Math.min(1, 300 / ids.length));  // a storm's thousands stay readable
+    let count = 0;
+    g.lineWidth = 1;
+    for (const id of ids) {
+      const path = run.paths.get(id);
+      const j = lowerBound(path.k, k);
+      const j0 = Math.max(0, j - keep);
+      if (j < 0) continue;
+      const lit = family && family.has(id);
+      const color = drawn.has(id) ? drawn.get(id) : (lastColors(run).get(id) || 0xffc0c0c0);
+      g.strokeStyle = lit ? 'rgba(255,255,255,0.95)' : colorOf(color, (family ? 0.35 : 1) * faint);
+      g.lineWidth = lit ? 2 : 1;
+      ++count;
+      if (j === j0) {  // one point so far
+        const [x, y] = view.px(pathPoint(path, j));
+        g.fillStyle = g.strokeStyle;
+        g.fillRect(x - 1, y - 1, 2, 2);
+        continue;
+      }
+      g.beginPath();
+      for (let m = j0; m <= j; ++m) {
+        const [x, y] = view.px(pathPoint(path, m));
+        if (m === j0) g.moveTo(x, y); else g.lineTo(x, y);
+      }
+      g.stroke();
+    }
+    return count;
+  }
+
+  // The color each beam was last drawn in, so a dead beam's trail keeps it; made on first use.
+  function lastColors(run) {
+    if (!run.lastColors) {
+      run.lastColors = new Map();
+      for (const f of run.frames) {
+        for (let i = 0; i < f.d.length; i += 9) run.lastColors.set(f.d[i], f.d[i + 8]);
+      }
+    }
+    return run.lastColors;
+  }
+  let highlight = null;  // { run, family: Set of beam ids }
+
   function drawBeams(g, view, run, k) {
-    if (k < 0) return;
+    if (k < 0) return 0;
     const frame = run.frames[k];
     const drawn = new Map();  // id -> color of its beam draw
     for (let i = 0; i < frame.d.length; i += 9) drawn.set(frame.d[i], frame.d[i + 8]);
-    const keep = trailFrames < 0 ? Infinity : Math.ceil(trailFrames / run.stride);
     g.lineCap = 'round';
-    if (keep > 0) {
-      g.lineWidth = 1;
-      for (let i = 0; i < frame.b.length; i += 4) {
-        const path = run.paths.get(frame.b[i]);
-        const j = lowerBound(path.k, k);
-        const j0 = Math.max(0, j - keep);
-        if (j <= j0) continue;
-        g.strokeStyle = colorOf(drawn.has(frame.b[i]) ? drawn.get(frame.b[i]) : 0xffc0c0c0, 0.35);
-        g.beginPath();
-        for (let m = j0; m <= j; ++m) {
-          const [x, y] = view.px(pathPoint(path, m));
-          if (m === j0) g.moveTo(x, y); else g.lineTo(x, y);
-        }
-        g.stroke();
-      }
-    }
+    const trails = drawTrails(g, view, run, k, drawn);
     const d = frame.d;
     for (let i = 0; i < d.length; i += 9) {
       const start = view.px([coord(d[i + 1]), coord(d[i + 2]), coord(d[i + 3])]);
@@ -186,9 +220,37 @@
       g.arc(x, y, 5, 0, 2 * Math.PI);
       g.stroke();
     }
+    return trails;
   }
 
-  const blastRadius = (e) => 3 + 1.5 * Math.log2(1 + Math.max(0, e.damage));
+  // The beam drawn nearest the point (within a few pixels), or 0.
+  function beamAt(view, run, k, x, y) {
+    if (k < 0) return 0;
+    const frame = run.frames[k];
+    let best = 0;
+    let bestD = 6;
+    const near = (id, p) => {
+      const d = Math.hypot(p[0] - x, p[1] - y);
+      if (d < bestD) { best = id; bestD = d; }
+    };
+    const d = frame.d;
+    for (let i = 0; i < d.length; i += 9) {
+      const a = view.px([coord(d[i + 1]), coord(d[i + 2]), coord(d[i + 3])]);
+      const b = view.px([coord(d[i + 4]), coord(d[i + 5]), coord(d[i + 6])]);
+      const ab = [b[0] - a[0], b[1] - a[1]];
+      const t = Math.max(0, Math.min(1, ((x - a[0]) * ab[0] + (y - a[1]) * ab[1]) / (dot(ab.concat(0), ab.concat(0)) || 1)));
+      near(d[i], [a[0] + ab[0] * t, a[1] + ab[1] * t]);
+    }
+    for (let i = 0; i < frame.b.length; i += 4) {
+      near(frame.b[i], view.px([coord(frame.b[i + 1]), coord(frame.b[i + 2]), coord(frame.b[i + 3])]));
+    }
+    return best;
+  }
+
+  // A frame of more explosions than this draws each as a small disc, so they stay apart and leave
+  // room for the labels.
+  const kCrowdedFrame = 24;
+  const blastRadius = (e, count) => (count > kCrowdedFrame ? 2.5 : 3 + 1.5 * Math.log2(1 + Math.max(0, e.damage)));
 
   function drawExplosions(g, view, run, k, hits) {
     g.fillStyle = 'rgba(255,140,40,0.35)';
@@ -205,7 +267,7 @@
     g.lineWidth = 1;
     for (const e of run.explosions[k]) {
       const [x, y] = view.px(e.point);
-      const r = blastRadius(e);
+      const r = blastRadius(e, run.explosions[k].length);
       g.beginPath();
       g.arc(x, y, r, 0, 2 * Math.PI);
       g.fill();

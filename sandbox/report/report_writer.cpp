@@ -54,9 +54,16 @@ Json SceneJson(const Scene& scene) {
   Json shooters = Json::array();
   for (const Shooter& s : scene.shooters)
     shooters.push_back({{"name", s.name}, {"position", Vec(s.position)}});
-  return {{"frames", scene.frames}, {"time_per_frame", scene.time_per_frame},
-          {"geometry", geometry},   {"targets", targets},
-          {"shooters", shooters},   {"camera", {{"position", Vec(scene.camera.position)}}}};
+  const Json camera = {{"position", Vec(scene.camera.position)},
+                       {"direction", Vec(scene.camera.direction)},
+                       {"fov", scene.camera.fov_degrees}};
+  return {{"frames", scene.frames},
+          {"time_per_frame", scene.time_per_frame},
+          {"entity_cap", scene.entity_cap},
+          {"geometry", geometry},
+          {"targets", targets},
+          {"shooters", shooters},
+          {"camera", camera}};
 }
 
 // The summary's lines as rows: indent, label, value. Labels and values are separated by two
@@ -191,11 +198,13 @@ std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs) {
   std::string data;
   AppendForScript(data, DataJson(scene, runs));
   // The page's text around its markers; nothing in the style, data or script is searched.
-  const std::pair<std::string_view, std::string_view> parts[] = {
-      {"@STYLE@", kReportStyle}, {"@DATA@", data}, {"@SCRIPT@", kReportScript}};
+  const std::pair<std::string_view, std::string_view> parts[] = {{"@STYLE@", kReportStyle},
+                                                                 {"@DATA@", data},
+                                                                 {"@LIBRARY@", kReportLibrary},
+                                                                 {"@SCRIPT@", kReportScript}};
   std::string_view rest = kReportPage;
   std::string out;
-  out.reserve(rest.size() + data.size() + kReportStyle.size() + kReportScript.size());
+  out.reserve(rest.size() + data.size() + kReportStyle.size() + kReportLibrary.size() + kReportScript.size());
   for (const auto& [marker, text] : parts) {
     const std::size_t at = rest.find(marker);
     if (at == std::string_view::npos) break;  // the build checks that every marker is there

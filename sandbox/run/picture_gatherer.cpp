@@ -10,6 +10,15 @@ constexpr std::size_t kMaxPathPoints = 4'000'000;
 constexpr std::size_t kMaxExplosionMarks = 1'000'000;
 }  // namespace
 
+PictureGatherer::PictureGatherer(const SceneEntities& entities, int frame)
+    : entities_(entities), frame_(frame) {}
+
+void PictureGatherer::FrameStarts(int) {
+  if (started_) return;
+  started_ = true;  // the targets as the first frame finds them, a loaded game's included
+  for (const TargetState& t : entities_.Targets()) alive_.push_back(t.health > 0);
+}
+
 void PictureGatherer::Event(const RunEvent& event) {
   const host::WorldEvent& world = event.world;
   if (world.kind == host::EventKind::EntityCreated && !entities_.IsSceneEntity(world.entity_id)) {
@@ -43,12 +52,49 @@ void PictureGatherer::AddPathPoints() {
   growing_.swap(next_);
 }
 
+std::size_t PictureGatherer::LiveBeams() const {
+  if (path_points_ < kMaxPathPoints) return growing_.size();
+  std::size_t count = 0;  // past the path limit growing_ stands still: count the world's
+  host::ForEachEntity(
+      [this, &count](zorEntityRef* entity) { count += entities_.IsSceneEntity(entity->id) ? 0 : 1; });
+  return count;
+}
+
+bool PictureGatherer::TargetDestroyed() {
+  bool destroyed = false;
+  const std::vector<TargetState>& targets = entities_.Targets();
+  for (std::size_t i = 0; i < targets.size() && i < alive_.size(); ++i) {
+    const bool alive = targets[i].health > 0;
+    destroyed |= alive_[i] && !alive;
+    alive_[i] = alive;
+  }
+  return destroyed;
+}
+
+void PictureGatherer::Keep(int frame) {
+  picture_.frame = frame;
+  picture_.draws = host::FrameDrawList();
+  picture_.health.clear();
+  for (const TargetState& t : entities_.Targets()) picture_.health.push_back(t.health);
+}
+
 void PictureGatherer::FrameEnds(int frame) {
   if (path_points_ < kMaxPathPoints) AddPathPoints();
-  const auto& draws = host::FrameDrawList();
-  if (frame_ == frame || (frame_ < 0 && !draws.empty())) {
-    picture_.frame = frame;
-    picture_.draws = draws;
+  const bool destroyed = TargetDestroyed();
+  if (frame_ >= 0) {
+    if (frame == frame_) Keep(frame);
+    return;
+  }
+  if (kept_kill_) return;
+  if (destroyed) {
+    kept_kill_ = true;
+    Keep(frame);
+    return;
+  }
+  const std::size_t live = LiveBeams();
+  if (!host::FrameDrawList().empty() && (picture_.frame < 0 || live > most_live_)) {
+    most_live_ = live;
+    Keep(frame);
   }
 }
 

@@ -1,4 +1,5 @@
-// The legend and the title strip: the legend stays in its box at the camera view's bottom left;
+// The legend and the title strip: the legend stays in its box at the camera view's bottom left and
+// lists only what the picture draws, each shot's number in its color and a density map's scale;
 // the title names the run and the camera frame only when there is one.
 
 #include "picture/legend.h"
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include "canvas_probe.h"
+#include "picture/density_map.h"
 #include "picture/layout.h"
 #include "picture/palette.h"
 
@@ -37,9 +39,16 @@ int TextEnd(const Canvas& canvas) {
   return end;
 }
 
+sandbox::LegendContent Everything() {
+  sandbox::LegendContent c;
+  c.reflecting = c.absorbing = c.explosions = c.live_heads = c.shooters = true;
+  c.shots = {0};
+  return c;
+}
+
 TEST(LegendTest, LegendStaysInItsBoxAtTheBottomLeft) {
   Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
-  sandbox::DrawLegend(canvas);
+  sandbox::DrawLegend(canvas, Everything());
   const PixelBox box = ChangedBox(canvas);
   EXPECT_GE(box.x0, 0);
   EXPECT_LE(box.x1, 200);
@@ -51,6 +60,79 @@ TEST(LegendTest, LegendStaysInItsBoxAtTheBottomLeft) {
     const int top = sandbox::kPictureHeight - 98 + 15 * row;
     EXPECT_GT(CountChanged(canvas, {10, top + 2, 26, top + 13}, kBlack), 6) << "mark";
   }
+}
+
+TEST(LegendTest, LegendListsOnlyWhatIsDrawn) {
+  sandbox::Scene scene;
+  scene.geometry.push_back({});  // one reflecting plane, no absorbing surface
+  sandbox::RunPicture picture;
+  picture.paths[5] = {{0, 0, 0}, {1, 0, 0}};
+  picture.paths[6] = {{0, 0, 0}, {0, 0, 1}};
+  picture.shot_of = {{5, 2}, {6, 0}};
+  const sandbox::LegendContent lines = sandbox::LegendFor(scene, picture, Labels(), 0);
+  EXPECT_TRUE(lines.reflecting);
+  EXPECT_FALSE(lines.absorbing);
+  EXPECT_EQ(lines.shots, (std::vector<int>{0, 2}));
+  EXPECT_FALSE(lines.explosions);
+  EXPECT_FALSE(lines.live_heads);
+  EXPECT_FALSE(lines.shooters);
+  const sandbox::LegendContent map = sandbox::LegendFor(scene, picture, Labels(), 40);
+  EXPECT_EQ(map.shots, std::vector<int>{}) << "a density map draws no shot's color";
+  EXPECT_EQ(map.density_most, 40u);
+
+  // Fewer rows, a shorter box; nothing at all for nothing drawn.
+  const sandbox::Box all = sandbox::LegendBox(Everything());
+  const sandbox::Box two = sandbox::LegendBox(lines);
+  EXPECT_NEAR(two.top - all.top, 4 * 15, 0.01f);
+  Canvas empty(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
+  sandbox::DrawLegend(empty, {});
+  EXPECT_EQ(ChangedBox(empty).Width(), 0);
+}
+
+TEST(LegendTest, ShotsAreKeyedByNumberInTheirColor) {
+  sandbox::LegendContent c;
+  c.shots = {0, 1, 2};
+  Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
+  sandbox::DrawLegend(canvas, c);
+  const sandbox::Box box = sandbox::LegendBox(c);
+  // Each number's brightest pixel takes its shot's hue: the numbers follow "shots" in order.
+  for (int shot = 0; shot < 3; ++shot) {
+    SCOPED_TRACE(shot);
+    const sandbox::Rgba& want = sandbox::kShotColors[shot];
+    const int x0 = 10 + 40 + 14 * shot;
+    sandbox::Rgba best{0, 0, 0, 0};
+    for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y) {
+      for (int x = x0; x < x0 + 10; ++x) {
+        const sandbox::Rgba px = canvas.ColorAt(x, y);
+        if (px.r + px.g + px.b > best.r + best.g + best.b) best = px;
+      }
+    }
+    const float got_top = std::max({best.r, best.g, best.b});
+    const float want_top = std::max({want.r, want.g, want.b});
+    ASSERT_GT(got_top, 0.5f) << "no number drawn";
+    EXPECT_NEAR(best.r / got_top, want.r / want_top, 0.08f);
+    EXPECT_NEAR(best.g / got_top, want.g / want_top, 0.08f);
+    EXPECT_NEAR(best.b / got_top, want.b / want_top, 0.08f);
+  }
+}
+
+TEST(LegendTest, DensityScaleRunsFromOneBeamToTheMost) {
+  sandbox::LegendContent c;
+  c.density_most = 500;
+  Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
+  sandbox::DrawLegend(canvas, c);
+  const sandbox::Box box = sandbox::LegendBox(c);
+  const int y = static_cast<int>(box.top) + 4 + 15 + 6;  // the ramp's row, below its heading
+  const sandbox::Rgba cool = canvas.ColorAt(12, y);
+  const sandbox::Rgba hot = canvas.ColorAt(10 + 97, y);
+  const sandbox::Rgba want_cool = sandbox::DensityColor(1, 500);
+  const sandbox::Rgba want_hot = sandbox::DensityColor(500, 500);
+  EXPECT_NEAR(cool.b, want_cool.b, 0.1f);
+  EXPECT_NEAR(hot.r, want_hot.r, 0.1f);
+  EXPECT_NEAR(hot.g, want_hot.g, 0.1f);
+  EXPECT_GT(hot.r + hot.g + hot.b, cool.r + cool.g + cool.b + 1.0f);
+  // "1 to 500" is written after the ramp.
+  EXPECT_GT(CountChanged(canvas, {10 + 106, y - 6, 10 + 170, y + 8}, kBlack), 20);
 }
 
 TEST(LegendTest, TitleNamesTheCameraFrameOnlyWhenThereIsOne) {

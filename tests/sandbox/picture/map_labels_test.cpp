@@ -1,6 +1,6 @@
 // The top view's labels: a health bar whose green share is the health left (clamped to the bar),
-// each target's name above it, rings for the beams alive at the end, and a scale bar of a round
-// length.
+// each target's name above it in one box beside the target, rings for the beams alive at the end, and a scale
+// bar of a round length.
 
 #include "picture/map_labels.h"
 
@@ -53,11 +53,15 @@ TEST(MapLabelsTest, HealthBarShowsTheShareLeftWithinItsLength) {
     state.name = "crate";
     state.health = c.left;
     sandbox::DrawTargetLabels(canvas, view, scene, {state});
-    const sandbox::Pixel at = view.At(scene.targets[0].position);
-    // The bar lies 6 to 2 pixels above the label's foot, 6 pixels over the target's box.
-    const int row = static_cast<int>(view.Y(0.5f) - 6.0f - 4.0f);
+    const std::vector<sandbox::PlacedLabel> placed =
+        sandbox::LayoutTargetLabels(sandbox::MapTargetLabels(view, scene, {state}),
+                                    sandbox::MapKeepClear(view, {}), sandbox::MapArea(view));
+    ASSERT_EQ(placed.size(), 1u);
+    const sandbox::Box& box = placed[0].box;
+    // The bar lies along the label box's foot, under the name.
+    const int row = static_cast<int>(box.bottom) - 3;
     int first = -1, last = -1, last_green = -1;
-    for (int x = static_cast<int>(at.x) - 24; x < static_cast<int>(at.x) + 24; ++x) {
+    for (int x = static_cast<int>(box.left) - 2; x < static_cast<int>(box.right) + 2; ++x) {
       const sandbox::Rgba color = canvas.ColorAt(x, row);
       if (!IsGreen(color) && !IsRed(color)) continue;
       if (first < 0) first = x;
@@ -68,9 +72,9 @@ TEST(MapLabelsTest, HealthBarShowsTheShareLeftWithinItsLength) {
     EXPECT_EQ(last - first, 32) << "the bar keeps its length";
     EXPECT_EQ(last_green - first, c.green_reach);
     // The name is written above the bar.
-    EXPECT_GT(
-        CountChanged(canvas, {static_cast<int>(at.x) - 30, row - 26, static_cast<int>(at.x) + 30, row - 4}),
-        20);
+    EXPECT_GT(CountChanged(canvas, {static_cast<int>(box.left), static_cast<int>(box.top),
+                                    static_cast<int>(box.right), row - 3}),
+              20);
   }
 }
 

@@ -1,5 +1,6 @@
 // The picture explains itself: probes of its regions (title strip, legend, target labels and
-// health bars, scale bar), not a golden image; and the same run gives the same bytes.
+// health bars in the top and the camera view, scale bar), not a golden image; and the same run
+// gives the same bytes.
 
 #include <gtest/gtest.h>
 
@@ -44,11 +45,16 @@ TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
       {"legend text", 6, 378, 180, 476, Light, 300},
       {"scale bar", 1000, 322, 1110, 330, Light, 80},
       {"side view's title", 646, 344, 810, 358, Light, 80},
-      // Above each target in the top view (the scene fixes the framing): name and health bar.
-      {"crate's name", 915, 44, 955, 58, Light, 20},
-      {"mirror's name", 830, 38, 875, 52, Light, 20},
-      {"health left", 800, 50, 1000, 70, Green, 60},
-      {"crate's health lost", 915, 58, 955, 70, Red, 60},
+      // Beside each target in the top view (the scene fixes the framing): name over health bar;
+      // the crate's label sits to its right, clear of the explosions' glows above it.
+      {"crate's name", 948, 72, 995, 87, Light, 20},
+      {"mirror's name", 842, 44, 890, 58, Light, 20},
+      {"health left", 800, 50, 1000, 100, Green, 60},
+      {"crate's health lost", 948, 86, 995, 95, Red, 60},
+      // The camera view names its targets too, with their health in the frame it shows.
+      {"camera view: crate's name", 384, 145, 425, 159, Light, 20},
+      {"camera view: mirror's name", 255, 97, 302, 111, Light, 20},
+      {"camera view: health left", 250, 105, 430, 170, Green, 40},
   };
   for (const auto& probe : probes) {
     SCOPED_TRACE(probe.what);

@@ -1,9 +1,12 @@
-// The report page in a real browser (headless Chromium): it loads without a script error, shows
-// the run's frames and targets, moving the slider to frame N draws the beams of frame N where
-// the event log has them, and the health plot ends at each target's final health.
+// The report page in a real browser (headless Chromium): it loads without a script error or a
+// request, shows the run's frames and targets, moving the slider to frame N draws the beams of
+// frame N where the event log has them, the plots end at each target's final health and mark
+// each kill where the summary has it, labels never overlap, "trails: all" draws every beam made,
+// a beam's family is its split chain, and the shots table shows what the record has.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -182,9 +185,11 @@ TEST_F(ReportBrowserTest, NamesFromTheSceneShowAsText) {
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
-  const Json state = Open(options.html_path);
+  const Json state = Open(options.html_path, "#frame=60&legend=1");
   if (HasFailure()) return;
   EXPECT_EQ(state["targets"], Json::array({name, "mirror"}));
+  // The plot's hover legend names the targets too, as text.
+  EXPECT_NE(state["legend"].get<std::string>().find(name + ": "), std::string::npos) << state["legend"];
   EXPECT_EQ(dom_.find("pwned"), dom_.find("pwned=")) << "the name ran as code";
   EXPECT_EQ(dom_.find("<img"), std::string::npos);
   EXPECT_EQ(dom_.find("<b>gunner"), std::string::npos);
@@ -218,6 +223,145 @@ TEST_F(ReportBrowserTest, TwoRunsPlayOnOneTimeline) {
     EXPECT_EQ(state["live_beams"][i].size() * 4, last["b"].size());
   }
   EXPECT_NE(dom_.find("keeps one frame in 2 "), std::string::npos) << "the page does not say it thinned";
+}
+
+// A storm short enough for a test that still destroys its target (frame 80).
+sandbox::Options SmallStorm(const std::string& html_path) {
+  sandbox::Options options = BaseOptions();
+  options.scene_path = ExamplePath("storm.json");
+  options.frames = 90;
+  options.html_path = html_path;
+  return options;
+}
+
+TEST_F(ReportBrowserTest, PagesFetchNothingAndMarkEachKillAtTheSummarysFrame) {
+  struct Case {
+    const char* what;
+    bool storm;
+    std::vector<std::string> killed;
+  };
+  const Case cases[] = {{"built-in run", false, {}}, {"small storm", true, {"core"}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string html = dir_.File(std::string(c.storm ? "storm" : "room") + ".html");
+    sandbox::Options options = c.storm ? SmallStorm(html) : BaseOptions();
+    options.html_path = html;
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    const Json state = Open(html, "#check=labels");
+    if (HasFailure()) return;
+    EXPECT_EQ(state["requests"], Json::array());
+    EXPECT_EQ(dom_.find("Refused to"), std::string::npos);
+
+    ASSERT_EQ(state["kill_marks"].size(), c.killed.size());
+    ASSERT_EQ(state["kill_markers"].size(), c.killed.size());
+    for (std::size_t i = 0; i < c.killed.size(); ++i) {
+      const std::string line = run.out.substr(run.out.find("    " + c.killed[i]));
+      const std::size_t at = line.find("destroyed in frame ");
+      ASSERT_NE(at, std::string::npos) << line;
+      const int frame = std::stoi(line.substr(at + 19));
+      EXPECT_EQ(state["kill_marks"][i]["name"], c.killed[i]);
+      EXPECT_EQ(state["kill_marks"][i]["frame"], frame);
+      EXPECT_EQ(state["kill_markers"][i], frame) << "the health plot's mark";
+      // One clock: the page at that frame gives the summary's time of the kill.
+      const std::size_t open = line.find('(', at);
+      const std::string seconds = line.substr(open + 1, line.find(" s)", open) - open - 1);
+      const Json at_kill = Open(html, "#frame=" + std::to_string(frame));
+      if (HasFailure()) return;
+      EXPECT_EQ(at_kill["time_label"], seconds) << line;
+    }
+
+    // Every frame's labels in every view, laid out as the page draws them.
+    const Json& check = state["label_check"];
+    EXPECT_EQ(check["layouts"], state["timeline_frames"].get<int>() * 3);
+    EXPECT_GE(check["boxes"].get<int>(), check["layouts"].get<int>()) << check;
+    EXPECT_EQ(check["overlaps"], Json::array());
+  }
+}
+
+TEST_F(ReportBrowserTest, HealthLinesAreScaledToEachTargetsStartHealth) {
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("report.html");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  const Json state = Open(options.html_path);
+  if (HasFailure()) return;
+  // 100 down to 20 beside a mirror of 1000: on one scale of points it would be a sliver.
+  EXPECT_GE(state["health_spans"]["crate"].get<double>(), 0.5) << state["health_spans"];
+}
+
+TEST_F(ReportBrowserTest, TrailsAllDrawEveryBeamMadeAndAFamilyIsItsSplitChain) {
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("report.html");
+  options.events_path = dir_.File("events.jsonl");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  std::map<std::uint32_t, std::uint32_t> parent;  // beam -> the beam it split from, 0 for a shot
+  std::istringstream lines(ReadFileBytes(options.events_path));
+  for (std::string line; std::getline(lines, line);) {
+    const Json e = Json::parse(line);
+    if (e["event"] != "created") continue;
+    if (e.contains("parent")) parent[e["entity"]] = e["parent"];
+    if (e.contains("shot")) parent[e["entity"]] = 0;
+  }
+  // A beam split off a split beam that split again: its family reaches both ways.
+  std::uint32_t probe = 0;
+  for (const auto& [id, up] : parent) {
+    const bool has_child =
+        std::any_of(parent.begin(), parent.end(), [&](const auto& p) { return p.second == id; });
+    if (up != 0 && has_child) probe = id;
+  }
+  ASSERT_NE(probe, 0u) << "no beam with both a parent and a child";
+  std::set<std::uint32_t> family = {probe};
+  for (std::uint32_t up = parent[probe]; up != 0; up = parent[up]) family.insert(up);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (const auto& [id, up] : parent) grew |= family.count(up) && family.insert(id).second;
+  }
+
+  const Json state = Open(options.html_path, "#frame=149&trail=-1&family=" + std::to_string(probe));
+  if (HasFailure()) return;
+  EXPECT_EQ(state["trail_paths"][0]["top"], parent.size());
+  EXPECT_EQ(state["trail_paths"][0]["side"], parent.size());
+  EXPECT_EQ(state["highlight"].get<std::set<std::uint32_t>>(), family);
+}
+
+TEST_F(ReportBrowserTest, ShotsTableShowsTheRecordsShotsAndNothingWithoutThem) {
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("report.html");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  const std::string page = ReadFileBytes(options.html_path);
+  const Json run = Open(options.html_path);
+  if (HasFailure()) return;
+  Json data = ReportData(page);
+  ASSERT_TRUE(data["runs"][0].contains("shots"));
+  EXPECT_GT(run["shot_rows"].get<std::size_t>(), data["runs"][0]["shots"].size());  // a header too
+
+  // The page with other data in it: "<" escaped as the writer does.
+  const auto with_data = [&](const Json& changed, const char* name) {
+    std::string escaped;
+    for (const char c : changed.dump()) escaped += c == '<' ? std::string("\\u003c") : std::string(1, c);
+    const std::string open = "id=\"report-data\">";
+    const std::size_t begin = page.find(open) + open.size();
+    const std::size_t end = page.find("</script>", begin);
+    WriteFileBytes(dir_.File(name), page.substr(0, begin) + escaped + page.substr(end));
+    return dir_.File(name);
+  };
+
+  data["runs"][0].erase("shots");
+  const Json bare = Open(with_data(data, "bare.html"));
+  if (HasFailure()) return;
+  EXPECT_EQ(bare["shot_rows"], 0);
+  EXPECT_NE(dom_.find("id=\"shots-box\" hidden"), std::string::npos);
+
+  data["runs"][0]["shots"] = Json::parse(R"([
+    {"shot": 1, "beams": 4, "most_bounces": 2, "first_hit_s": 0.462,
+     "targets": [{"name": "crate", "hits": 2, "damage": 40}], "kills": [{"name": "crate", "frame": 40, "time_s": 1.353}]},
+    {"shot": 2, "beams": 1, "most_bounces": 0, "first_hit_s": null, "targets": [], "kills": []}])");
+  const Json state = Open(with_data(data, "shots.html"));
+  if (HasFailure()) return;
+  EXPECT_EQ(state["shot_rows"], 3);  // the header and two shots
+  for (const char* text : {"crate: 2 for 40", "crate at frame 40 (1.353 s)", ">none<"}) {
+    EXPECT_NE(dom_.find(text), std::string::npos) << text;
+  }
 }
 
 }  // namespace

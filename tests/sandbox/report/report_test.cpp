@@ -223,7 +223,7 @@ TEST_F(ReportTest, NamesFromTheSceneNeverEndTheScript) {
        at = lower.find("</script", at + 1)) {
     ++closers;
   }
-  EXPECT_EQ(closers, 2u) << "the data element and the script, nothing else";
+  EXPECT_EQ(closers, 3u) << "the data element, the charting library and the script, nothing else";
   EXPECT_EQ(page.find("<!--"), std::string::npos);
   const Json data = ReportData(page);
   EXPECT_EQ(data["scene"]["targets"][0]["name"], hostile);

@@ -1,10 +1,12 @@
 // The picture's gathering as the frames run: every beam's path, one point a frame, checked
-// against a walk of the world's entities at each frame end; and the draw list of the frame asked.
+// against a walk of the world's entities at each frame end; and the draw list of the frame asked,
+// by default the first frame a target was destroyed in, else the first with the most live beams.
 
 #include "run/picture_gatherer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -37,9 +39,17 @@ class PathWalker : public sandbox::RunObserver {
       if (!entities_.IsSceneEntity(entity->id)) paths[entity->id].push_back(entity->position);
     }
     draws.push_back(host::FrameDrawList().size());
+    std::size_t beams = 0;
+    for (zorEntityRef* entity : host::Entities()) beams += entities_.IsSceneEntity(entity->id) ? 0 : 1;
+    live.push_back(beams);
+    bool any_destroyed = false;
+    for (const sandbox::TargetState& t : entities_.Targets()) any_destroyed |= t.health <= 0;
+    destroyed.push_back(any_destroyed);
   }
   std::map<std::uint32_t, std::vector<D3DXVECTOR3>> paths;
   std::vector<std::size_t> draws;
+  std::vector<std::size_t> live;  // beams alive at each frame end
+  std::vector<bool> destroyed;    // a target destroyed by each frame end
 
  private:
   const sandbox::SceneEntities& entities_;
@@ -54,9 +64,12 @@ TEST_F(PictureGathererTest, PathsAreTheBeamsPositionsAtEveryFrameEnd) {
   ASSERT_EQ(weapon.Open(WPL_PLUGIN_PATH, ExamplePath("storm.txt"), teller), sandbox::OutcomeKind::Done);
   ASSERT_EQ(weapon.Configure("storm.txt", {}, teller), sandbox::OutcomeKind::Done);
   sandbox::Scene scene = sandbox::ParseScene(ReadFileBytes(ExamplePath("storm.json")), "storm.json");
-  scene.frames = 60;  // beams split, die and live on at the end
-  for (const int frame : {-1, 0, 17}) {
-    SCOPED_TRACE(frame);
+  // 60 frames: beams split, die and live on at the end; by frame 80 the core is destroyed.
+  const struct { int frame, frames; } cases[] = {{-1, 60}, {-1, 90}, {0, 60}, {17, 60}};
+  for (const auto& c : cases) {
+    const int frame = c.frame;
+    scene.frames = c.frames;
+    SCOPED_TRACE(::testing::Message() << "frame " << frame << " of " << c.frames);
     {
       sandbox::Session session(scene, weapon.Weapon());
       sandbox::PictureGatherer gatherer(session.Entities(), frame);
@@ -79,8 +92,20 @@ TEST_F(PictureGathererTest, PathsAreTheBeamsPositionsAtEveryFrameEnd) {
       }
       int kept = frame;
       if (frame < 0) {
-        for (kept = scene.frames - 1; kept >= 0 && walker.draws[static_cast<std::size_t>(kept)] == 0;) --kept;
+        const auto first_destroyed = std::find(walker.destroyed.begin(), walker.destroyed.end(), true);
+        if (first_destroyed != walker.destroyed.end()) {
+          kept = static_cast<int>(first_destroyed - walker.destroyed.begin());
+        } else {
+          for (int f = 0; f < scene.frames; ++f) {
+            const auto i = static_cast<std::size_t>(f);
+            if (walker.draws[i] > 0 &&
+                (kept < 0 || walker.live[i] > walker.live[static_cast<std::size_t>(kept)]))
+              kept = f;
+          }
+        }
       }
+      EXPECT_EQ(c.frames == 90, frame < 0 && walker.destroyed[static_cast<std::size_t>(kept)])
+          << "a kill to keep";
       EXPECT_EQ(picture.frame, kept);
       EXPECT_EQ(picture.draws.size(), walker.draws[static_cast<std::size_t>(kept)]);
     }
