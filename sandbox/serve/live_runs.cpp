@@ -87,11 +87,8 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
 
 LiveReply LiveRuns::Run(const LiveSettings& live) {
   Options child = RunOptions(live);
-  std::string page_path;
-  {
-    const std::lock_guard<std::mutex> lock(pool_mutex_);
-    page_path = (std::filesystem::path(folder_) / ("page" + std::to_string(pages_++) + ".html")).string();
-  }
+  const std::string page_path =
+      (std::filesystem::path(folder_) / ("page" + std::to_string(pages_++) + ".html")).string();
   child.html_path = page_path;
   LiveReply reply = std::move(OnPool({ChildCommandLine(child)}, 1, true).front());
   std::string error;

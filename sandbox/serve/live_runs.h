@@ -72,7 +72,7 @@ class LiveRuns {
   std::mutex going_mutex_;
   std::shared_ptr<std::atomic<bool>> going_;  // the cancel of the run going, or the last one
   std::mutex pool_mutex_;
-  std::uint64_t pages_ = 0;  // under pool_mutex_
+  std::atomic<std::uint64_t> pages_{0};  // names each run's page apart
 };
 
 }  // namespace sandbox

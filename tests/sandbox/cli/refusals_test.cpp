@@ -66,6 +66,8 @@ class RefusalsTest : public SandboxTest {
       {"--print-params", "--print-params"},
       {"--save-module", "--save-module m.txt"},
       {"--describe", "--describe"},
+      {"--serve", "--serve"},
+      {"--port", "--port 8080"},
   };
 };
 
@@ -83,6 +85,9 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
         "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
+      {{"--serve"},
+       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
+        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
     for (const std::string& first : firsts) {
@@ -100,6 +105,7 @@ TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
   ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
   ExpectRefused({"--rank"}, "--rank needs --seeds or --sweep");
+  ExpectRefused({"--port"}, "--port needs --serve");
 }
 
 }  // namespace
