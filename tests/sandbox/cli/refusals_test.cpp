@@ -85,9 +85,6 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
         "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
-      {{"--serve"},
-       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
     for (const std::string& first : firsts) {
@@ -96,6 +93,16 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
         ExpectRefused({second, first}, first + " cannot be combined with " + second);  // in either order
       }
     }
+  }
+}
+
+// Apart from the table above, which is long enough under Wine already.
+TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
+  for (const std::string other :
+       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
+        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}) {
+    ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
+    ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
   }
 }
 
