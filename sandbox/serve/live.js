@@ -290,7 +290,7 @@
     }
   }
 
-  function play(id, since) {
+  function play(id, since, answered) {
     const frame = playerFrame();
     const player = $('player');
     player.onload = () => {
@@ -299,7 +299,9 @@
       state.runs_drawn += 1;
       state.run_id = id;
       state.frame = Number(doc.body.dataset.frame);
-      if (since !== null) state.latencies_ms.push(Math.round((performance.now() - since) * 10) / 10);
+      const now = performance.now();
+      if (since !== null) state.latencies_ms.push(Math.round((now - since) * 10) / 10);
+      state.draw_ms = Math.round(now - answered);
       writeState();
     };
     player.src = `/page?id=${id}&token=${encodeURIComponent(token)}${frame === null ? '' : `#frame=${frame}`}`;
@@ -311,7 +313,9 @@
     const sent = request();
     setStatus('running...');
     writeState();
+    const asked = performance.now();
     const { status, json } = await call('POST', '/run', sent);
+    state.run_ms = Math.round(performance.now() - asked);
     if (mine !== sequence || json.status === 'cancelled') return;  // a newer run took its place
     if (status === 400) {
       setStatus(`refused: ${json.error}`);
@@ -329,7 +333,7 @@
       showGoals(current);
       showMessages(json.diagnostics);
       setStatus(`run ${json.id} done`);
-      play(json.id, since);
+      play(json.id, since, performance.now());
     } else {
       setStatus(json.status === 'over_time' ? 'the run took too long and was ended' : 'the run failed');
       showMessages(json.diagnostics);

@@ -27,11 +27,20 @@ constexpr const char* kKillTime = "crate destroyed at (s)";
 // The program serving the live page, ended by SIGINT as Ctrl-C would.
 class ServeProcess {
  public:
+  // WPL_LIVE_SANDBOX names another build's program to measure (with the plug-in beside it).
   ServeProcess(const std::string& dir, const std::string& module) {
-    const char* argv[] = {WPL_SANDBOX_EXE, "--plugin", WPL_PLUGIN_PATH,         "-m",   module.c_str(),
-                          "--serve",       "--expect", "crate destroyed_by 2s", nullptr};
+    const char* other = std::getenv("WPL_LIVE_SANDBOX");
+    const std::string plugin = "--plugin=" + std::string(WPL_PLUGIN_PATH);
+    std::vector<const char*> argv = {other != nullptr ? other : WPL_SANDBOX_EXE,
+                                     "-m",
+                                     module.c_str(),
+                                     "--serve",
+                                     "--expect",
+                                     "crate destroyed_by 2s"};
+    if (other == nullptr) argv.push_back(plugin.c_str());
+    argv.push_back(nullptr);
     out_ = dir + "/serve-out.txt";
-    process_ = Platform_StartProcess(argv, out_.c_str(), (dir + "/serve-err.txt").c_str());
+    process_ = Platform_StartProcess(argv.data(), out_.c_str(), (dir + "/serve-err.txt").c_str());
     for (auto deadline = std::chrono::steady_clock::now() + 20s; process_ != 0 && address_.empty();) {
       const std::string out = ReadFileBytes(out_);
       const std::size_t at = out.find("http://127.0.0.1:");
@@ -146,7 +155,10 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
     ASSERT_TRUE(web_->Type(slider, kLeft)) << web_->Error();
     ASSERT_TRUE(WaitFor([&](const nlohmann::json& s) { return Drawn(s) >= drawn + i; }).is_object());
   }
-  std::vector<double> latencies = LiveState()["latencies_ms"];
+  const nlohmann::json last = LiveState();
+  std::printf("[ measured ] last change: run answered in %d ms, drawn %d ms after\n",
+              last.value("run_ms", -1), last.value("draw_ms", -1));
+  std::vector<double> latencies = last["latencies_ms"];
   latencies.erase(latencies.begin(), latencies.end() - changes);
   std::sort(latencies.begin(), latencies.end());
   std::printf(
