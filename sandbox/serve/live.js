@@ -163,6 +163,7 @@
   // The controls back at the values of the last run that was done.
   function restoreGood() {
     touched = touched.filter((k) => good.has(k));
+    for (const key of good.keys()) if (controls.has(key) && !touched.includes(key)) touched.push(key);
     for (const [key, control] of controls) {
       const p = params.find((q) => q.key === key);
       control.set(good.has(key) ? good.get(key) : p.value);
@@ -324,6 +325,12 @@
     } else if (json.status === 'refused') {
       setStatus('refused; the values stay those of the last run');
       showMessages(json.diagnostics);
+      // The server's settings of the last run done, which may be newer than the page's.
+      const seed = good.get('seed');
+      const frames = good.get('frames');
+      rememberGood({ settings: json.settings, seed: null, frames: null });
+      good.set('seed', seed);
+      good.set('frames', frames);
       restoreGood();
     } else if (json.status === 'done') {
       rememberGood(sent);

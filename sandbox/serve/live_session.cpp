@@ -143,6 +143,7 @@ LiveAnswer LiveSession::Run(const std::string& body) {
     while (pages_.size() > kPagesKept) pages_.erase(pages_.begin());
     j["id"] = id;
   }
+  j["settings"] = accepted_;  // what a save writes, whichever run the page shows
   return {reply.status == LiveStatus::kRefused ? 422 : 200, j};
 }
 

@@ -20,8 +20,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kEnd = "\xEE\x80\x90";   // WebDriver's End key, U+E010
-constexpr const char* kLeft = "\xEE\x80\x92";  // Left, U+E012
+constexpr const char* kEnd = "\xEE\x80\x90";    // WebDriver's End key, U+E010
+constexpr const char* kLeft = "\xEE\x80\x92";   // Left, U+E012
+constexpr const char* kEnter = "\xEE\x80\x87";  // Enter, U+E007
 constexpr const char* kKillTime = "crate destroyed at (s)";
 
 // The program serving the live page, ended by SIGINT as Ctrl-C would.
@@ -135,6 +136,17 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
   EXPECT_EQ(state["figures"]["damage crate"]["change"].get<std::string>().substr(0, 1), "-") << state.dump();
   EXPECT_EQ(web_->Execute("return document.querySelector('input[data-exact=damage]').value;"), "999");
   EXPECT_TRUE(state["errors"].empty()) << state.dump();
+
+  // A bad value typed: refused with --set's message, the control back at the last run's value.
+  const std::string exact = web_->Find("input[data-exact=damage]");
+  // Emptied without an event (WebDriver's clear would send one: a refusal of its own), then typed.
+  web_->Execute("document.querySelector('input[data-exact=damage]').value = '';");
+  ASSERT_TRUE(web_->Type(exact, std::string("x") + kEnter)) << web_->Error();
+  state =
+      WaitFor([](const nlohmann::json& s) { return s.contains("last") && s["last"]["status"] == "refused"; });
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["messages"][0], "--set:1: bad number 'x' for damage");
+  EXPECT_EQ(web_->Execute("return document.querySelector('input[data-exact=damage]').value;"), "999");
 
   const std::string save = web_->Find("#save");
   ASSERT_TRUE(web_->Click(save)) << web_->Error();
