@@ -276,10 +276,18 @@
   let sequence = 0;
   let changedAt = 0;
 
+  let lastStart = -Infinity;
+
+  // A change after a quiet spell runs at once; changes that come close together (a slider being
+  // dragged) run once they pause.
   function schedule() {
     changedAt = performance.now();
     clearTimeout(debounce);
-    debounce = setTimeout(runNow, kDebounceMs);
+    if (changedAt - lastStart >= kDebounceMs) {
+      runNow();
+    } else {
+      debounce = setTimeout(runNow, kDebounceMs);
+    }
   }
 
   function playerFrame() {
@@ -310,6 +318,7 @@
 
   async function runNow(fromChange = true) {
     const mine = ++sequence;
+    lastStart = performance.now();
     const since = fromChange ? changedAt : null;
     const sent = request();
     setStatus('running...');
