@@ -6,8 +6,8 @@
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
-  fonts-dejavu-core)
-test=(googletest libgtest-dev libgmock-dev chromium)
+  fonts-dejavu-core dpkg-dev xz-utils)
+test=(googletest libgtest-dev libgmock-dev chromium chromium-driver)
 ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)
 
 case "${1:-test}" in
@@ -20,17 +20,49 @@ case "${1:-test}" in
     ;;
 esac
 
+# cpp-httplib as one header (the server of --serve): Debian's binary package splits it into a
+# header and a library built for this machine only, so the header is taken from Debian's source
+# package of it (with Debian's patches), which builds for every preset, Windows included.
+httplib_dir=/usr/local/share/wpl/cpp-httplib
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+[ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && exit 0
 
-echo "installing: ${missing[*]}" >&2
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
-if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-  $sudo dpkg --add-architecture i386
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}" >&2
+  if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
+    $sudo dpkg --add-architecture i386
+  fi
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+
+if [ ! -f "$httplib_dir/httplib.h" ]; then
+  echo "installing: cpp-httplib's header from Debian's source package" >&2
+  if [ -z "$(apt-cache showsrc cpp-httplib 2>/dev/null)" ]; then
+    # The source lines of the machine's own Debian sources.
+    for f in /etc/apt/sources.list.d/*.sources; do
+      [ -f "$f" ] && grep -q '^Types: deb$' "$f" || continue
+      sed 's/^Types: deb$/Types: deb-src/' "$f" | $sudo tee "/etc/apt/sources.list.d/src-$(basename "$f")" >/dev/null
+    done
+    if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
+      sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/src-debian.list >/dev/null
+    fi
+    $sudo apt-get update -qq
+  fi
+  work=$(mktemp -d)
+  (cd "$work" && apt-get source -qq cpp-httplib >/dev/null 2>&1)
+  header=$(find "$work" -maxdepth 2 -name httplib.h | head -n 1)
+  if [ -z "$header" ]; then
+    echo "cannot get cpp-httplib's source package" >&2
+    rm -rf "$work"
+    exit 1
+  fi
+  $sudo install -D -m 0644 "$header" "$httplib_dir/httplib.h"
+  rm -rf "$work"
+fi

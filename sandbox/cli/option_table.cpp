@@ -138,6 +138,19 @@ const std::array kOptions = {
         .help = "After the run, run again whenever the scene or module file changes, and say what changed "
                 "in them and which figures moved; Ctrl-C ends",
         .field = &Options::watch},
+    OptionEntry{.names = "--serve",
+                .help =
+                    "Serve a live page on 127.0.0.1 to tune the laser in a browser: every change runs the "
+                    "scene again; Ctrl-C ends",
+                .field = &Options::serve,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--port",
+                .help = "Port of --serve; default: a free one the system picks",
+                .field = &Options::port,
+                .check = ValueCheck::kRange,
+                .low = 1,
+                .high = 65535,
+                .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--print-params",
                 .help = "List the laser's parameters and exit",
                 .field = &Options::print_params},

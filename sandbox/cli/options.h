@@ -45,6 +45,8 @@ struct Options {
   std::string compare_module;  // a second module file: both runs side by side
   bool watch = false;          // run again whenever the scene or module file changes
   bool worker = false;         // a sweep's worker: the runs whose arguments come on stdin
+  bool serve = false;          // the live page's server on 127.0.0.1
+  int port = 0;                // its port; 0: a free one the system picks
   bool test_crash = false;     // for testing: the run crashes before it starts
 };
 

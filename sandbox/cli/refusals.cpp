@@ -48,6 +48,12 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
     {Rule::kNeeds, {"--table", "--jobs", "--time-limit", "--rank"}, {"--seeds", "--sweep"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
+    // The live page runs the scene itself on every change and writes only the module file.
+    {Rule::kNotWith,
+     {"--serve"},
+     {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
+      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}},
+    {Rule::kNeeds, {"--port"}, {"--serve"}},
 };
 
 bool Given(const std::vector<std::string>& given, const char* name) {

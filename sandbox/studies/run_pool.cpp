@@ -19,8 +19,8 @@ using Clock = std::chrono::steady_clock;
 // Ends a worker's process once what it was given takes longer than the time limit.
 class Watchdog {
  public:
-  Watchdog(std::size_t workers, std::chrono::milliseconds limit)
-      : limit_(limit), watched_(workers), thread_([this] { Loop(); }) {}
+  Watchdog(std::size_t workers, std::chrono::milliseconds limit, const std::atomic<bool>* cancel)
+      : limit_(limit), cancel_(cancel), watched_(workers), thread_([this] { Loop(); }) {}
   ~Watchdog() {
     {
       const std::lock_guard<std::mutex> lock(mutex_);
@@ -64,13 +64,15 @@ class Watchdog {
       const Clock::time_point now = Clock::now();
       for (Watched& watched : watched_) {
         if (watched.process == 0 || watched.ended) continue;
-        if (watched.deadline <= now) {
+        if (watched.deadline <= now || Cancelled()) {
           watched.ended = true;
           Platform_EndProcess(watched.process);  // harmless if it has just ended by itself
         } else if (!next || watched.deadline < *next) {
           next = watched.deadline;
         }
       }
+      // A cancel is looked for this often; nobody wakes the loop for it.
+      if (cancel_ != nullptr && (!next || *next > now + kCancelPoll)) next = now + kCancelPoll;
       waking_ = next;
       if (next) {
         wake_.wait_until(lock, *next);
@@ -80,7 +82,11 @@ class Watchdog {
     }
   }
 
+  bool Cancelled() const { return cancel_ != nullptr && cancel_->load(); }
+
+  static constexpr std::chrono::milliseconds kCancelPoll{5};
   const std::chrono::milliseconds limit_;
+  const std::atomic<bool>* const cancel_;
   std::mutex mutex_;
   std::condition_variable wake_;
   bool stop_ = false;
@@ -188,13 +194,16 @@ class Worker {
 void RunOnWorkers(const PoolSettings& settings, std::vector<PooledRun>& runs,
                   const std::function<void(std::size_t done)>& done) {
   const std::size_t workers = std::max<std::size_t>(1, std::min(settings.workers, runs.size()));
-  Watchdog watchdog(workers, settings.time_limit);
+  Watchdog watchdog(workers, settings.time_limit, settings.cancel);
   std::atomic<std::size_t> next{0};
   std::size_t finished = 0;
   std::mutex progress;
   const auto work = [&](std::size_t index) {
     Worker worker(settings, index, watchdog);
-    for (std::size_t i; Platform_Interrupted() == 0 && (i = next++) < runs.size();) {
+    const auto going = [&] {
+      return Platform_Interrupted() == 0 && !(settings.cancel && settings.cancel->load());
+    };
+    for (std::size_t i; going() && (i = next++) < runs.size();) {
       worker.Run(runs[i]);
       const std::lock_guard<std::mutex> lock(progress);
       done(++finished);

@@ -4,6 +4,7 @@
 // its run only: it is ended, and a new one takes the runs after it, as after a run that failed.
 // No worker outlives the call.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -19,6 +20,8 @@ struct PoolSettings {
   std::size_t workers = 1;
   std::chrono::milliseconds time_limit{300'000};  // of each run
   std::string folder;                             // the workers' stderr files, private to the sweep
+  // Once true, runs going are ended (as at the time limit) and no run is started any more.
+  const std::atomic<bool>* cancel = nullptr;
 };
 
 struct PooledRun {

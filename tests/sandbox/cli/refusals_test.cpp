@@ -66,6 +66,8 @@ class RefusalsTest : public SandboxTest {
       {"--print-params", "--print-params"},
       {"--save-module", "--save-module m.txt"},
       {"--describe", "--describe"},
+      {"--serve", "--serve"},
+      {"--port", "--port 8080"},
   };
 };
 
@@ -94,12 +96,23 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
   }
 }
 
+// Apart from the table above, which is long enough under Wine already.
+TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
+  for (const std::string other :
+       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
+        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}) {
+    ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
+    ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
+  }
+}
+
 TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
   ExpectRefused({"--table"}, "--table needs --seeds or --sweep");
   ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep");
   ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
   ExpectRefused({"--rank"}, "--rank needs --seeds or --sweep");
+  ExpectRefused({"--port"}, "--port needs --serve");
 }
 
 }  // namespace

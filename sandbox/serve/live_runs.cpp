@@ -1,0 +1,137 @@
+#include "serve/live_runs.h"
+
+#include <filesystem>
+
+#include "cli/child_command_line.h"
+#include "cli/exit_codes.h"
+#include "formats/file_bytes.h"
+#include "studies/run_pool.h"
+
+namespace sandbox {
+namespace {
+
+LiveStatus StatusOf(const PooledRun& run, bool cancelled) {
+  if (cancelled) return LiveStatus::kCancelled;
+  if (run.over_time) return LiveStatus::kOverTime;
+  if (run.reply.code == -1) return LiveStatus::kFailed;
+  switch (OutcomeOfExitCode(run.reply.code)) {
+    case OutcomeKind::Done:  // its goals judged, passed or not
+      return LiveStatus::kDone;
+    case OutcomeKind::BadInput:
+      return LiveStatus::kRefused;
+    default:
+      return LiveStatus::kFailed;
+  }
+}
+
+}  // namespace
+
+LiveRuns::LiveRuns(Options base, std::string program, std::string folder,
+                   std::chrono::milliseconds time_limit)
+    : base_(std::move(base)),
+      program_(std::move(program)),
+      folder_(std::move(folder)),
+      time_limit_(time_limit) {}
+
+Options LiveRuns::RunOptions(const LiveSettings& live) const {
+  Options child = base_;
+  child.settings.insert(child.settings.end(), live.settings.begin(), live.settings.end());
+  if (live.seed) child.seed = live.seed;
+  if (live.frames) child.frames = live.frames;
+  child.png_path.clear();
+  child.figures = true;
+  return child;
+}
+
+std::vector<std::string> LiveRuns::ModuleOptions() const {
+  Options module;
+  module.plugin_path = base_.plugin_path;
+  module.scene_path = base_.scene_path;
+  module.module_path = base_.module_path;
+  module.png_path.clear();
+  return ChildCommandLine(module);
+}
+
+std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> args, std::size_t workers,
+                                        bool cancels) {
+  std::shared_ptr<std::atomic<bool>> cancel = std::make_shared<std::atomic<bool>>(false);
+  if (cancels) {
+    const std::lock_guard<std::mutex> lock(going_mutex_);
+    if (going_) going_->store(true);
+    going_ = cancel;
+  }
+  const std::lock_guard<std::mutex> lock(pool_mutex_);
+  std::vector<PooledRun> runs(args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) runs[i].args = std::move(args[i]);
+  if (!cancel->load()) {
+    PoolSettings settings;
+    settings.program = program_;
+    settings.workers = workers;
+    settings.time_limit = time_limit_;
+    settings.folder = folder_;
+    settings.cancel = cancel.get();
+    RunOnWorkers(settings, runs, [](std::size_t) {});
+  }
+  std::vector<LiveReply> replies;
+  for (PooledRun& run : runs) {
+    LiveReply reply;
+    // A run never started for a cancel has code -1 and counts as cancelled too.
+    reply.status = StatusOf(run, cancel->load());
+    reply.code = run.reply.code;
+    reply.out = std::move(run.reply.out);
+    reply.err = std::move(run.reply.err);
+    replies.push_back(std::move(reply));
+  }
+  return replies;
+}
+
+LiveReply LiveRuns::Run(const LiveSettings& live) {
+  Options child = RunOptions(live);
+  const std::string page_path =
+      (std::filesystem::path(folder_) / ("page" + std::to_string(pages_++) + ".html")).string();
+  child.html_path = page_path;
+  LiveReply reply = std::move(OnPool({ChildCommandLine(child)}, 1, true).front());
+  std::string error;
+  if (reply.status == LiveStatus::kDone && !ReadFileBytes(page_path, reply.page, error)) {
+    reply.status = LiveStatus::kFailed;
+    reply.err += "the run's report page cannot be read: " + error + "\n";
+  }
+  std::error_code ignored;
+  std::filesystem::remove(page_path, ignored);
+  return reply;
+}
+
+std::vector<LiveReply> LiveRuns::Seeds(const LiveSettings& live, std::uint32_t first, std::uint32_t count,
+                                       std::size_t workers) {
+  std::vector<std::vector<std::string>> args;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    LiveSettings seeded = live;
+    seeded.seed = first + i;
+    args.push_back(ChildCommandLine(RunOptions(seeded)));
+  }
+  return OnPool(std::move(args), workers, true);
+}
+
+LiveReply LiveRuns::Listing() {
+  std::vector<std::string> args = ModuleOptions();
+  args.insert(args.begin(), "--print-params");
+  return std::move(OnPool({args}, 1, false).front());
+}
+
+LiveReply LiveRuns::Descriptions() {
+  Options describe;
+  describe.plugin_path = base_.plugin_path;
+  describe.png_path.clear();
+  describe.describe = "";
+  return std::move(OnPool({ChildCommandLine(describe)}, 1, false).front());
+}
+
+LiveReply LiveRuns::SaveModule(const std::vector<std::string>& settings) {
+  std::vector<std::string> args = ModuleOptions();
+  std::vector<std::string> front = {"--save-module=" + base_.module_path};
+  for (const std::string& setting : settings) front.push_back("--set=" + setting);
+  args.insert(args.begin(), front.begin(), front.end());
+  return std::move(OnPool({args}, 1, false).front());
+}
+
+}  // namespace sandbox

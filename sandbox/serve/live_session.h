@@ -1,0 +1,56 @@
+#pragma once
+// What the live page asks, answered as HTTP statuses and JSON: the parameters and the scene's
+// seed and frames, a run with the page's values (a refused one changes nothing), its report page,
+// runs over 20 seeds, and the module file saved with the last run's values or read again.
+// Safe to call from many threads at once.
+
+#include <cstdint>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "serve/live_runs.h"
+
+namespace sandbox {
+
+struct LiveAnswer {
+  int status = 200;
+  nlohmann::json body;
+};
+
+class LiveSession {
+ public:
+  explicit LiveSession(LiveRuns& runs);
+
+  // Reads the module file's parameters: 0, or the exit code of the listing that failed with its
+  // diagnostics in error.
+  int Load(std::string& error);
+
+  LiveAnswer State();
+  // body: {"settings": ["key=value", ...], "seed": N or null, "frames": N or null}
+  LiveAnswer Run(const std::string& body);
+  LiveAnswer Seeds(const std::string& body);
+  LiveAnswer Save();
+  LiveAnswer Revert();
+  // The report page of a recent run, by its id.
+  std::optional<std::string> Page(std::uint64_t id);
+
+  static constexpr std::uint32_t kSeedRuns = 20;
+
+ private:
+  LiveAnswer StateLocked() const;
+
+  LiveRuns& runs_;
+  std::uint32_t scene_seed_ = 1;
+  int scene_frames_ = 120;
+  std::mutex mutex_;  // guards what follows
+  nlohmann::json params_ = nlohmann::json::array();
+  std::vector<std::string> accepted_;  // the settings of the last run that was done
+  std::uint64_t next_id_ = 1;
+  std::map<std::uint64_t, std::string> pages_;  // the latest few
+};
+
+}  // namespace sandbox

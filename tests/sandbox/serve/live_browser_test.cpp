@@ -1,0 +1,200 @@
+// The live page in a real browser (headless Chromium through chromedriver) against the program
+// started with --serve: moving the damage control changes the crate's kill time, a save shows
+// its backup's name. It also measures, and prints, the time from a change to the new run drawn.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <thread>
+
+#include "../../../host/process.h"
+#include "../common/sandbox_run.h"
+#include "web_driver.h"
+
+namespace wpl::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kEnd = "\xEE\x80\x90";    // WebDriver's End key, U+E010
+constexpr const char* kLeft = "\xEE\x80\x92";   // Left, U+E012
+constexpr const char* kEnter = "\xEE\x80\x87";  // Enter, U+E007
+constexpr const char* kKillTime = "crate destroyed at (s)";
+
+// The program serving the live page, ended by SIGINT as Ctrl-C would.
+class ServeProcess {
+ public:
+  // WPL_LIVE_SANDBOX names another build's program to measure (with the plug-in beside it).
+  ServeProcess(const std::string& dir, const std::string& module) {
+    const char* other = std::getenv("WPL_LIVE_SANDBOX");
+    const std::string plugin = "--plugin=" + std::string(WPL_PLUGIN_PATH);
+    std::vector<const char*> argv = {other != nullptr ? other : WPL_SANDBOX_EXE,
+                                     "-m",
+                                     module.c_str(),
+                                     "--serve",
+                                     "--expect",
+                                     "crate destroyed_by 2s"};
+    if (other == nullptr) argv.push_back(plugin.c_str());
+    argv.push_back(nullptr);
+    out_ = dir + "/serve-out.txt";
+    process_ = Platform_StartProcess(argv.data(), out_.c_str(), (dir + "/serve-err.txt").c_str());
+    for (auto deadline = std::chrono::steady_clock::now() + 20s; process_ != 0 && address_.empty();) {
+      const std::string out = ReadFileBytes(out_);
+      const std::size_t at = out.find("http://127.0.0.1:");
+      const std::size_t end = out.find('\n', at);
+      if (at != std::string::npos && end != std::string::npos) address_ = out.substr(at, end - at);
+      if (std::chrono::steady_clock::now() > deadline) break;
+      std::this_thread::sleep_for(20ms);
+    }
+  }
+  ~ServeProcess() { Interrupt(); }
+  ServeProcess(const ServeProcess&) = delete;
+  ServeProcess& operator=(const ServeProcess&) = delete;
+
+  const std::string& Address() const { return address_; }
+  long long Pid() const { return process_; }
+  // Ctrl-C: the program ends as interrupted.
+  int Interrupt() {
+    if (process_ == 0) return 0;
+    kill(static_cast<pid_t>(process_), SIGINT);
+    const int code = Platform_WaitProcess(process_);
+    process_ = 0;
+    return code;
+  }
+
+ private:
+  long long process_ = 0;
+  std::string out_;
+  std::string address_;
+};
+
+long long ResidentKilobytes(long long pid) {
+  const std::string status = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
+  const std::size_t at = status.find("VmRSS:");
+  return at == std::string::npos ? -1 : std::atoll(status.c_str() + at + 6);
+}
+
+class LiveBrowserTest : public SandboxTest {
+ protected:
+  nlohmann::json LiveState() {
+    const nlohmann::json text = web_->Execute("return document.getElementById('live-state').textContent;");
+    return text.is_string() ? nlohmann::json::parse(text.get<std::string>(), nullptr, false)
+                            : nlohmann::json();
+  }
+  // The page's state once pass(state) holds; null after the time.
+  template <typename Pass>
+  nlohmann::json WaitFor(Pass pass, std::chrono::seconds time = 20s) {
+    for (auto deadline = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < deadline;
+         std::this_thread::sleep_for(5ms)) {
+      const nlohmann::json state = LiveState();
+      if (state.is_object() && pass(state)) return state;
+    }
+    ADD_FAILURE() << "the page did not get there: " << LiveState().dump();
+    return nullptr;
+  }
+  static int Drawn(const nlohmann::json& state) { return state.value("runs_drawn", 0); }
+
+  std::unique_ptr<WebDriver> web_;
+};
+
+TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsItsBackup) {
+  std::string reason;
+  web_ = WebDriver::Start(dir_.Path(), reason);
+  if (!web_) GTEST_SKIP() << reason;
+  const std::string module = dir_.File("laser.txt");
+  WriteFileBytes(module, ReadFileBytes(ExamplePath("laser.txt")));
+  ServeProcess serve(dir_.Path(), module);
+  ASSERT_FALSE(serve.Address().empty()) << ReadFileBytes(dir_.File("serve-err.txt"));
+
+  ASSERT_TRUE(web_->Open(serve.Address())) << web_->Error();
+  nlohmann::json state = WaitFor([](const nlohmann::json& s) { return Drawn(s) >= 1; });
+  ASSERT_TRUE(state.is_object());
+  // At the example's damage the crate survives the room: its goal fails.
+  EXPECT_TRUE(state["figures"][kKillTime]["now"].is_null()) << state.dump();
+  EXPECT_EQ(state["goals"][0]["pass"], false);
+
+  // The slider, moved with the keyboard: to its end, 1000.
+  std::string slider = web_->Find("input[type=range][data-key=damage]");
+  ASSERT_FALSE(slider.empty()) << web_->Error();
+  ASSERT_TRUE(web_->Type(slider, kEnd)) << web_->Error();
+  state = WaitFor([](const nlohmann::json& s) { return Drawn(s) >= 2; });
+  ASSERT_TRUE(state.is_object());
+  ASSERT_TRUE(state["figures"][kKillTime]["now"].is_number()) << state.dump();
+  const double killed = state["figures"][kKillTime]["now"];
+  EXPECT_GT(killed, 0);
+  EXPECT_LT(killed, 2);
+  EXPECT_EQ(state["figures"][kKillTime]["change"], "changed");  // from surviving
+  EXPECT_EQ(state["goals"][0]["pass"], true);
+  // One step down: a kill time to compare with, and its change shown as a difference.
+  ASSERT_TRUE(web_->Type(slider, kLeft)) << web_->Error();
+  state = WaitFor([](const nlohmann::json& s) { return Drawn(s) >= 3; });
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["figures"]["damage crate"]["change"].get<std::string>().substr(0, 1), "-") << state.dump();
+  EXPECT_EQ(web_->Execute("return document.querySelector('input[data-exact=damage]').value;"), "999");
+  EXPECT_TRUE(state["errors"].empty()) << state.dump();
+
+  // A bad value typed: refused with --set's message, the control back at the last run's value.
+  const std::string exact = web_->Find("input[data-exact=damage]");
+  // Emptied without an event (WebDriver's clear would send one: a refusal of its own), then typed.
+  web_->Execute("document.querySelector('input[data-exact=damage]').value = '';");
+  ASSERT_TRUE(web_->Type(exact, std::string("x") + kEnter)) << web_->Error();
+  state =
+      WaitFor([](const nlohmann::json& s) { return s.contains("last") && s["last"]["status"] == "refused"; });
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["messages"][0], "--set:1: bad number 'x' for damage");
+  EXPECT_EQ(web_->Execute("return document.querySelector('input[data-exact=damage]').value;"), "999");
+
+  const std::string save = web_->Find("#save");
+  ASSERT_TRUE(web_->Click(save)) << web_->Error();
+  state = WaitFor([](const nlohmann::json& s) { return s.contains("backup") && !s["backup"].is_null(); });
+  ASSERT_TRUE(state.is_object());
+  const std::string backup = state["backup"];
+  EXPECT_TRUE(std::filesystem::exists(backup)) << backup;
+  const nlohmann::json shown = web_->Execute("return document.getElementById('saved').textContent;");
+  EXPECT_NE(shown.get<std::string>().find(backup), std::string::npos) << shown;
+  EXPECT_NE(ReadFileBytes(module).find("damage = 999"), std::string::npos);
+
+  // From a change to the new run drawn: one step of the slider at a time (the save made the
+  // controls anew, from the saved file).
+  slider = web_->Find("input[type=range][data-key=damage]");
+  const int changes = 20;
+  const int drawn = Drawn(LiveState());
+  for (int i = 1; i <= changes; ++i) {
+    ASSERT_TRUE(web_->Type(slider, kLeft)) << web_->Error();
+    ASSERT_TRUE(WaitFor([&](const nlohmann::json& s) { return Drawn(s) >= drawn + i; }).is_object());
+  }
+  const nlohmann::json last = LiveState();
+  std::printf("[ measured ] last change: run answered in %d ms, drawn %d ms after\n",
+              last.value("run_ms", -1), last.value("draw_ms", -1));
+  std::vector<double> latencies = last["latencies_ms"];
+  latencies.erase(latencies.begin(), latencies.end() - changes);
+  std::sort(latencies.begin(), latencies.end());
+  std::printf(
+      "[ measured ] change to new run drawn, built-in room: median %.1f ms of %d (min %.1f, max %.1f)\n",
+      (latencies[changes / 2 - 1] + latencies[changes / 2]) / 2, changes, latencies.front(),
+      latencies.back());
+  // Many more changes only when asked: the server's memory after them.
+  if (const char* more = std::getenv("WPL_LIVE_CHANGES"); more != nullptr) {
+    const int count = std::atoi(more);
+    for (int i = 0; i < count; ++i) {
+      const int now = Drawn(LiveState());
+      web_->Execute(
+          "const e = document.querySelector('input[data-exact=damage]');"
+          "e.value = String(arguments[0]); e.dispatchEvent(new Event('change'));",
+          {10 + i % 500});
+      ASSERT_TRUE(WaitFor([&](const nlohmann::json& s) { return Drawn(s) > now; }).is_object());
+    }
+  }
+  const char* more = std::getenv("WPL_LIVE_CHANGES");
+  std::printf("[ measured ] server resident memory after %d changes: %lld kB\n",
+              changes + 2 + (more != nullptr ? std::atoi(more) : 0), ResidentKilobytes(serve.Pid()));
+  web_.reset();
+  EXPECT_EQ(serve.Interrupt(), -1);  // ended by its signal, as Ctrl-C ends it
+}
+
+}  // namespace
+}  // namespace wpl::testing

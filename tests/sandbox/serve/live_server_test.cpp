@@ -1,0 +1,269 @@
+// The live page's server over HTTP, driven with httplib's client on an ephemeral loopback port:
+// what a request without the start's token or the loopback host reaches (nothing), what a bad
+// value, a save, a run that does not end and a newer run do.
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <filesystem>
+#include <future>
+#include <nlohmann/json.hpp>
+
+#include "../../../host/process.h"
+#include "../common/sandbox_run.h"
+#include "serve/live_runs.h"
+#include "serve/live_server.h"
+#include "serve/live_session.h"
+
+namespace wpl::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
+
+class LiveServerTest : public SandboxTest {
+ protected:
+  void Start(std::chrono::milliseconds limit = 60s) {
+    module_ = dir_.File("laser.txt");
+    original_ = ReadFileBytes(ExamplePath("laser.txt"));
+    WriteFileBytes(module_, original_);
+    sandbox::Options base = BaseOptions();
+    base.module_path = module_;
+    base.expect = {"crate destroyed_by 2s"};
+    ASSERT_NE(Platform_MakePrivateFolder(dir_.File("runs").c_str()), 0);
+    runs_ = std::make_unique<sandbox::LiveRuns>(base, WPL_SANDBOX_EXE, dir_.File("runs"), limit);
+    session_ = std::make_unique<sandbox::LiveSession>(*runs_);
+    std::string error;
+    ASSERT_EQ(session_->Load(error), 0) << error;
+    server_ = std::make_unique<sandbox::LiveServer>(*session_, kToken);
+    ASSERT_TRUE(server_->Start(0));
+    ASSERT_GT(server_->Port(), 0);
+  }
+
+  httplib::Client Client() const {
+    httplib::Client client("127.0.0.1", server_->Port());
+    client.set_read_timeout(120, 0);
+    return client;
+  }
+  std::string Path(const std::string& route, const std::string& token = kToken) const {
+    return route + "?token=" + token;
+  }
+  nlohmann::json Post(const std::string& route, const std::string& body, int status = 200) const {
+    const httplib::Result res = Client().Post(Path(route), body, "text/plain");
+    if (!res) {
+      ADD_FAILURE() << route << ": no answer";
+      return nullptr;
+    }
+    EXPECT_EQ(res->status, status) << route << " " << body << ": " << res->body;
+    return nlohmann::json::parse(res->body, nullptr, false);
+  }
+  nlohmann::json State() const {
+    const httplib::Result res = Client().Get(Path("/state"));
+    if (!res || res->status != 200) return nullptr;
+    return nlohmann::json::parse(res->body, nullptr, false);
+  }
+  std::string ParamValue(const std::string& key) const {
+    const nlohmann::json state = State();
+    for (const nlohmann::json& param : state["params"])
+      if (param["key"] == key) return param["value"];
+    return "(none)";
+  }
+  std::set<std::string> Files() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
+      names.insert(entry.path().filename().string());
+    return names;
+  }
+
+  std::string module_;
+  std::string original_;
+  std::unique_ptr<sandbox::LiveRuns> runs_;
+  std::unique_ptr<sandbox::LiveSession> session_;
+  std::unique_ptr<sandbox::LiveServer> server_;
+};
+
+TEST_F(LiveServerTest, RequestsWithoutTheTokenOrTheLoopbackHostAreRefusedAndChangeNothing) {
+  Start();
+  Post("/run", R"({"settings": ["damage=55"]})");  // the values a save would write
+  const std::string port = std::to_string(server_->Port());
+  struct Case {
+    const char* what;
+    std::string token;  // none when empty
+    std::string host;   // the client's own when empty
+  };
+  const std::vector<Case> cases = {
+      {"no token", "", ""},
+      {"a wrong token", "0123456789abcdef0123456789abcdee", ""},
+      {"a prefix of the token", std::string(kToken).substr(0, 16), ""},
+      {"the token and more", std::string(kToken) + "0", ""},
+      {"another host", kToken, "example.com:" + port},
+      {"localhost by name", kToken, "localhost:" + port},
+      {"another port", kToken, "127.0.0.1:" + std::to_string(server_->Port() + 1)},
+      {"no port", kToken, "127.0.0.1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    httplib::Client client = Client();
+    httplib::Headers headers;
+    if (!c.host.empty()) headers.emplace("Host", c.host);
+    const std::string query = c.token.empty() ? "" : "?token=" + c.token;
+    for (const std::string route : {"/", "/state", "/page"}) {
+      const httplib::Result res = client.Get(route + query + (route == "/page" ? "&id=1" : ""), headers);
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 403) << route;
+      EXPECT_EQ(res->body.find("params"), std::string::npos);
+    }
+    for (const std::string route : {"/save", "/run", "/revert", "/seeds"}) {
+      const httplib::Result res =
+          client.Post(route + query, headers, R"({"settings": ["damage=7"]})", "text/plain");
+      ASSERT_TRUE(res);
+      EXPECT_EQ(res->status, 403) << route;
+    }
+  }
+  EXPECT_EQ(ReadFileBytes(module_), original_);
+  EXPECT_EQ(Files(), (std::set<std::string>{"laser.txt", "runs"}));      // no backup either
+  EXPECT_EQ(State()["settings"], nlohmann::json::array({"damage=55"}));  // no refused request ran
+  const httplib::Result page = Client().Get(Path("/"));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("laser-sandbox live"), std::string::npos);
+}
+
+TEST_F(LiveServerTest, ABadValueGetsTheSetMessageAndTheNextRunIsAsBefore) {
+  Start();
+  const nlohmann::json before = Post("/run", R"({"settings": ["damage=40"]})");
+  ASSERT_EQ(before["status"], "done");
+  const nlohmann::json figures = before["figures"];
+  ASSERT_TRUE(figures.is_object());
+  EXPECT_EQ(figures["goals"][0]["pass"], true);
+  struct Case {
+    const char* body;
+    const char* message;
+    int status;
+  };
+  const std::vector<Case> cases = {
+      {R"({"settings": ["damage=x"]})", "--set:1: bad number 'x' for damage", 422},
+      {R"({"settings": ["damage=40", "color=1 2 3"]})", "--set:2: ", 422},
+      {R"({"settings": ["damage=40\nsplitting=50"]})", "--set:1: malformed setting, contains a line break",
+       422},
+      {R"({"settings": ["damage=40"], "frames": 0})", "--frames", 422},
+      {R"({"settings": "damage=40"})", "settings: expected a list", 400},
+      {R"({"settings": ["damage=40"], "seed": -1})", "seed: expected a whole number", 400},
+      {"not json", "no JSON object", 400},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    const nlohmann::json refused = Post("/run", c.body, c.status);
+    const std::string said = refused.dump();
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
+    EXPECT_TRUE(!refused.contains("figures") || refused["figures"].is_null());
+    EXPECT_EQ(State()["settings"], nlohmann::json::array({"damage=40"}));
+  }
+  // An out-of-range value runs, with the command line's warning.
+  const nlohmann::json warned = Post("/run", R"({"settings": ["damage=5000"]})");
+  EXPECT_EQ(warned["status"], "done");
+  EXPECT_EQ(warned["diagnostics"],
+            nlohmann::json::array({"--set:1: warning: damage 5000 is outside the sensible range 1 to 1000"}));
+  const nlohmann::json again = Post("/run", R"({"settings": ["damage=40"]})");
+  EXPECT_EQ(again["figures"], figures);
+  EXPECT_EQ(again["diagnostics"], nlohmann::json::array());
+}
+
+TEST_F(LiveServerTest, SaveWritesTheModuleFileAndItsBackupAndTheFileReadsBackAsTheClass) {
+  Start();
+  ASSERT_EQ(ParamValue("damage"), "20");
+  ASSERT_EQ(Post("/run", R"({"settings": ["damage=55", "deflects=2"]})")["status"], "done");
+  Post("/run", R"({"settings": ["damage=oops"]})", 422);  // refused: not what a save writes
+  const nlohmann::json saved = Post("/save", "");
+  ASSERT_EQ(saved["saved"], true) << saved.dump();
+  // Named as --save-module names it, beside the file.
+  const std::string backup = std::filesystem::path(saved["backup"].get<std::string>()).filename().string();
+  ASSERT_EQ(backup.rfind("laser.txt.", 0), 0u) << backup;
+  EXPECT_NE(saved["message"].dump().find("the old file is backed up as"), std::string::npos) << saved.dump();
+  EXPECT_EQ(ReadFileBytes(dir_.File(backup)), original_);
+  EXPECT_EQ(Files(), (std::set<std::string>{"laser.txt", backup, "runs"}));
+  const std::string text = ReadFileBytes(module_);
+  EXPECT_NE(text.find("damage = 55"), std::string::npos) << text;
+  EXPECT_NE(text.find("deflects = 2"), std::string::npos) << text;
+  // The listing after the save is the class's own reading of the file.
+  EXPECT_EQ(ParamValue("damage"), "55");
+  EXPECT_EQ(ParamValue("deflects"), "2");
+  EXPECT_EQ(saved["settings"], nlohmann::json::array());
+  // A run with no settings now runs the saved values; revert reads the file again.
+  const nlohmann::json saved_run = Post("/run", "{}");
+  const nlohmann::json set_run = Post("/run", R"({"settings": ["damage=55", "deflects=2"]})");
+  EXPECT_EQ(saved_run["figures"], set_run["figures"]);
+  const nlohmann::json reverted = Post("/revert", "");
+  EXPECT_EQ(reverted["settings"], nlohmann::json::array());
+  EXPECT_EQ(ParamValue("damage"), "55");
+}
+
+TEST_F(LiveServerTest, ARunPastTheTimeLimitIsEndedAndReportedWhileTheServerAnswers) {
+#if defined(_WIN32)
+  Start(5s);  // a worker's start under Wine is slower
+#else
+  Start(1s);
+#endif
+  const auto started = std::chrono::steady_clock::now();
+  std::future<nlohmann::json> hung =
+      std::async(std::launch::async, [&] { return Post("/run", R"({"frames": 10000000})"); });
+  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(State().is_object());  // answered while the run goes on
+  EXPECT_EQ(ParamValue("damage"), "20");
+  const nlohmann::json ended = hung.get();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);
+  EXPECT_EQ(ended["status"], "over_time");
+  const std::string said = ended["diagnostics"].dump();
+  EXPECT_NE(said.find("took longer than"), std::string::npos) << said;
+  EXPECT_EQ(Post("/run", "{}")["status"], "done");
+}
+
+TEST_F(LiveServerTest, ANewerRunEndsTheOneStillGoing) {
+  Start();
+  const auto started = std::chrono::steady_clock::now();
+  std::future<nlohmann::json> older =
+      std::async(std::launch::async, [&] { return Post("/run", R"({"frames": 10000000})"); });
+  std::this_thread::sleep_for(300ms);
+  const nlohmann::json newer = Post("/run", R"({"settings": ["damage=30"]})");
+  const nlohmann::json ended = older.get();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 30s);  // far inside the time limit
+  EXPECT_EQ(ended["status"], "cancelled");
+  EXPECT_EQ(newer["status"], "done");
+  EXPECT_EQ(State()["settings"], nlohmann::json::array({"damage=30"}));
+}
+
+TEST_F(LiveServerTest, TwentySeedsAnswerEachSeedsFiguresAndGoals) {
+  Start();
+  const nlohmann::json seeds = Post("/seeds", R"({"settings": ["damage=40"], "seed": 5})");
+  ASSERT_EQ(seeds["runs"].size(), sandbox::LiveSession::kSeedRuns);
+  EXPECT_EQ(seeds["first_seed"], 5);
+  for (std::size_t i = 0; i < seeds["runs"].size(); ++i) {
+    const nlohmann::json& run = seeds["runs"][i];
+    ASSERT_EQ(run["status"], "done") << run.dump();
+    EXPECT_EQ(run["figures"]["seed"], 5 + i);
+    EXPECT_EQ(run["figures"]["goals"].size(), 1u);
+  }
+  // The seed of a run of them gives the same figures as the run alone.
+  EXPECT_EQ(Post("/run", R"({"settings": ["damage=40"], "seed": 9})")["figures"],
+            seeds["runs"][4]["figures"]);
+}
+
+TEST_F(LiveServerTest, APageIsServedByTheIdOfItsRunOnly) {
+  Start();
+  const nlohmann::json run = Post("/run", "{}");
+  const std::string id = std::to_string(run["id"].get<std::uint64_t>());
+  httplib::Client client = Client();
+  const httplib::Result page = client.Get(Path("/page") + "&id=" + id);
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->status, 200);
+  EXPECT_NE(page->body.find("id=\"report-data\""), std::string::npos);
+  for (const std::string bad : {"0", "999", "../laser.txt", "", "1e3", "99999999999999999999999"}) {
+    const httplib::Result missing = client.Get(Path("/page") + "&id=" + bad);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace wpl::testing
