@@ -46,6 +46,7 @@ struct Options {
   bool watch = false;          // run again whenever the scene or module file changes
   bool worker = false;         // a sweep's worker: the runs whose arguments come on stdin
   bool test_crash = false;     // for testing: the run crashes before it starts
+  bool version = false;        // print the version and the commit, and exit
 };
 
 }  // namespace sandbox
