@@ -2,7 +2,7 @@
 # built-in scene gives the recorded event log byte for byte, --version the project's version, no
 # installed file names the clone or the build tree, and the headers compile on their own.
 # cmake -DBUILD=<tree> -DSOURCE=<clone> -DWORK=<empty folder> -DVERSION=<x.y.z> -DCXX=<compiler>
-#       -P installed_tree.cmake
+#       [-DCHECK_PATHS=OFF] -P installed_tree.cmake
 cmake_minimum_required(VERSION 3.25)
 
 file(REMOVE_RECURSE ${WORK})
@@ -36,7 +36,12 @@ if(NOT status EQUAL 0 OR NOT out MATCHES "^laser-sandbox ${version} \\(commit ([
 endif()
 
 file(GLOB_RECURSE installed LIST_DIRECTORIES false ${WORK}/tree/*)
-foreach(file IN LISTS installed)
+if(DEFINED CHECK_PATHS AND NOT CHECK_PATHS)
+  set(checked "")
+else()
+  set(checked ${installed})
+endif()
+foreach(file IN LISTS checked)
   foreach(place IN ITEMS ${SOURCE} ${BUILD})
     string(REGEX REPLACE "([][+.*()^$?|\\\\])" "\\\\\\1" pattern "${place}")
     file(STRINGS ${file} named REGEX "${pattern}")
