@@ -33,6 +33,17 @@ function(wpl_source_commit out)
       if(NOT changes STREQUAL "")
         string(APPEND commit "+changes")
       endif()
+      # A commit, checkout or reset writes HEAD's log: the build configures itself again, so the
+      # commit it names is the one it is built from.
+      execute_process(COMMAND ${GIT_EXECUTABLE} -C ${PROJECT_SOURCE_DIR} rev-parse --git-path HEAD --git-path logs/HEAD
+                      OUTPUT_VARIABLE git_files OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+      string(REPLACE "\n" ";" git_files "${git_files}")
+      foreach(file IN LISTS git_files)
+        get_filename_component(file ${file} ABSOLUTE BASE_DIR ${PROJECT_SOURCE_DIR})
+        if(EXISTS ${file})
+          set_property(DIRECTORY ${PROJECT_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+        endif()
+      endforeach()
     endif()
   endif()
   set(${out} ${commit} PARENT_SCOPE)

@@ -2,7 +2,8 @@
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
 #   sandbox  build and run laser-sandbox (the release tree)
 #   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
-#   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it
+#   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it, and the
+#            packages (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs

@@ -28,6 +28,10 @@ exec 3<&0  # the program's input (a job in the background would get /dev/null)
 for attempt in 1 2 3; do
   # The program writes to files, which reach the caller as they grow and are kept to judge by.
   # Files, not pipes: the services Wine starts keep what they were given open long after.
+  # Emptied here, before the copies start: the program's own redirection empties them only once
+  # it runs, and a copy started first would pass on the last attempt's output again.
+  : >"$output"
+  : >"$errors"
   wine "$@" <&3 >"$output" 2>"$errors" 3<&- &
   program=$!
   tail -n +1 -s 0.05 -f --pid="$program" "$output" 3<&- &

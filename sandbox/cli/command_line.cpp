@@ -12,6 +12,7 @@
 #include "cli/overloaded.h"
 #include "cli/refusals.h"
 #include "cli/unknown_option.h"
+#include "cli/version.h"
 #include "formats/nearest_key.h"
 
 namespace sandbox {
@@ -169,6 +170,10 @@ std::optional<int> ParseCommandLine(const std::vector<std::string>& args, Option
   if (const std::string refusal = FirstRefusal(given); !refusal.empty()) {
     WriteMessage(err, refusal);
     return kExitUsage;
+  }
+  if (options.version) {
+    out << VersionLine() << "\n";
+    return kExitOk;
   }
   return std::nullopt;
 }

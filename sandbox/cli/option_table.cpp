@@ -158,6 +158,9 @@ const std::array kOptions = {
         .names = "--save-module",
         .help = "Save the laser's parameters as a module file (the old file is backed up first) and exit",
         .field = &Options::save_module_path},
+    OptionEntry{.names = "--version",
+                .help = "Print the version and the commit it was built from, and exit",
+                .field = &Options::version},
     OptionEntry{
         .names = "--test-fail-alloc",
         .help = "For testing: the Nth tracked allocation of the run fails (0: none); prints the run's counts",

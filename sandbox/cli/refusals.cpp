@@ -10,6 +10,7 @@ namespace {
 enum class Rule {
   kNotWith,  // none of "first" with any of "second"
   kNeeds,    // each of "first" only with one of "second" at least
+  kAlone,    // each of "first" with no other option at all
 };
 
 using Names = std::vector<const char*>;
@@ -28,6 +29,8 @@ const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",  
 
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
+    // --version answers one question; whatever else is asked would go unanswered.
+    {Rule::kAlone, {"--version"}, {}},
     // No picture: no file, no frame of it.
     {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
     // One kind of run at a time: a sweep, a comparison or a watch.
@@ -99,6 +102,12 @@ std::string FirstRefusal(const std::vector<std::string>& given) {
   for (const Refusal& refusal : kRefusals) {
     for (const char* first : refusal.first) {
       if (!Given(given, first)) continue;
+      if (refusal.rule == Rule::kAlone) {
+        for (const std::string& other : given) {
+          if (other != first) return std::string(first) + " cannot be combined with " + other;
+        }
+        continue;
+      }
       if (refusal.rule == Rule::kNeeds) {
         const bool any = std::any_of(refusal.second.begin(), refusal.second.end(),
                                      [&](const char* name) { return Given(given, name); });

@@ -1,5 +1,8 @@
 #include "run/plugin_loader.h"
 
+#include <filesystem>
+#include <system_error>
+
 #include "../../_INCLUDE/weapon_class.h"
 #include "../../host/platform.h"
 
@@ -14,6 +17,9 @@ constexpr const char* kPluginFile = "libwp_laser.so";
 constexpr const char* kSeparators = "/";
 #endif
 
+// An installed tree keeps its libraries in this folder beside the program's (cmake/install_layout.cmake).
+constexpr const char* kInstalledLibraryFolder = "../lib/laser-sandbox/";
+
 using CreateObjClassFn = vexObjClass* (*)();
 
 std::string ProgramPath(const char* argv0) {
@@ -22,13 +28,25 @@ std::string ProgramPath(const char* argv0) {
   return argv0 != nullptr ? argv0 : "";
 }
 
+// By the UTF-8 name, as every file of the program is named.
+bool IsFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::path(std::u8string(path.begin(), path.end())),
+                                          error);
+}
+
 }  // namespace
 
 std::string DefaultPluginPath(const char* argv0) {
   const std::string program = ProgramPath(argv0);
   const std::size_t slash = program.find_last_of(kSeparators);
   if (slash == std::string::npos) return std::string("./") + kPluginFile;
-  return program.substr(0, slash + 1) + kPluginFile;
+  const std::string folder = program.substr(0, slash + 1);
+  const std::string beside = folder + kPluginFile;
+  const std::string installed = folder + kInstalledLibraryFolder + kPluginFile;
+  // Beside the program (a build tree, the Windows layout) first; when neither is there, the
+  // message names the place beside it, as before.
+  return !IsFile(beside) && IsFile(installed) ? installed : beside;
 }
 
 Plugin::~Plugin() {

@@ -9,7 +9,8 @@ class vexWeaponClass;
 
 namespace sandbox {
 
-// The plug-in built beside this program: libwp_laser.so (wp_laser.dll on Windows).
+// The plug-in beside this program, libwp_laser.so (wp_laser.dll on Windows), or else the one in
+// an installed tree's library folder.
 std::string DefaultPluginPath(const char* argv0);
 
 class Plugin {

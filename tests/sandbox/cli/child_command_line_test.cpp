@@ -117,6 +117,7 @@ std::map<std::string, std::vector<std::string>> Samples(const std::string& modul
       {"--watch", {"--watch"}},
       {"--print-params", {"--print-params"}},
       {"--save-module", {"--save-module", "m.txt"}},
+      {"--version", {"--version"}},
       {"--test-fail-alloc", {"--test-fail-alloc", "5"}},
       {"--test-fail-entity", {"--test-fail-entity", "5"}},
       {"--test-crash", {"--test-crash"}},
