@@ -68,22 +68,26 @@ std::string FindChromium(std::string& reason) {
   return {};
 }
 
+std::vector<std::string> HeadlessChromiumFlags(const std::string& profile) {
+  std::vector<std::string> flags = {"--headless",
+                                    "--disable-gpu",
+                                    "--disable-quic",
+                                    "--no-first-run",
+                                    "--disable-background-networking",
+                                    "--disable-component-update",
+                                    "--disable-sync",
+                                    "--user-data-dir=" + profile};
+  if (geteuid() == 0) flags.push_back("--no-sandbox");  // the browser's sandbox refuses root
+  return flags;
+}
+
 BrowserResult DumpDom(const std::string& chromium, const std::string& url, const std::string& work_dir) {
   const std::string profile = work_dir + "/chromium-profile";
   std::filesystem::remove_all(profile);
-  std::vector<std::string> args = {chromium,
-                                   "--headless",
-                                   "--disable-gpu",
-                                   "--disable-quic",
-                                   "--no-first-run",
-                                   "--disable-background-networking",
-                                   "--disable-component-update",
-                                   "--disable-sync",
-                                   "--user-data-dir=" + profile,
-                                   "--enable-logging=stderr",
-                                   "--v=0",
-                                   "--virtual-time-budget=10000"};
-  if (geteuid() == 0) args.push_back("--no-sandbox");  // the browser's sandbox refuses root
+  std::vector<std::string> args = {chromium};
+  for (const std::string& flag : HeadlessChromiumFlags(profile)) args.push_back(flag);
+  for (const char* flag : {"--enable-logging=stderr", "--v=0", "--virtual-time-budget=10000"})
+    args.push_back(flag);
   args.push_back("--dump-dom");
   args.push_back(url);
   std::vector<char*> argv;

@@ -4,6 +4,7 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <vector>
 
 namespace wpl::testing {
 
@@ -15,6 +16,10 @@ struct BrowserResult {
   std::string dom;  // the document after its scripts ran
   std::string log;  // the browser's own log, console messages included
 };
+
+// The flags every headless start takes: a fresh profile at profile, nothing fetched in the
+// background, and no sandbox only when running as root (the browser's sandbox refuses root).
+std::vector<std::string> HeadlessChromiumFlags(const std::string& profile);
 
 // Opens url (a file: URL) in headless mode with a profile under work_dir.
 BrowserResult DumpDom(const std::string& chromium, const std::string& url, const std::string& work_dir);

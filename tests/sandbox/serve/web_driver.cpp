@@ -75,16 +75,8 @@ std::unique_ptr<WebDriver> WebDriver::Start(const std::string& work_dir, std::st
   }
   const std::string profile = work_dir + "/chromium-profile";
   std::filesystem::remove_all(profile);
-  nlohmann::json args = {"--headless",
-                         "--disable-gpu",
-                         "--disable-quic",
-                         "--no-first-run",
-                         "--disable-background-networking",
-                         "--disable-component-update",
-                         "--disable-sync",
-                         "--user-data-dir=" + profile,
-                         "--window-size=1400,1000"};
-  if (geteuid() == 0) args.push_back("--no-sandbox");  // the browser's sandbox refuses root
+  nlohmann::json args = HeadlessChromiumFlags(profile);
+  args.push_back("--window-size=1400,1000");
   const nlohmann::json session = web->Command(
       "POST", "/session",
       {{"capabilities",
