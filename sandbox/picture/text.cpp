@@ -44,6 +44,9 @@ float TextWidth(const std::string& text, float size) {
   return width;
 }
 
+// Beyond this many pixels from the origin a glyph lies off every canvas.
+constexpr float kFarOff = 1e8f;
+
 float DrawText(Canvas& canvas, float x, float y, const std::string& text, float size, const Rgba& color) {
   const stbtt_fontinfo& font = Font();
   const float scale = stbtt_ScaleForPixelHeight(&font, size);
@@ -56,7 +59,10 @@ float DrawText(Canvas& canvas, float x, float y, const std::string& text, float 
     stbtt_GetCodepointHMetrics(&font, code, &advance, &bearing);
     const float shift = x - std::floor(x);
     const Glyph& glyph = RasterGlyph(font, code, scale, shift);
-    if (glyph.width > 0 && glyph.height > 0) {
+    // Text placed far off the canvas (a label at an absurd place, or NaN) draws nothing: its
+    // pixel position would not fit an int.
+    const bool placeable = std::fabs(x) < kFarOff && std::fabs(baseline) < kFarOff;
+    if (placeable && glyph.width > 0 && glyph.height > 0) {
       const int left = static_cast<int>(std::floor(x)) + glyph.x0;
       const int top = static_cast<int>(baseline) + glyph.y0;
       if (canvas.Reaches(left, top, left + glyph.width, top + glyph.height)) {

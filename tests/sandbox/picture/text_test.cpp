@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "canvas_probe.h"
@@ -64,6 +65,23 @@ TEST(TextTest, WidthGrowsWithTextAndSizeAndEmptyTextDrawsNothing) {
   Canvas canvas(20, 20, kBlack);
   EXPECT_EQ(sandbox::DrawText(canvas, 3.0f, 3.0f, "", 12.0f, kWhite), 3.0f);
   EXPECT_EQ(CountChanged(canvas, {0, 0, 20, 20}), 0);
+}
+
+TEST(TextTest, TextFarOffTheCanvasDrawsNothingAndStillAdvances) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    const char* what;
+    float x, y;
+  } cases[] = {{"far right", 2.6e25f, 10.0f}, {"far up", 5.0f, -3e30f}, {"not a number", nan, 10.0f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Canvas canvas(40, 20, kBlack);
+    const float end = sandbox::DrawText(canvas, c.x, c.y, "crate", 12.0f, kWhite);
+    EXPECT_EQ(CountChanged(canvas, {0, 0, 40, 20}), 0) << "nothing drawn";
+    if (std::isfinite(c.x) && std::fabs(c.x) < 1e20f) {
+      EXPECT_GT(end, c.x);
+    }
+  }
 }
 
 TEST(TextTest, BytesOutsidePrintableAsciiDrawAsQuestionMarks) {
