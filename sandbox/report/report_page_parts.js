@@ -187,6 +187,7 @@
         return { key: `${indent}|${label}|${n}`, indent, label, value };
       });
     });
+    buildGoals();
     buildShots();
     fillTable($('params'), 'parameter', (run) => run.raw.params.map(([key, value]) => ({ key, label: key, value })));
     const list = $('warnings');
@@ -203,6 +204,36 @@
       const li = document.createElement('li');
       li.textContent = 'none';
       list.append(li);
+    }
+  }
+
+  // Each run's goals with their verdicts and the values measured, as the terminal prints them
+  // after the summary; nothing for a run without goals.
+  function buildGoals() {
+    const box = $('goals');
+    state.goals = [];
+    for (const run of runs) {
+      const goals = Array.isArray(run.raw.goals) ? run.raw.goals : [];
+      const shown = { run: run.label, title: null, rows: [] };
+      state.goals.push(shown);
+      if (!goals.length) continue;
+      const passed = goals.filter((g) => g.pass).length;
+      const title = document.createElement('p');
+      title.className = passed === goals.length ? 'goals-title' : 'goals-title failed';
+      title.textContent = `${runs.length > 1 ? `${run.label}: ` : ''}goals: ${passed} of ${goals.length} passed`;
+      const table = document.createElement('table');
+      table.className = 'goals';
+      for (const g of goals) {
+        const row = table.insertRow();
+        row.className = g.pass ? 'goal-pass' : 'goal-fail';
+        cell(row, g.pass ? 'pass' : 'FAIL', 'verdict');
+        cell(row, g.goal);
+        cell(row, g.measured);
+        shown.rows.push({ verdict: row.cells[0].textContent, goal: row.cells[1].textContent, measured: row.cells[2].textContent });
+      }
+      shown.title = title.textContent;
+      box.append(title, table);
+      $('goals-box').hidden = false;
     }
   }
 

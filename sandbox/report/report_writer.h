@@ -8,6 +8,7 @@
 
 #include "formats/scene.h"
 #include "report/report_recorder.h"
+#include "run/goals.h"
 #include "run/shot_facts.h"
 
 class vexModuleClass;
@@ -20,7 +21,8 @@ struct ReportRun {
   std::vector<std::pair<std::string, std::string>> params;  // key, value text
   std::vector<std::string> warnings;
   ReportRecording recording;
-  ShotTable shots;  // what each shot did, for the page's table of shots
+  ShotTable shots;                 // what each shot did, for the page's table of shots
+  std::vector<GoalVerdict> goals;  // the scene's, then --expect's; none: the page shows none
 };
 
 // The module's parameters in its own order, as key and value text.
