@@ -189,7 +189,7 @@ class FrameOutputs {
     session_.AddObserver(recording_.emplace(
         recorder_.emplace(session_.Entities(), scene.frames - 1, scene.time_per_frame), session_.Ledger()));
     ReportRun& page = run_.result.page;
-    page.params = ReportParams(weapon.Class());
+    page.params = ReportParams(weapon.Class(), request.settings, weapon.FileValues());
     page.warnings = run_.in.warnings;
     page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
   }

@@ -443,5 +443,18 @@ TEST_F(ReportBrowserTest, GoalsShowBesideTheSummaryAsTheTerminalPrintsThem) {
   }
 }
 
+TEST_F(ReportBrowserTest, ParametersGivenBySettingsAreMarkedWithTheFilesValue) {
+  sandbox::Options options = BaseOptions();
+  options.settings = {"damage=40"};
+  options.html_path = dir_.File("set.html");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  const Json state = Open(options.html_path);
+  if (HasFailure()) return;
+  EXPECT_EQ(state["params_set"], Json::parse(R"([["damage"]])"));
+  EXPECT_EQ(state["params_shown"]["damage"], Json::array({"40 set; file: 20"}));
+  EXPECT_EQ(state["params_shown"]["splash_damage"], Json::array({"10"}));
+  EXPECT_NE(dom_.find("<span class=\"set-badge\""), std::string::npos);
+}
+
 }  // namespace
 }  // namespace wpl::testing

@@ -1,6 +1,6 @@
 // The report page's data: every frame of the built-in run as the event log has it, a loaded
-// game's timeline from the loaded frame, two runs on one timeline (also from --compare), and names
-// kept as text.
+// game's timeline from the loaded frame, two runs on one timeline (also from --compare), names
+// kept as text, and the parameters that settings gave marked with the module file's values.
 
 #include <gtest/gtest.h>
 
@@ -205,6 +205,38 @@ TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
     EXPECT_EQ(data["runs"][0]["frames"][f]["f"], data["runs"][1]["frames"][f]["f"]) << "frame " << f;
   }
   EXPECT_NE(data["runs"][0]["frames"], data["runs"][1]["frames"]) << "two modules, one run";
+}
+
+TEST_F(ReportTest, ParametersGivenBySettingsKeepTheModuleFilesValue) {
+  const Json plain = Report(BaseOptions())["runs"][0]["params"];
+  ASSERT_GT(plain.size(), 3u);
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    std::map<std::string, Json> marked;  // key -> [key, value, the file's value]
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"one", {"damage=40"}, {{"damage", {"damage", "40", "20"}}}},
+      {"the key in any case, the last value holding",
+       {"DAMAGE = 30", "deflect_rnd=12", "damage=45"},
+       {{"damage", {"damage", "45", "20"}}, {"deflect_rnd", {"deflect_rnd", "12.00000", "4.00000"}}}},
+      {"set to the file's own value",
+       {"splash_damage=10"},
+       {{"splash_damage", {"splash_damage", "10", "10"}}}},
+      {"an unknown key marks nothing", {"damgae=40"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    options.settings = c.settings;
+    const Json params = Report(options)["runs"][0]["params"];
+    ASSERT_EQ(params.size(), plain.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const auto marked = c.marked.find(params[i][0]);
+      EXPECT_EQ(params[i], marked == c.marked.end() ? plain[i] : marked->second) << params[i];
+    }
+  }
 }
 
 TEST_F(ReportTest, NamesFromTheSceneNeverEndTheScript) {
