@@ -225,9 +225,12 @@ std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs) {
   int stride = 1;
   for (const ReportRun& run : runs) stride = std::max(stride, run.recording.stride);
   for (ReportRun& run : runs) run.recording.Thin(stride);
+  return ReportPageWithData(DataJson(scene, runs));
+}
 
+std::string ReportPageWithData(const std::string& json) {
   std::string data;
-  AppendForScript(data, DataJson(scene, runs));
+  AppendForScript(data, json);
   // The page's text around its markers; nothing in the style, data or script is searched.
   const std::pair<std::string_view, std::string_view> parts[] = {{"@STYLE@", kReportStyle},
                                                                  {"@DATA@", data},

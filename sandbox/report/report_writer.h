@@ -46,6 +46,8 @@ std::vector<ReportParam> ReportParams(
 // The page for one or two runs; the runs are thinned to the coarsest stride among them, so
 // both keep the same frames.
 std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs);
+// The page around data, the JSON text of its data.
+std::string ReportPageWithData(const std::string& data);
 bool WriteReportPage(const std::string& path, const Scene& scene, std::vector<ReportRun>& runs,
                      std::string& error);
 
