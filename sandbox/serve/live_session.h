@@ -1,7 +1,8 @@
 #pragma once
 // What the live page asks, answered as HTTP statuses and JSON: the parameters and the scene's
-// seed and frames, a run with the page's values (a refused one changes nothing), its report page,
-// runs over 20 seeds, and the module file saved with the last run's values or read again.
+// seed and frames, a run with the page's values (a refused one changes nothing), its report page
+// (beside the pinned run's, once one is pinned), runs over 20 seeds, and the module file saved with
+// the last run's values or read again.
 // Safe to call from many threads at once.
 
 #include <cstdint>
