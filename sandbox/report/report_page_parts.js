@@ -152,6 +152,18 @@
     row.append(td);
   }
 
+  // A value given by a setting (--set), marked, with the module file's value beside it.
+  function setCell(row, r) {
+    const td = document.createElement('td');
+    td.className = 'set';
+    const badge = document.createElement('span');
+    badge.className = 'set-badge';
+    badge.title = 'set on the command line';
+    badge.textContent = 'set';
+    td.append(`${r.value} `, badge, `; file: ${r.file}`);
+    row.append(td);
+  }
+
   function headerRow(table, first) {
     if (runs.length < 2) return;
     const row = table.insertRow();
@@ -173,7 +185,7 @@
       const row = table.insertRow();
       cell(row, any.label, any.indent > 1 ? 'indent' : '');
       const values = rows.map((r) => (r ? r.value : ''));
-      values.forEach((v) => cell(row, v));
+      rows.forEach((r, i) => (r && r.file !== undefined ? setCell(row, r) : cell(row, values[i])));
       if (values.some((v) => v !== values[0])) row.className = 'differs';
     }
   }
@@ -187,8 +199,12 @@
         return { key: `${indent}|${label}|${n}`, indent, label, value };
       });
     });
+    buildGoals();
     buildShots();
-    fillTable($('params'), 'parameter', (run) => run.raw.params.map(([key, value]) => ({ key, label: key, value })));
+    fillTable($('params'), 'parameter', (run) => run.raw.params.map(([key, value, file]) => ({ key, label: key, value, file })));
+    state.params_set = runs.map((run) => run.raw.params.filter((p) => p.length > 2).map(([key]) => key));
+    state.params_shown = Object.fromEntries(Array.from($('params').rows, (r) => [r.cells[0].textContent,
+      Array.from(r.cells).slice(1).map((c) => c.textContent)]));
     const list = $('warnings');
     let count = 0;
     for (const run of runs) {
@@ -203,6 +219,36 @@
       const li = document.createElement('li');
       li.textContent = 'none';
       list.append(li);
+    }
+  }
+
+  // Each run's goals with their verdicts and the values measured, as the terminal prints them
+  // after the summary; nothing for a run without goals.
+  function buildGoals() {
+    const box = $('goals');
+    state.goals = [];
+    for (const run of runs) {
+      const goals = Array.isArray(run.raw.goals) ? run.raw.goals : [];
+      const shown = { run: run.label, title: null, rows: [] };
+      state.goals.push(shown);
+      if (!goals.length) continue;
+      const passed = goals.filter((g) => g.pass).length;
+      const title = document.createElement('p');
+      title.className = passed === goals.length ? 'goals-title' : 'goals-title failed';
+      title.textContent = `${runs.length > 1 ? `${run.label}: ` : ''}goals: ${passed} of ${goals.length} passed`;
+      const table = document.createElement('table');
+      table.className = 'goals';
+      for (const g of goals) {
+        const row = table.insertRow();
+        row.className = g.pass ? 'goal-pass' : 'goal-fail';
+        cell(row, g.pass ? 'pass' : 'FAIL', 'verdict');
+        cell(row, g.goal);
+        cell(row, g.measured);
+        shown.rows.push({ verdict: row.cells[0].textContent, goal: row.cells[1].textContent, measured: row.cells[2].textContent });
+      }
+      shown.title = title.textContent;
+      box.append(title, table);
+      $('goals-box').hidden = false;
     }
   }
 

@@ -116,6 +116,18 @@ Json ShotsJson(const ShotTable& table, const Scene& scene) {
   return shots;
 }
 
+// As the figures line gives them: value null for a target that survived.
+Json GoalsJson(const std::vector<GoalVerdict>& verdicts) {
+  Json goals = Json::array();
+  for (const GoalVerdict& v : verdicts) {
+    goals.push_back({{"goal", v.text},
+                     {"pass", v.pass},
+                     {"value", v.value ? Json(*v.value) : Json(nullptr)},
+                     {"measured", v.measured}});
+  }
+  return goals;
+}
+
 // JSON inside a script element: no "<" may open a tag and end the script early.
 void AppendForScript(std::string& out, const std::string& json) {
   for (const char c : json) {
@@ -143,7 +155,10 @@ std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
     const ReportRun& run = runs[i];
     const ReportRecording& rec = run.recording;
     Json params = Json::array();
-    for (const auto& [key, value] : run.params) params.push_back(Json::array({key, value}));
+    for (const ReportParam& p : run.params) {
+      params.push_back(p.file_value ? Json::array({p.key, p.value, *p.file_value})
+                                    : Json::array({p.key, p.value}));
+    }
     const Json head = {{"label", run.label},
                        {"summary", SummaryRows(run.summary)},
                        {"params", params},
@@ -153,7 +168,8 @@ std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
                        {"stride", rec.stride},
                        {"target_ids", rec.target_ids},
                        {"shooter_ids", rec.shooter_ids},
-                       {"shots", ShotsJson(run.shots, scene)}};
+                       {"shots", ShotsJson(run.shots, scene)},
+                       {"goals", GoalsJson(run.goals)}};
     std::string text = JsonText(head);
     text.pop_back();  // the closing brace: the beams and the frames follow
     if (i > 0) out += ',';
@@ -180,12 +196,27 @@ std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
 
 }  // namespace
 
-std::vector<std::pair<std::string, std::string>> ReportParams(vexModuleClass& module) {
-  std::vector<std::pair<std::string, std::string>> params;
+std::vector<ReportParam> ReportParams(vexModuleClass& module, const std::vector<std::string>& settings,
+                                      const std::vector<std::pair<std::string, std::string>>& file_values) {
+  std::vector<const vexParam*> set;
+  for (const std::string& setting : settings) {
+    const std::size_t eq = setting.find('=');
+    const std::size_t begin = setting.find_first_not_of(" \t");
+    const std::size_t end = setting.find_last_not_of(" \t", eq == std::string::npos ? eq : eq - 1);
+    if (eq == std::string::npos || begin >= eq || end == std::string::npos) continue;
+    if (const vexParam* param = module.GetParam(setting.substr(begin, end + 1 - begin).c_str()))
+      set.push_back(param);
+  }
+  std::vector<ReportParam> params;
   char text[PARAM_TEXT_SIZE];
   for (int i = 0; const vexParam* param = module.GetParam(i); ++i) {
     param->GetValueText(text);
-    params.emplace_back(param->name, text);
+    ReportParam& p = params.emplace_back(ReportParam{param->name, text, std::nullopt});
+    if (std::find(set.begin(), set.end(), param) == set.end()) continue;
+    // The class may sort its parameters once started: found by name, not by place.
+    const auto file = std::find_if(file_values.begin(), file_values.end(),
+                                   [&p](const auto& kv) { return kv.first == p.key; });
+    if (file != file_values.end()) p.file_value = file->second;
   }
   return params;
 }
@@ -194,9 +225,12 @@ std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs) {
   int stride = 1;
   for (const ReportRun& run : runs) stride = std::max(stride, run.recording.stride);
   for (ReportRun& run : runs) run.recording.Thin(stride);
+  return ReportPageWithData(DataJson(scene, runs));
+}
 
+std::string ReportPageWithData(const std::string& json) {
   std::string data;
-  AppendForScript(data, DataJson(scene, runs));
+  AppendForScript(data, json);
   // The page's text around its markers; nothing in the style, data or script is searched.
   const std::pair<std::string_view, std::string_view> parts[] = {{"@STYLE@", kReportStyle},
                                                                  {"@DATA@", data},

@@ -52,9 +52,13 @@ OutcomeKind LoadedWeapon::Configure(const std::string& module_label, const std::
   const ModuleReadResult read = module_path_.empty()
                                     ? ReadModuleText(Class(), kBuiltinModule, "built-in laser.txt")
                                     : ReadModuleFile(Class(), module_path_);
-  if (!accepted(read, "the module file") || !accepted(ApplySettings(Class(), settings), "--set")) {
-    return OutcomeKind::BadInput;
+  if (!accepted(read, "the module file")) return OutcomeKind::BadInput;
+  char text[PARAM_TEXT_SIZE];
+  for (int i = 0; const vexParam* param = Class().GetParam(i); ++i) {
+    param->GetValueText(text);
+    file_values_.emplace_back(param->name, text);
   }
+  if (!accepted(ApplySettings(Class(), settings), "--set")) return OutcomeKind::BadInput;
 
   std::unique_ptr<FlyEffectTrail, TrailDeleter> trail(new (__FILE__, __LINE__) FlyEffectTrail);
   if (trail == nullptr) {

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "run/fly_effect_trail.h"
@@ -40,6 +41,8 @@ class LoadedWeapon {
   FlyEffectTrail& Trail() const { return *trail_; }
   // What the module file reader, the --set values and the class's values warned of.
   const std::vector<std::string>& Warnings() const { return warnings_; }
+  // Each parameter's key and value text as the module file left them: before the --set values.
+  const std::vector<std::pair<std::string, std::string>>& FileValues() const { return file_values_; }
 
  private:
   // The fly-effect class lives in a tracked block like every class the registry holds.
@@ -51,6 +54,7 @@ class LoadedWeapon {
   std::unique_ptr<FlyEffectTrail, TrailDeleter> trail_;  // set once registered
   std::string module_path_;
   std::vector<std::string> warnings_;
+  std::vector<std::pair<std::string, std::string>> file_values_;
 };
 
 }  // namespace sandbox

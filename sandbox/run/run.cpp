@@ -34,6 +34,7 @@ struct RunContext {
   Teller& teller;
   Console& console;
   RunResult& result;
+  const std::vector<Goal>& goals;  // judged for the page when the tally is done
 };
 
 // The outputs are written at or after the run's end: a path that cannot be written, or that
@@ -188,7 +189,7 @@ class FrameOutputs {
     session_.AddObserver(recording_.emplace(
         recorder_.emplace(session_.Entities(), scene.frames - 1, scene.time_per_frame), session_.Ledger()));
     ReportRun& page = run_.result.page;
-    page.params = ReportParams(weapon.Class());
+    page.params = ReportParams(weapon.Class(), request.settings, weapon.FileValues());
     page.warnings = run_.in.warnings;
     page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
   }
@@ -314,6 +315,7 @@ OutcomeKind WriteTally(const RunContext& run) {
   std::ostringstream summary;
   WriteSummary(summary, info, run.result.tally.stats, run.result.tally.targets, run.result.tally.shots);
   const bool page = !run.request.html_path.empty() || run.request.gather_page;
+  if (page) run.result.page.goals = JudgeGoals(run.goals, run.result.tally);
   if (page && WritePage(run, summary.str()) != OutcomeKind::Done) return OutcomeKind::Failed;
   run.result.summary = summary.str();
   return info.live_blocks == 0 ? OutcomeKind::Done : OutcomeKind::Failed;
@@ -395,7 +397,7 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
   {
     Console console(teller, request.engine_lines);
     host::SeedRandom(in.scene.seed);
-    kind = RunLoaded({request, in, teller, console, result});
+    kind = RunLoaded({request, in, teller, console, result, goals});
   }  // the counts follow the console's last line
   if (FaultsArmed(request)) teller.Message(FaultCounts());
   if (kind == OutcomeKind::Done && !result.summary.empty()) result.goals = JudgeGoals(goals, result.tally);

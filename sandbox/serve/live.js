@@ -299,6 +299,7 @@
     }
   }
 
+  let shownPages = 0;
   function play(id, since, answered) {
     const frame = playerFrame();
     const player = $('player');
@@ -307,13 +308,16 @@
       if (!doc || doc.body.dataset.ready !== '1') return;
       state.runs_drawn += 1;
       state.run_id = id;
+      state.page_title = doc.title;
       state.frame = Number(doc.body.dataset.frame);
       const now = performance.now();
       if (since !== null) state.latencies_ms.push(Math.round((now - since) * 10) / 10);
       state.draw_ms = Math.round(now - answered);
       writeState();
     };
-    player.src = `/page?id=${id}&token=${encodeURIComponent(token)}${frame === null ? '' : `#frame=${frame}`}`;
+    // A page asked for anew each time (the same run once pinned or unpinned): an address that
+    // differed only after "#" would not load again.
+    player.src = `/page?id=${id}&shown=${++shownPages}&token=${encodeURIComponent(token)}${frame === null ? '' : `#frame=${frame}`}`;
   }
 
   async function runNow(fromChange = true) {
@@ -425,12 +429,28 @@
     runNow(false);
   }
 
-  function pin() {
+  // The server keeps A's page: every later run plays beside it on one timeline.
+  async function pin() {
     if (!current) return;
-    pinned = { id: state.run_id, figures: current };
+    const id = state.run_id;
+    pinned = { id, figures: current };
     $('unpin').disabled = false;
     showFigures();
-    state.pinned = pinned.id;
+    state.pinned = id;
+    const { status, json } = await call('POST', '/pin', { id });
+    state.pinned_page = status === 200;
+    if (status !== 200) setStatus(`A's figures are kept, its page is not: ${json.error}`);
+    writeState();
+  }
+
+  async function unpin() {
+    pinned = null;
+    $('unpin').disabled = true;
+    showFigures();
+    state.pinned = null;
+    await call('POST', '/unpin');
+    state.pinned_page = false;
+    if (state.run_id !== null) play(state.run_id, null, performance.now());
     writeState();
   }
 
@@ -443,7 +463,7 @@
       $(id).addEventListener('change', schedule);
     }
     $('pin').addEventListener('click', pin);
-    $('unpin').addEventListener('click', () => { pinned = null; $('unpin').disabled = true; showFigures(); });
+    $('unpin').addEventListener('click', unpin);
     $('seeds').addEventListener('click', seeds);
     $('save').addEventListener('click', save);
     $('revert').addEventListener('click', revert);

@@ -57,6 +57,11 @@ void LiveServer::Route() {
               [this](const httplib::Request&, httplib::Response& res) { Answer(res, session_.Save()); });
   server.Post("/revert",
               [this](const httplib::Request&, httplib::Response& res) { Answer(res, session_.Revert()); });
+  server.Post("/pin", [this](const httplib::Request& req, httplib::Response& res) {
+    Answer(res, session_.Pin(req.body));
+  });
+  server.Post("/unpin",
+              [this](const httplib::Request&, httplib::Response& res) { Answer(res, session_.Unpin()); });
   server.Get("/page", [this](const httplib::Request& req, httplib::Response& res) {
     std::uint64_t id = 0;
     const std::string text = req.has_param("id") ? req.get_param_value("id") : "";

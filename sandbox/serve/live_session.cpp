@@ -6,6 +6,7 @@
 #include "formats/builtin.h"
 #include "formats/file_bytes.h"
 #include "formats/scene.h"
+#include "report/report_joined.h"
 #include "serve/param_list.h"
 
 namespace sandbox {
@@ -195,11 +196,47 @@ LiveAnswer LiveSession::Revert() {
   return StateLocked();
 }
 
-std::optional<std::string> LiveSession::Page(std::uint64_t id) {
+LiveAnswer LiveSession::Pin(const std::string& body) {
+  const nlohmann::json j = nlohmann::json::parse(body, nullptr, false);
+  if (!j.is_object() || !j.contains("id") || !j["id"].is_number_unsigned())
+    return {400, {{"error", "id: expected the number of a run"}}};
+  const std::uint64_t id = j["id"].get<std::uint64_t>();
   const std::lock_guard<std::mutex> lock(mutex_);
   const auto page = pages_.find(id);
-  if (page == pages_.end()) return std::nullopt;
-  return page->second;
+  if (page == pages_.end()) return {404, {{"error", "no such run"}}};
+  std::string data = ReportPageData(page->second);
+  if (data.empty()) return {500, {{"error", "the run's page holds no data"}}};
+  pinned_ = Pinned{id, std::move(data)};
+  return {200, {{"pinned", id}}};
+}
+
+LiveAnswer LiveSession::Unpin() {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  pinned_.reset();
+  return {200, {{"pinned", nullptr}}};
+}
+
+std::optional<std::string> LiveSession::Page(std::uint64_t id) {
+  std::string page;
+  std::optional<Pinned> pinned;
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = pages_.find(id);
+    if (found == pages_.end()) return std::nullopt;
+    page = found->second;
+    if (pinned_ && pinned_->id != id) pinned = pinned_;
+  }
+  if (!pinned) return page;
+  // Joined outside the lock: a long run's pages take a moment to read.
+  const auto side = [](const char* name, std::uint64_t run) {
+    return std::string(name) + " (run " + std::to_string(run) + "): ";
+  };
+  std::string joined;
+  std::string error;
+  if (!JoinReportPages({{pinned->data, side("A", pinned->id)}, {ReportPageData(page), side("B", id)}}, joined,
+                       error))
+    return page;  // this run alone rather than nothing
+  return joined;
 }
 
 }  // namespace sandbox

@@ -1,7 +1,8 @@
 #pragma once
 // What the live page asks, answered as HTTP statuses and JSON: the parameters and the scene's
-// seed and frames, a run with the page's values (a refused one changes nothing), its report page,
-// runs over 20 seeds, and the module file saved with the last run's values or read again.
+// seed and frames, a run with the page's values (a refused one changes nothing), its report page
+// (beside the pinned run's, once one is pinned), runs over 20 seeds, and the module file saved with
+// the last run's values or read again.
 // Safe to call from many threads at once.
 
 #include <cstdint>
@@ -35,7 +36,11 @@ class LiveSession {
   LiveAnswer Seeds(const std::string& body);
   LiveAnswer Save();
   LiveAnswer Revert();
-  // The report page of a recent run, by its id.
+  // body: {"id": N}: run N's page is kept as A, and every other run's page shows A beside it on
+  // one timeline, until Unpin.
+  LiveAnswer Pin(const std::string& body);
+  LiveAnswer Unpin();
+  // The report page of a recent run, by its id; with a run pinned, A's and this one's.
   std::optional<std::string> Page(std::uint64_t id);
 
   static constexpr std::uint32_t kSeedRuns = 20;
@@ -51,6 +56,11 @@ class LiveSession {
   std::vector<std::string> accepted_;  // the settings of the last run that was done
   std::uint64_t next_id_ = 1;
   std::map<std::uint64_t, std::string> pages_;  // the latest few
+  struct Pinned {
+    std::uint64_t id = 0;
+    std::string data;  // its page's data: A stays when its page is no longer kept
+  };
+  std::optional<Pinned> pinned_;
 };
 
 }  // namespace sandbox

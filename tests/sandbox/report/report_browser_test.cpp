@@ -16,8 +16,10 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "browser.h"
+#include "cli/exit_codes.h"
 #include "formats/builtin.h"
 #include "report_data.h"
+#include "studies/compare.h"
 
 namespace wpl::testing {
 namespace {
@@ -362,6 +364,96 @@ TEST_F(ReportBrowserTest, ShotsTableShowsTheRecordsShotsAndNothingWithoutThem) {
   for (const char* text : {"crate: 2 for 40", "crate at frame 40 (1.353 s)", ">none<"}) {
     EXPECT_NE(dom_.find(text), std::string::npos) << text;
   }
+}
+
+// The goal lines the terminal printed after a summary, as the page's state gives them: a title
+// per run with goals, then verdict, goal and measured value for each goal.
+Json PrintedGoals(const std::string& out) {
+  Json printed = Json::array();
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t title = line.find("goals: ");
+    if (title != std::string::npos && (title == 0 || line.rfind("A ", 0) == 0 || line.rfind("B ", 0) == 0)) {
+      printed.push_back({{"title", line.substr(title)}, {"rows", Json::array()}});
+      continue;
+    }
+    if (printed.empty() || (line.rfind("  pass  ", 0) != 0 && line.rfind("  FAIL  ", 0) != 0)) continue;
+    const std::size_t open = line.rfind("  (");
+    std::string goal = line.substr(8, open - 8);
+    goal.erase(goal.find_last_not_of(' ') + 1);
+    printed.back()["rows"].push_back({{"verdict", line.substr(2, 4)},
+                                      {"goal", goal},
+                                      {"measured", line.substr(open + 3, line.size() - open - 4)}});
+  }
+  return printed;
+}
+
+TEST_F(ReportBrowserTest, GoalsShowBesideTheSummaryAsTheTerminalPrintsThem) {
+  const std::string b_module = dir_.File("b.txt");
+  WriteFileBytes(b_module, ReadFileBytes(ExamplePath("laser.txt")) + "damage = 100\n");
+  struct Case {
+    const char* what;
+    std::vector<std::string> expect;
+    bool compare;
+    int code;
+  };
+  // The built-in run leaves the crate at 20; with damage 100 it is destroyed.
+  const std::vector<std::string> goals = {"explosions <= 1000", "crate destroyed_by 2s"};
+  const Case cases[] = {{"no goals", {}, false, sandbox::kExitOk},
+                        {"one passes, one fails", goals, false, sandbox::kExitGoalFailed},
+                        {"each compared run its own", goals, true, sandbox::kExitGoalFailed}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    options.module_path = ExamplePath("laser.txt");
+    options.expect = c.expect;
+    options.html_path = dir_.File("goals.html");
+    SandboxResult run;
+    if (c.compare) {
+      options.compare_module = b_module;
+      std::ostringstream out;
+      std::ostringstream err;
+      run.code = sandbox::RunCompare(options, out, err);
+      run.out = out.str();
+      run.err = err.str();
+    } else {
+      run = RunInProcess(options);
+    }
+    ASSERT_EQ(run.code, c.code) << run.err;
+    const Json printed = PrintedGoals(run.out);
+    ASSERT_EQ(printed.size(), c.expect.empty() ? 0u : c.compare ? 2u : 1u) << run.out;
+
+    const Json state = Open(options.html_path);
+    if (HasFailure()) return;
+    ASSERT_EQ(state["goals"].size(), c.compare ? 2u : 1u);
+    if (c.expect.empty()) {
+      EXPECT_EQ(state["goals"][0]["title"], nullptr);
+      EXPECT_NE(dom_.find("id=\"goals-box\" hidden"), std::string::npos);
+      continue;
+    }
+    for (std::size_t i = 0; i < printed.size(); ++i) {
+      const Json& shown = state["goals"][i];
+      const std::string prefix = c.compare ? shown["run"].get<std::string>() + ": " : "";
+      EXPECT_EQ(shown["title"], prefix + printed[i]["title"].get<std::string>());
+      EXPECT_EQ(shown["rows"], printed[i]["rows"]);
+    }
+    EXPECT_EQ(state["goals"][0]["title"],
+              c.compare ? "A: " + options.module_path + ": goals: 1 of 2 passed" : "goals: 1 of 2 passed");
+    EXPECT_NE(dom_.find("class=\"goal-fail\""), std::string::npos) << "a failure is not marked";
+  }
+}
+
+TEST_F(ReportBrowserTest, ParametersGivenBySettingsAreMarkedWithTheFilesValue) {
+  sandbox::Options options = BaseOptions();
+  options.settings = {"damage=40"};
+  options.html_path = dir_.File("set.html");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  const Json state = Open(options.html_path);
+  if (HasFailure()) return;
+  EXPECT_EQ(state["params_set"], Json::parse(R"([["damage"]])"));
+  EXPECT_EQ(state["params_shown"]["damage"], Json::array({"40 set; file: 20"}));
+  EXPECT_EQ(state["params_shown"]["splash_damage"], Json::array({"10"}));
+  EXPECT_NE(dom_.find("<span class=\"set-badge\""), std::string::npos);
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ sandbox::ReportRun RunFromReport(const nlohmann::json& data, std::size_t index) 
   const nlohmann::json& run = data["runs"][index];
   sandbox::ReportRun out;
   out.label = run["label"];
-  for (const auto& p : run["params"]) out.params.emplace_back(p[0], p[1]);
+  for (const auto& p : run["params"]) {
+    out.params.push_back({p[0], p[1], p.size() > 2 ? std::optional<std::string>(p[2]) : std::nullopt});
+  }
   out.warnings = run["warnings"].get<std::vector<std::string>>();
   sandbox::ReportRecording& rec = out.recording;
   rec.first_frame = run["first_frame"];

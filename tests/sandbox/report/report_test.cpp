@@ -1,6 +1,6 @@
 // The report page's data: every frame of the built-in run as the event log has it, a loaded
-// game's timeline from the loaded frame, two runs on one timeline (also from --compare), and names
-// kept as text.
+// game's timeline from the loaded frame, two runs on one timeline (also from --compare), names
+// kept as text, and the parameters that settings gave marked with the module file's values.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +14,7 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "formats/builtin.h"
+#include "report/report_joined.h"
 #include "report_data.h"
 #include "studies/compare.h"
 
@@ -205,6 +206,93 @@ TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
     EXPECT_EQ(data["runs"][0]["frames"][f]["f"], data["runs"][1]["frames"][f]["f"]) << "frame " << f;
   }
   EXPECT_NE(data["runs"][0]["frames"], data["runs"][1]["frames"]) << "two modules, one run";
+}
+
+// Pages joined hold what one page written with both runs holds, without the runs made again.
+TEST_F(ReportTest, JoinedPagesHoldWhatOnePageOfBothRunsHolds) {
+  sandbox::Options options = BaseOptions();
+  options.html_path = dir_.File("a.html");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  const std::string a_page = ReadFileBytes(options.html_path);
+  options.seed = 5;
+  options.html_path = dir_.File("b.html");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  // B kept one frame in 2: A is thinned to match.
+  sandbox::ReportRun b = RunFromReport(ReportData(ReadFileBytes(options.html_path)), 0);
+  b.recording.Thin(2);
+  const sandbox::Scene scene = sandbox::ParseScene(sandbox::kBuiltinScene, "built-in scene");
+  std::vector<sandbox::ReportRun> alone = {b};
+  const std::string b_page = sandbox::ReportPage(scene, alone);
+
+  std::string joined;
+  std::string error;
+  ASSERT_TRUE(sandbox::JoinReportPages(
+      {{sandbox::ReportPageData(a_page), "A: "}, {sandbox::ReportPageData(b_page), "B: "}}, joined, error))
+      << error;
+  std::vector<sandbox::ReportRun> both = {RunFromReport(ReportData(a_page), 0), b};
+  const Json expected = ReportData(sandbox::ReportPage(scene, both));
+  const Json data = ReportData(joined);
+  ASSERT_EQ(data["runs"].size(), 2u);
+  EXPECT_EQ(data["scene"], expected["scene"]);
+  const char* sides[] = {"A: ", "B: "};
+  for (std::size_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(sides[i]);
+    const Json& run = data["runs"][i];
+    EXPECT_EQ(run["label"], sides[i] + expected["runs"][i]["label"].get<std::string>());
+    for (const char* key : {"stride", "frames", "params", "first_frame", "frames_seen", "target_ids"})
+      EXPECT_EQ(run[key], expected["runs"][i][key]) << key;
+  }
+  // A's beams: those that exploded in a frame kept, each as A's own page has it.
+  std::set<std::uint32_t> exploded;
+  for (const Json& frame : data["runs"][0]["frames"]) {
+    for (std::size_t k = 9; k < frame["x"].size(); k += 11)
+      exploded.insert(frame["x"][k].get<std::uint32_t>());
+  }
+  std::map<std::uint32_t, Json> own;
+  const Json a_beams = ReportData(a_page)["runs"][0]["beams"];
+  for (std::size_t k = 0; k + 2 < a_beams.size(); k += 3) own[a_beams[k]] = {a_beams[k + 1], a_beams[k + 2]};
+  const Json& beams = data["runs"][0]["beams"];
+  ASSERT_GT(beams.size(), 0u);
+  EXPECT_LT(beams.size(), a_beams.size());
+  for (std::size_t k = 0; k + 2 < beams.size(); k += 3) {
+    EXPECT_EQ(exploded.count(beams[k]), 1u) << beams[k];
+    EXPECT_EQ(own[beams[k]], Json::array({beams[k + 1], beams[k + 2]})) << beams[k];
+  }
+  for (const std::string bad : {"", "{}", "{\"runs\": []}"}) {
+    EXPECT_FALSE(sandbox::JoinReportPages({{bad, "A: "}}, joined, error)) << bad;
+  }
+}
+
+TEST_F(ReportTest, ParametersGivenBySettingsKeepTheModuleFilesValue) {
+  const Json plain = Report(BaseOptions())["runs"][0]["params"];
+  ASSERT_GT(plain.size(), 3u);
+  struct Case {
+    const char* what;
+    std::vector<std::string> settings;
+    std::map<std::string, Json> marked;  // key -> [key, value, the file's value]
+  };
+  const Case cases[] = {
+      {"none", {}, {}},
+      {"one", {"damage=40"}, {{"damage", {"damage", "40", "20"}}}},
+      {"the key in any case, the last value holding",
+       {"DAMAGE = 30", "deflect_rnd=12", "damage=45"},
+       {{"damage", {"damage", "45", "20"}}, {"deflect_rnd", {"deflect_rnd", "12.00000", "4.00000"}}}},
+      {"set to the file's own value",
+       {"splash_damage=10"},
+       {{"splash_damage", {"splash_damage", "10", "10"}}}},
+      {"an unknown key marks nothing", {"damgae=40"}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    options.settings = c.settings;
+    const Json params = Report(options)["runs"][0]["params"];
+    ASSERT_EQ(params.size(), plain.size());
+    for (std::size_t i = 0; i < params.size(); ++i) {
+      const auto marked = c.marked.find(params[i][0]);
+      EXPECT_EQ(params[i], marked == c.marked.end() ? plain[i] : marked->second) << params[i];
+    }
+  }
 }
 
 TEST_F(ReportTest, NamesFromTheSceneNeverEndTheScript) {

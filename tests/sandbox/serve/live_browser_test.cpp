@@ -1,6 +1,7 @@
 // The live page in a real browser (headless Chromium through chromedriver) against the program
 // started with --serve: moving the damage control changes the crate's kill time, a save shows
-// its backup's name. It also measures, and prints, the time from a change to the new run drawn.
+// its backup's name, a pinned run plays beside the next one. It also measures, and prints, the time from a
+// change to the new run drawn.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -157,6 +158,22 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
   const nlohmann::json shown = web_->Execute("return document.getElementById('saved').textContent;");
   EXPECT_NE(shown.get<std::string>().find(backup), std::string::npos) << shown;
   EXPECT_NE(ReadFileBytes(module).find("damage = 999"), std::string::npos);
+
+  // Pinned as A, the next run plays beside it on one timeline; unpinned, alone again.
+  ASSERT_TRUE(web_->Click(web_->Find("#pin"))) << web_->Error();
+  ASSERT_TRUE(WaitFor([](const nlohmann::json& s) { return s.value("pinned_page", false); }).is_object());
+  const std::string pinned = "A (run " + std::to_string(LiveState()["pinned"].get<int>()) + "): ";
+  const int before_pin = Drawn(LiveState());
+  ASSERT_TRUE(web_->Type(web_->Find("input[type=range][data-key=damage]"), kLeft)) << web_->Error();
+  state = WaitFor([&](const nlohmann::json& s) { return Drawn(s) > before_pin; });
+  ASSERT_TRUE(state.is_object());
+  EXPECT_NE(state["page_title"].get<std::string>().find(pinned), std::string::npos) << state["page_title"];
+  EXPECT_NE(state["page_title"].get<std::string>().find(" vs B (run "), std::string::npos)
+      << state["page_title"];
+  ASSERT_TRUE(web_->Click(web_->Find("#unpin"))) << web_->Error();
+  state = WaitFor([&](const nlohmann::json& s) { return Drawn(s) > before_pin + 1; });
+  ASSERT_TRUE(state.is_object());
+  EXPECT_EQ(state["page_title"].get<std::string>().find(" vs "), std::string::npos) << state["page_title"];
 
   // From a change to the new run drawn: one step of the slider at a time (the save made the
   // controls anew, from the saved file).

@@ -1,6 +1,6 @@
 // The live page's server over HTTP, driven with httplib's client on an ephemeral loopback port:
 // what a request without the start's token or the loopback host reaches (nothing), what a bad
-// value, a save, a run that does not end and a newer run do.
+// value, a save, a run that does not end, a newer run and a pinned run do.
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -11,6 +11,7 @@
 
 #include "../../../host/process.h"
 #include "../common/sandbox_run.h"
+#include "../report/report_data.h"
 #include "serve/live_runs.h"
 #include "serve/live_server.h"
 #include "serve/live_session.h"
@@ -114,7 +115,7 @@ TEST_F(LiveServerTest, RequestsWithoutTheTokenOrTheLoopbackHostAreRefusedAndChan
       EXPECT_EQ(res->status, 403) << route;
       EXPECT_EQ(res->body.find("params"), std::string::npos);
     }
-    for (const std::string route : {"/save", "/run", "/revert", "/seeds"}) {
+    for (const std::string route : {"/save", "/run", "/revert", "/seeds", "/pin", "/unpin"}) {
       const httplib::Result res =
           client.Post(route + query, headers, R"({"settings": ["damage=7"]})", "text/plain");
       ASSERT_TRUE(res);
@@ -263,6 +264,43 @@ TEST_F(LiveServerTest, APageIsServedByTheIdOfItsRunOnly) {
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404) << bad;
   }
+}
+
+TEST_F(LiveServerTest, APinnedRunPlaysBesideEveryLaterRunOnOneTimeline) {
+  Start();
+  const auto page = [this](std::uint64_t id) {
+    const httplib::Result res = Client().Get(Path("/page") + "&id=" + std::to_string(id));
+    EXPECT_TRUE(res && res->status == 200) << id;
+    return res ? ReportData(res->body) : nlohmann::json(nullptr);
+  };
+  const std::uint64_t a = Post("/run", R"({"settings": ["damage=40"]})")["id"];
+  const nlohmann::json a_alone = page(a)["runs"][0];
+  EXPECT_EQ(Post("/pin", R"({"id": )" + std::to_string(a) + "}")["pinned"], a);
+  EXPECT_EQ(page(a)["runs"].size(), 1u) << "A beside itself";
+  for (const char* bad : {"{}", R"({"id": "1"})", "x"}) Post("/pin", bad, 400);
+  Post("/pin", R"({"id": 999})", 404);
+
+  const std::uint64_t b = Post("/run", R"({"settings": ["damage=45"], "frames": 100})")["id"];
+  const nlohmann::json both = page(b);
+  ASSERT_EQ(both["runs"].size(), 2u);
+  const nlohmann::json& shown_a = both["runs"][0];
+  const nlohmann::json& shown_b = both["runs"][1];
+  EXPECT_EQ(shown_a["label"], "A (run " + std::to_string(a) + "): " + a_alone["label"].get<std::string>());
+  EXPECT_EQ(shown_b["label"].get<std::string>().rfind("B (run " + std::to_string(b) + "): ", 0), 0u);
+  EXPECT_EQ(shown_a["frames"], a_alone["frames"]) << "A is not the pinned run as it was";
+  EXPECT_EQ(shown_a["goals"], a_alone["goals"]);
+  EXPECT_EQ(shown_a["frames"].size(), 150u);
+  EXPECT_EQ(shown_b["frames"].size(), 100u);
+  const auto damage = [](const nlohmann::json& run) {
+    for (const nlohmann::json& p : run["params"])
+      if (p[0] == "damage") return p[1];
+    return nlohmann::json(nullptr);
+  };
+  EXPECT_EQ(damage(shown_a), "40");
+  EXPECT_EQ(damage(shown_b), "45");
+
+  EXPECT_EQ(Post("/unpin", "")["pinned"], nullptr);
+  EXPECT_EQ(page(b)["runs"].size(), 1u);
 }
 
 }  // namespace
