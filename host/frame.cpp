@@ -24,25 +24,43 @@ void Prefetch(const internal::EntityRecord* record) {
 }
 
 // Sends message to every entity alive when the pass starts, skipping those destroyed on the way.
-void RunPass(std::uint32_t message) {
+// Nothing leaves live before the frame ends and entities made on the way are appended, so the
+// pass walks live itself up to its length at the start, no copy of it taken. With kept, the
+// entries still alive after their dispatch, and those made on the way, are appended to it: the
+// live list the frame's end keeps, gathered while the records are loaded anyway.
+void RunPass(std::uint32_t message, std::vector<internal::EntityRecord*>* kept) {
   internal::WorldState& world = internal::World();
-  world.pass.assign(world.live.begin(), world.live.end());
-  const std::size_t count = world.pass.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kPrefetchAhead < count) Prefetch(world.pass[i + kPrefetchAhead]);
-    internal::EntityRecord* const record = world.pass[i];
+  const std::vector<internal::EntityRecord*>& live = world.live;
+  const std::size_t count = live.size();
+  // A handler may grow live, moving it: it is indexed afresh each time.
+  for (std::size_t i = 0; i < count && i < live.size(); ++i) {
+    if (i + kPrefetchAhead < count && i + kPrefetchAhead < live.size()) Prefetch(live[i + kPrefetchAhead]);
+    internal::EntityRecord* const record = live[i];
     if (!record->destroyed) internal::Dispatch(record, message, 0, 0);
+    if (kept != nullptr && !record->destroyed) kept->push_back(record);
   }
-  world.pass.clear();
+  if (kept == nullptr) return;
+  for (std::size_t i = count; i < live.size(); ++i) {
+    if (!live[i]->destroyed) kept->push_back(live[i]);
+  }
 }
 }  // namespace
 
 void RunFrame() {
   ClearDrawList();
-  RunPass(MSG_UPDATE);
-  RunPass(MSG_RENDER);
-  // Entities destroyed since the last frame ended, in it or between frames, are freed now.
-  internal::FreeDoomedEntities();
+  RunPass(MSG_UPDATE, nullptr);
+  // Entities destroyed since the last frame ended, in it or between frames, are freed now. When
+  // some are, the render pass gathers the live list without them; should a render handler
+  // destroy one, entries kept before it may be stale, and the list is swept instead.
+  internal::WorldState& world = internal::World();
+  const std::size_t doomed = world.doomed.size();
+  world.kept.clear();
+  RunPass(MSG_RENDER, doomed != 0 ? &world.kept : nullptr);
+  if (doomed != 0 && world.doomed.size() == doomed) {
+    internal::FreeDoomedEntities(&world.kept);
+  } else {
+    internal::FreeDoomedEntities(nullptr);
+  }
 }
 
 void ResetAll() {

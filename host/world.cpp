@@ -60,11 +60,15 @@ std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg
   return answer;
 }
 
-void FreeDoomedEntities() {
+void FreeDoomedEntities(std::vector<EntityRecord*>* kept) {
   WorldState& world = World();
   if (world.doomed.empty()) return;
   const auto destroyed = [](const EntityRecord* record) { return record->destroyed; };
-  std::erase_if(world.live, destroyed);
+  if (kept != nullptr) {
+    world.live.swap(*kept);
+  } else {
+    std::erase_if(world.live, destroyed);
+  }
   std::erase_if(world.boxed, [destroyed](const BoxedEntity& boxed) { return destroyed(boxed.record); });
   for (EntityRecord* record : world.doomed) FreeRecord(record);
   world.doomed.clear();

@@ -63,7 +63,7 @@ struct WorldState {
   // Destroyed, freed when a frame ends (or the world is reset): whoever picked, traced or was
   // handed one may still read it until then.
   std::vector<EntityRecord*> doomed;
-  std::vector<EntityRecord*> pass;  // the frame driver's snapshot, reused
+  std::vector<EntityRecord*> kept;  // the live list the frame driver gathers for the frame's end, reused
   std::uint32_t dispatching_id = 0;
 
   std::vector<GeometryBox> boxes;
@@ -86,6 +86,8 @@ EntityRecord* Alive(const zorEntityRef* entity);
 // Runs the entity's handler (0 without one); no event is reported.
 std::int32_t Dispatch(EntityRecord* record, std::uint32_t message, vexMsgArg arg, std::uint32_t aux);
 // Frees destroyed entities; the frame driver calls it when a frame ends, outside any handler.
-void FreeDoomedEntities();
+// kept, when given, is live without the destroyed ones, in its order: it becomes live, and no
+// sweep of live is made.
+void FreeDoomedEntities(std::vector<EntityRecord*>* kept);
 
 }  // namespace host::internal

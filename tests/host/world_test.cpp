@@ -198,6 +198,61 @@ TEST_F(WorldTest, DestroyInsideHandlersDuringAFrame) {
   EXPECT_EQ(Ids(host::Entities()), (std::vector<std::uint32_t>{survivor->id}));
 }
 
+// The live list a frame leaves: without what its update or its render destroyed, with what its
+// render made, in creation order, each found by id; what was destroyed is freed.
+TEST_F(WorldTest, RenderHandlersThatDestroyOrCreateLeaveTheLiveListInOrder) {
+  struct Case {
+    const char* name;
+    bool render_destroys;  // the last entity's render destroys the first survivor, rendered already
+    bool render_creates;
+  };
+  const Case cases[] = {{"update destroys", false, false},
+                        {"render destroys too", true, false},
+                        {"render creates", false, true},
+                        {"render destroys and creates", true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    host::ResetWorld();
+    log_.clear();
+    std::vector<zorEntityRef*> made;
+    for (int i = 0; i < 5; ++i) made.push_back(Make());
+    zorEntityRef* const doomed_in_update = made[1];
+    zorEntityRef* const doomed_in_render = made[0];
+    zorEntityRef* const last = made[4];
+    std::uint32_t created_id = 0;
+    bool first_frame = true;  // the freed places are taken again after it
+    Log([&](zorEntityRef* entity, void*, std::uint32_t message) {
+      if (!first_frame) return;
+      if (message == MSG_UPDATE && entity == made[2]) zorWorld_DestroyEntity(doomed_in_update);
+      if (message != MSG_RENDER || entity != last) return;
+      if (c.render_destroys) zorWorld_DestroyEntity(doomed_in_render);
+      if (c.render_creates) created_id = Make()->id;
+    });
+    host::RunFrame();
+    first_frame = false;
+
+    std::vector<std::uint32_t> expected;
+    for (zorEntityRef* entity : made) {
+      if (entity != doomed_in_update && !(c.render_destroys && entity == doomed_in_render))
+        expected.push_back(entity->id);
+    }
+    if (c.render_creates) expected.push_back(created_id);
+    EXPECT_EQ(Ids(host::Entities()), expected);
+    EXPECT_EQ(host::EntityCount(), expected.size());
+    for (std::uint32_t id : expected) EXPECT_NE(zorWorld_FindEntity(id), nullptr) << id;
+    EXPECT_EQ(host::EntityId(doomed_in_update), 0u) << "freed";
+    if (c.render_destroys) {
+      EXPECT_EQ(host::EntityId(doomed_in_render), 0u) << "freed";
+    }
+
+    // A new entity takes the lowest freed place: a stale entry of live would show it twice.
+    expected.push_back(Make()->id);
+    log_.clear();
+    host::RunFrame();
+    EXPECT_EQ(Ids(Of(MSG_RENDER)), expected) << "the next frame renders the same list and the new one";
+  }
+}
+
 // A pointer the plug-in took from a pick or a trace stays readable after the entity is
 // destroyed, outside a frame too, until a frame ends or the world is reset; nothing finds,
 // picks, traces or messages it meanwhile.
