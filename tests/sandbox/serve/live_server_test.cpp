@@ -201,10 +201,11 @@ TEST_F(LiveServerTest, SaveWritesTheModuleFileAndItsBackupAndTheFileReadsBackAsT
 }
 
 TEST_F(LiveServerTest, ARunPastTheTimeLimitIsEndedAndReportedWhileTheServerAnswers) {
+  // Far below the hang's minutes, above a run's time on two busy cores of a sanitizer build.
 #if defined(_WIN32)
-  Start(5s);  // a worker's start under Wine is slower
+  Start(8s);  // a worker's start under Wine is slower
 #else
-  Start(1s);
+  Start(3s);
 #endif
   const auto started = std::chrono::steady_clock::now();
   std::future<nlohmann::json> hung =

@@ -37,10 +37,11 @@ TEST_F(RunPoolTest, ACrashedOrHungRunCostsOnlyItsOwnRun) {
   sandbox::PoolSettings settings;
   settings.program = WPL_SANDBOX_EXE;
   settings.workers = 2;
+  // Far below the hang's minutes, far above a run's time on two busy cores of a sanitizer build.
 #if defined(_WIN32)
-  settings.time_limit = std::chrono::milliseconds(2000);  // a worker's start under Wine is slower
+  settings.time_limit = std::chrono::milliseconds(8000);  // a worker's start under Wine is slower
 #else
-  settings.time_limit = std::chrono::milliseconds(500);
+  settings.time_limit = std::chrono::milliseconds(4000);
 #endif
   settings.folder = dir_.Path();
   std::size_t reported = 0;
