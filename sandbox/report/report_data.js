@@ -125,7 +125,7 @@
 
   const runs = data.runs.map(prepareRun);
   const timeline = [...new Set(runs.flatMap((r) => r.numbers))].sort((a, b) => a - b);
-  const stride = Math.max(1, ...runs.map((r) => r.stride));
+  let stride = Math.max(1, ...runs.map((r) => r.stride));  // a new run's data may change it
   let current = 0;  // index into timeline
   let trailFrames = 30;
 

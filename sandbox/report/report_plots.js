@@ -74,24 +74,34 @@
     };
   }
 
+  function seriesOptionsOf(series) {
+    const seriesOptions = {};
+    for (const s of series) seriesOptions[s.name] = { strokePattern: s.dash.length ? s.dash : null };
+    return {
+      labels: ['time', ...series.map((s) => s.name)], colors: series.map((s) => s.color),
+      series: seriesOptions, legendFormatter: legendOf(series),
+    };
+  }
+
   // The zero line, the kills and the cursor are drawn over the series on a canvas of our own, so
   // moving the cursor redraws no series.
   function makePlot(holder, series, options, kills) {
+    const shown = plots.find((p) => p.holder === holder);
+    if (shown) {  // a new run's data: the plot kept, its rows and names replaced
+      Object.assign(shown, { kills, lines: options.lines || [] });
+      shown.graph.updateOptions({ file: rowsOf(series), ...seriesOptionsOf(series), valueRange: options.valueRange });
+      return shown;
+    }
     const div = document.createElement('div');
     div.className = 'plot';
     holder.append(div);
-    const seriesOptions = {};
-    for (const s of series) seriesOptions[s.name] = { strokePattern: s.dash.length ? s.dash : null };
-    const plot = { graph: null, overlay: null, kills, zero: options.zero, lines: options.lines || [], markers: [] };
+    const plot = { holder, graph: null, overlay: null, kills, zero: options.zero, lines: options.lines || [], markers: [] };
     plot.graph = new Dygraph(div, rowsOf(series), {
-      labels: ['time', ...series.map((s) => s.name)],
-      colors: series.map((s) => s.color),
-      series: seriesOptions,
+      ...seriesOptionsOf(series),
       width: kPlotWidth, height: kPlotHeight,
       connectSeparatedPoints: true,
       strokeWidth: 1.5,
       legend: 'follow',
-      legendFormatter: legendOf(series),
       axisLineColor: '#666', gridLineColor: '#2a2a38',
       axes: { x: xAxis(), y: options.y },
       valueRange: options.valueRange,

@@ -128,6 +128,48 @@
     }
   }
 
+  // The live page hands the page a new run's data (the same scene, as many runs): the page shows
+  // it from the frame shown, with the plots kept and the trail choice as it was. False, with the
+  // page unchanged, when it must be loaded anew instead.
+  function replaceRuns(next) {
+    const placed = scene.geometry.length + scene.targets.length + scene.shooters.length > 0;  // else bounds fit beams
+    if (!placed || !next || !Array.isArray(next.runs) || next.runs.length !== runs.length ||
+        next.scale !== scale || JSON.stringify(next.scene) !== JSON.stringify(scene)) return false;
+    const frame = timeline.length ? timeline[current] : null;
+    stop();
+    runs.splice(0, runs.length, ...next.runs.map(prepareRun));
+    timeline.splice(0, timeline.length, ...new Set(runs.flatMap((r) => r.numbers)));
+    timeline.sort((a, b) => a - b);
+    stride = Math.max(1, ...runs.map((r) => r.stride));
+    highlight = null;
+    panels.length = 0;
+    for (const id of ['views', 'targets', 'runs-legend', 'summary', 'goals', 'shots', 'params', 'warnings', 'kill-marks'])
+      $(id).replaceChildren();
+    for (const id of ['goals-box', 'shots-box', 'thinned']) $(id).hidden = true;
+    $('frames-info').replaceChildren('frames run ', $('frames-run'));
+    buildHeader();
+    buildViews();
+    buildLegends();
+    buildTables();
+    buildKillMarks();
+    buildPlots();
+    $('slider').max = String(Math.max(0, timeline.length - 1));
+    setIndex(frame === null ? 0 : indexOfFrame(frame));
+    noteShown();
+    state.replaced = (state.replaced || 0) + 1;
+    writeState();
+    return true;
+  }
+
+  function noteShown() {
+    state.health_spans = healthSpans();
+    state.timeline_frames = timeline.length;
+    state.stride = stride;
+    state.frames_run = $('frames-run').textContent;
+    state.targets = Array.from(document.querySelectorAll('#targets .name'), (e) => e.textContent);
+    state.shot_rows = $('shots').rows.length;
+  }
+
   buildHeader();
   buildViews();
   buildLegends();
@@ -151,15 +193,11 @@
     healthPlot.graph.setSelection(current);
     state.legend = document.querySelector('#health-plot .dygraph-legend').textContent;
   }
-  state.health_spans = healthSpans();
-  state.timeline_frames = timeline.length;
-  state.stride = stride;
-  state.frames_run = $('frames-run').textContent;
-  state.targets = Array.from(document.querySelectorAll('#targets .name'), (e) => e.textContent);
+  noteShown();
   state.requests = performance.getEntriesByType('resource').map((r) => r.name);
-  state.shot_rows = $('shots').rows.length;
   state.load_ms = Math.round(performance.now());
   state.ready = true;
+  window.reportReplaceRuns = replaceRuns;
   document.body.dataset.ready = '1';
   writeState();
 })();

@@ -16,7 +16,7 @@
   window.addEventListener('unhandledrejection', (e) => { state.errors.push(String(e.reason)); writeState(); });
 
   async function call(method, path, body) {
-    const response = await fetch(`${path}?token=${encodeURIComponent(token)}`, {
+    const response = await fetch(`${path}${path.includes('?') ? '&' : '?'}token=${encodeURIComponent(token)}`, {
       method, body: body === undefined ? undefined : JSON.stringify(body),
       headers: body === undefined ? {} : { 'Content-Type': 'text/plain' },
     });
@@ -300,20 +300,59 @@
   }
 
   let shownPages = 0;
-  function play(id, since, answered) {
+  let plays = 0;
+  let playerLoaded = false;  // the player holds a page that is done loading
+
+  function drawn(id, since, answered, inPlace) {
+    const doc = $('player').contentDocument;
+    state.runs_drawn += 1;
+    state.run_id = id;
+    state.page_title = doc.title;
+    state.frame = Number(doc.body.dataset.frame);
+    state.drawn_in_place = inPlace;
+    try {
+      state.player_kills = JSON.parse(doc.getElementById('page-state').textContent).kill_marks;
+    } catch (e) {
+      state.player_kills = null;
+    }
+    const now = performance.now();
+    if (since !== null) state.latencies_ms.push(Math.round((now - since) * 10) / 10);
+    state.draw_ms = Math.round(now - answered);
+    writeState();
+  }
+
+  // The player, once loaded, takes the new run's data in place: no page, charting library and
+  // plots built again. A page of another shape (a pin or unpin) is loaded anew.
+  async function play(id, since, answered) {
+    const mine = ++plays;
+    const player = $('player');
+    const replace = playerLoaded ? player.contentWindow.reportReplaceRuns : undefined;
+    if (typeof replace === 'function') {
+      const { status, json } = await call('GET', `/data?id=${id}`);
+      if (mine !== plays) return;  // a newer run is on its way
+      let replaced = false;
+      try {
+        replaced = status === 200 && playerLoaded && replace(json);
+      } catch (e) {
+        state.errors.push(`the player did not take the new run: ${e}`);  // it is loaded anew below
+      }
+      if (replaced) {
+        drawn(id, since, answered, true);
+        return;
+      }
+    }
+    load(id, since, answered);
+  }
+
+  function load(id, since, answered) {
     const frame = playerFrame();
     const player = $('player');
+    playerLoaded = false;
     player.onload = () => {
       const doc = player.contentDocument;
       if (!doc || doc.body.dataset.ready !== '1') return;
-      state.runs_drawn += 1;
-      state.run_id = id;
-      state.page_title = doc.title;
-      state.frame = Number(doc.body.dataset.frame);
-      const now = performance.now();
-      if (since !== null) state.latencies_ms.push(Math.round((now - since) * 10) / 10);
-      state.draw_ms = Math.round(now - answered);
-      writeState();
+      playerLoaded = true;
+      drawn(id, since, answered, false);
     };
     // A page asked for anew each time (the same run once pinned or unpinned): an address that
     // differed only after "#" would not load again.

@@ -2,6 +2,9 @@
 
 #include <httplib.h>
 
+#include <cstdint>
+#include <optional>
+
 #include "serve/live_page.h"
 #include "serve/live_session.h"
 #include "serve/request_guard.h"
@@ -13,6 +16,20 @@ constexpr const char* kLoopback = "127.0.0.1";
 constexpr const char* kJson = "application/json";
 constexpr const char* kHtml = "text/html; charset=utf-8";
 constexpr std::size_t kMaxBody = 1 << 20;  // settings for every parameter fit many times over
+
+// The run named by the request's id, when it is a number.
+std::optional<std::uint64_t> RunId(const httplib::Request& req) {
+  const std::string text = req.has_param("id") ? req.get_param_value("id") : "";
+  const bool digits =
+      !text.empty() && text.size() < 20 && text.find_first_not_of("0123456789") == std::string::npos;
+  if (!digits) return std::nullopt;
+  return std::stoull(text);
+}
+
+void NoSuchRun(httplib::Response& res) {
+  res.status = 404;
+  res.set_content("no such run\n", "text/plain");
+}
 
 void Answer(httplib::Response& res, const LiveAnswer& answer) {
   res.status = answer.status;
@@ -63,18 +80,17 @@ void LiveServer::Route() {
   server.Post("/unpin",
               [this](const httplib::Request&, httplib::Response& res) { Answer(res, session_.Unpin()); });
   server.Get("/page", [this](const httplib::Request& req, httplib::Response& res) {
-    std::uint64_t id = 0;
-    const std::string text = req.has_param("id") ? req.get_param_value("id") : "";
-    const bool digits =
-        !text.empty() && text.size() < 20 && text.find_first_not_of("0123456789") == std::string::npos;
-    if (digits) id = std::stoull(text);
-    const std::optional<std::string> page = digits ? session_.Page(id) : std::nullopt;
-    if (!page) {
-      res.status = 404;
-      res.set_content("no such run\n", "text/plain");
-      return;
-    }
+    const std::optional<std::uint64_t> id = RunId(req);
+    const std::optional<std::string> page = id ? session_.Page(*id) : std::nullopt;
+    if (!page) return NoSuchRun(res);
     res.set_content(*page, kHtml);
+  });
+  // The same page's data alone, for a player that shows it without loading again.
+  server.Get("/data", [this](const httplib::Request& req, httplib::Response& res) {
+    const std::optional<std::uint64_t> id = RunId(req);
+    const std::optional<std::string> data = id ? session_.Data(*id) : std::nullopt;
+    if (!data) return NoSuchRun(res);
+    res.set_content(*data, kJson);
   });
 }
 

@@ -239,4 +239,12 @@ std::optional<std::string> LiveSession::Page(std::uint64_t id) {
   return joined;
 }
 
+std::optional<std::string> LiveSession::Data(std::uint64_t id) {
+  const std::optional<std::string> page = Page(id);
+  if (!page) return std::nullopt;
+  std::string data = ReportPageData(*page);
+  if (data.empty()) return std::nullopt;
+  return data;
+}
+
 }  // namespace sandbox

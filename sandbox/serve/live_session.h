@@ -42,6 +42,8 @@ class LiveSession {
   LiveAnswer Unpin();
   // The report page of a recent run, by its id; with a run pinned, A's and this one's.
   std::optional<std::string> Page(std::uint64_t id);
+  // That page's data, the JSON its data element holds.
+  std::optional<std::string> Data(std::uint64_t id);
 
   static constexpr std::uint32_t kSeedRuns = 20;
 

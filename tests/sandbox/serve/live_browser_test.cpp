@@ -1,5 +1,6 @@
 // The live page in a real browser (headless Chromium through chromedriver) against the program
-// started with --serve: moving the damage control changes the crate's kill time, a save shows
+// started with --serve: moving the damage control changes the crate's kill time and the run the
+// player shows (taken in by the page already loaded, from the frame it showed), a save shows
 // its backup's name, a pinned run plays beside the next one. It also measures, and prints, the time from a
 // change to the new run drawn.
 
@@ -117,6 +118,9 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
   // At the example's damage the crate survives the room: its goal fails.
   EXPECT_TRUE(state["figures"][kKillTime]["now"].is_null()) << state.dump();
   EXPECT_EQ(state["goals"][0]["pass"], false);
+  EXPECT_EQ(state["player_kills"], nlohmann::json::array()) << state.dump();
+  EXPECT_EQ(state["drawn_in_place"], false) << "the first run's page is loaded";
+  const nlohmann::json first_run = state["run_id"];
 
   // The slider, moved with the keyboard: to its end, 1000.
   std::string slider = web_->Find("input[type=range][data-key=damage]");
@@ -130,12 +134,24 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
   EXPECT_LT(killed, 2);
   EXPECT_EQ(state["figures"][kKillTime]["change"], "changed");  // from surviving
   EXPECT_EQ(state["goals"][0]["pass"], true);
+  // The player shows the new run, its data taken in by the page already loaded.
+  EXPECT_NE(state["run_id"], first_run);
+  EXPECT_EQ(state["drawn_in_place"], true) << state.dump();
+  ASSERT_EQ(state["player_kills"].size(), 1u) << state.dump();
+  EXPECT_EQ(state["player_kills"][0]["name"], "crate");
+  // The player at another frame: the next run plays from it.
+  const nlohmann::json moved = web_->Execute(
+      "const d = document.getElementById('player').contentDocument; const s = d.getElementById('slider');"
+      "s.value = '30'; s.dispatchEvent(new Event('input')); return Number(d.body.dataset.frame);");
+  ASSERT_TRUE(moved.is_number()) << moved;
   // One step down: a kill time to compare with, and its change shown as a difference.
   ASSERT_TRUE(web_->Type(slider, kLeft)) << web_->Error();
   state = WaitFor([](const nlohmann::json& s) { return Drawn(s) >= 3; });
   ASSERT_TRUE(state.is_object());
   EXPECT_EQ(state["figures"]["damage crate"]["change"].get<std::string>().substr(0, 1), "-") << state.dump();
   EXPECT_EQ(web_->Execute("return document.querySelector('input[data-exact=damage]').value;"), "999");
+  EXPECT_EQ(state["frame"], moved);
+  EXPECT_EQ(state["drawn_in_place"], true);
   EXPECT_TRUE(state["errors"].empty()) << state.dump();
 
   // A bad value typed: refused with --set's message, the control back at the last run's value.
@@ -170,6 +186,7 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
   EXPECT_NE(state["page_title"].get<std::string>().find(pinned), std::string::npos) << state["page_title"];
   EXPECT_NE(state["page_title"].get<std::string>().find(" vs B (run "), std::string::npos)
       << state["page_title"];
+  EXPECT_EQ(state["drawn_in_place"], false) << "two runs: the page loaded anew";
   ASSERT_TRUE(web_->Click(web_->Find("#unpin"))) << web_->Error();
   state = WaitFor([&](const nlohmann::json& s) { return Drawn(s) > before_pin + 1; });
   ASSERT_TRUE(state.is_object());
@@ -185,6 +202,8 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
     ASSERT_TRUE(WaitFor([&](const nlohmann::json& s) { return Drawn(s) >= drawn + i; }).is_object());
   }
   const nlohmann::json last = LiveState();
+  EXPECT_EQ(last["drawn_in_place"], true) << last.dump();
+  EXPECT_TRUE(last["errors"].empty()) << last.dump();
   std::printf("[ measured ] last change: run answered in %d ms, drawn %d ms after\n",
               last.value("run_ms", -1), last.value("draw_ms", -1));
   std::vector<double> latencies = last["latencies_ms"];

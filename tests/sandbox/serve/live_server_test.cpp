@@ -109,8 +109,9 @@ TEST_F(LiveServerTest, RequestsWithoutTheTokenOrTheLoopbackHostAreRefusedAndChan
     httplib::Headers headers;
     if (!c.host.empty()) headers.emplace("Host", c.host);
     const std::string query = c.token.empty() ? "" : "?token=" + c.token;
-    for (const std::string route : {"/", "/state", "/page"}) {
-      const httplib::Result res = client.Get(route + query + (route == "/page" ? "&id=1" : ""), headers);
+    for (const std::string route : {"/", "/state", "/page", "/data"}) {
+      const bool by_id = route == "/page" || route == "/data";
+      const httplib::Result res = client.Get(route + query + (by_id ? "&id=1" : ""), headers);
       ASSERT_TRUE(res);
       EXPECT_EQ(res->status, 403) << route;
       EXPECT_EQ(res->body.find("params"), std::string::npos);
@@ -262,6 +263,34 @@ TEST_F(LiveServerTest, APageIsServedByTheIdOfItsRunOnly) {
   EXPECT_NE(page->body.find("id=\"report-data\""), std::string::npos);
   for (const std::string bad : {"0", "999", "../laser.txt", "", "1e3", "99999999999999999999999"}) {
     const httplib::Result missing = client.Get(Path("/page") + "&id=" + bad);
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(missing->status, 404) << bad;
+  }
+}
+
+TEST_F(LiveServerTest, APagesDataIsServedAsJsonByTheIdOfItsRunOnly) {
+  Start();
+  const std::string a =
+      std::to_string(Post("/run", R"({"settings": ["damage=40"]})")["id"].get<std::uint64_t>());
+  const std::string b =
+      std::to_string(Post("/run", R"({"settings": ["damage=45"]})")["id"].get<std::uint64_t>());
+  httplib::Client client = Client();
+  const auto data = [&](const std::string& id) {
+    const httplib::Result res = client.Get(Path("/data") + "&id=" + id);
+    EXPECT_TRUE(res && res->status == 200) << id;
+    EXPECT_TRUE(res && res->get_header_value("Content-Type") == "application/json");
+    return res ? nlohmann::json::parse(res->body, nullptr, false) : nlohmann::json(nullptr);
+  };
+  for (const std::string& id : {a, b}) {
+    const httplib::Result page = client.Get(Path("/page") + "&id=" + id);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(data(id), ReportData(page->body)) << "not the page's own data";
+  }
+  EXPECT_NE(data(a)["runs"][0]["params"], data(b)["runs"][0]["params"]);
+  EXPECT_EQ(Post("/pin", R"({"id": )" + a + "}")["pinned"].get<std::uint64_t>(), std::stoull(a));
+  EXPECT_EQ(data(b)["runs"].size(), 2u) << "B beside A, as its page shows them";
+  for (const std::string bad : {"0", "999", "../laser.txt", "", "1e3", "99999999999999999999999"}) {
+    const httplib::Result missing = client.Get(Path("/data") + "&id=" + bad);
     ASSERT_TRUE(missing);
     EXPECT_EQ(missing->status, 404) << bad;
   }
