@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
-#include <random>
 #include <thread>
 
 #include "../../host/process.h"
@@ -12,6 +11,7 @@
 #include "run/goal_verdicts.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
+#include "studies/private_folder.h"
 #include "studies/run_pool.h"
 #include "studies/sweep_check.h"
 #include "studies/sweep_plan.h"
@@ -50,19 +50,6 @@ RunRequest CheckRequest(const Options& options, const std::string& program) {
       options.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.plugin_path;
   request.settings = options.settings;
   return request;
-}
-
-// A fresh folder for the workers' files, for this user alone.
-std::filesystem::path MakeWorkDir() {
-  std::random_device random;
-  std::error_code error;
-  const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
-  if (error) return {};
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    const std::filesystem::path dir = temp / ("laser-sandbox-sweep-" + std::to_string(random()));
-    if (Platform_MakePrivateFolder(dir.string().c_str()) != 0) return dir;
-  }
-  return {};
 }
 
 void ShowProgress(std::size_t done, std::size_t total) {
@@ -175,16 +162,15 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
       jobs.push_back({v, {ChildArguments(options, plan.variants[v], &seed), {}, false}});
     }
   }
-  const std::filesystem::path dir = MakeWorkDir();
-  if (dir.empty()) {
+  PrivateFolder folder("laser-sandbox-sweep-");
+  if (folder.Path().empty()) {
     return ended(OutcomeKind::Failed, "cannot make a folder for the runs' output");
   }
 
   {
     const InterruptGuard guard;
-    RunJobs(jobs, program, dir, options);
-    std::error_code ignored;
-    std::filesystem::remove_all(dir, ignored);
+    RunJobs(jobs, program, folder.Path(), options);
+    folder.Remove();
     if (Platform_Interrupted() != 0)
       return Outcome{OutcomeKind::Failed, {}};  // the caller ends as interrupted
   }

@@ -1,0 +1,26 @@
+#pragma once
+// A fresh folder in the system's temporary folder, for this user alone, where worker processes
+// leave their files; removed with everything in it when its holder goes.
+
+#include <filesystem>
+#include <string>
+
+namespace sandbox {
+
+class PrivateFolder {
+ public:
+  // prefix names its use ("laser-sandbox-sweep-"); Path() is empty when no folder could be made.
+  explicit PrivateFolder(const std::string& prefix);
+  ~PrivateFolder();
+  PrivateFolder(const PrivateFolder&) = delete;
+  PrivateFolder& operator=(const PrivateFolder&) = delete;
+
+  const std::filesystem::path& Path() const { return path_; }
+  // Removes the folder now (the destructor then has nothing to do).
+  void Remove();
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace sandbox
