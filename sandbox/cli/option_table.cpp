@@ -177,6 +177,10 @@ const std::array kOptions = {
                 .help = "For testing: the run crashes before it starts",
                 .field = &Options::test_crash,
                 .group = ""},
+    OptionEntry{.names = "--test-hang",
+                .help = "For testing: the run never ends, until it is ended",
+                .field = &Options::test_hang,
+                .group = ""},
 };
 
 std::vector<std::string> Names(const OptionEntry& entry) {

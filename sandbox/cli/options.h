@@ -48,6 +48,7 @@ struct Options {
   bool serve = false;          // the live page's server on 127.0.0.1
   int port = 0;                // its port; 0: a free one the system picks
   bool test_crash = false;     // for testing: the run crashes before it starts
+  bool test_hang = false;      // for testing: the run never ends, until it is ended
   bool version = false;        // print the version and the commit, and exit
 };
 

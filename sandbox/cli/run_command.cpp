@@ -1,8 +1,10 @@
 #include "cli/run_command.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <map>
 #include <sstream>
+#include <thread>
 
 #include "../../host/platform.h"
 #include "../../host/process.h"
@@ -63,6 +65,7 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
 
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   if (options.test_crash) std::abort();
+  while (options.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
   StreamDiagnostics diagnostics(err);
   const RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);

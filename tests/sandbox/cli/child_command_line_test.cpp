@@ -121,6 +121,7 @@ std::map<std::string, std::vector<std::string>> Samples(const std::string& modul
       {"--test-fail-alloc", {"--test-fail-alloc", "5"}},
       {"--test-fail-entity", {"--test-fail-entity", "5"}},
       {"--test-crash", {"--test-crash"}},
+      {"--test-hang", {"--test-hang"}},
   };
 }
 

@@ -202,9 +202,10 @@ TEST_F(LiveServerTest, SaveWritesTheModuleFileAndItsBackupAndTheFileReadsBackAsT
 }
 
 TEST_F(LiveServerTest, ARunPastTheTimeLimitIsEndedAndReportedWhileTheServerAnswers) {
-  // Far below the hang's minutes, above a run's time on two busy cores of a sanitizer build.
+  // Below the long run's seconds in this test build, above a short run's time on two busy cores
+  // of a sanitizer build.
 #if defined(_WIN32)
-  Start(8s);  // a worker's start under Wine is slower
+  Start(5s);  // a worker's start under Wine is slower
 #else
   Start(3s);
 #endif

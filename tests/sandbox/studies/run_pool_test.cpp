@@ -31,13 +31,13 @@ TEST_F(RunPoolTest, ACrashedOrHungRunCostsOnlyItsOwnRun) {
     options.figures = true;
     if (i != kCrashes && i != kHangs) alone[i] = RunInProcess(options).out;
     options.test_crash = i == kCrashes;
-    if (i == kHangs) options.frames = 10'000'000;  // minutes of frames
+    options.test_hang = i == kHangs;
     runs[i].args = sandbox::ChildCommandLine(options);
   }
   sandbox::PoolSettings settings;
   settings.program = WPL_SANDBOX_EXE;
   settings.workers = 2;
-  // Far below the hang's minutes, far above a run's time on two busy cores of a sanitizer build.
+  // Far above a run's time on two busy cores of a sanitizer build; the hang never ends.
 #if defined(_WIN32)
   settings.time_limit = std::chrono::milliseconds(8000);  // a worker's start under Wine is slower
 #else
