@@ -19,9 +19,8 @@ struct ShaderState {
   std::vector<std::unique_ptr<ShaderRecord>> live;
   std::vector<std::string> failing;
   std::vector<ShaderCall> calls;
-  std::vector<DrawCall> draws;
+  DrawList draws;
   bool keep_draws = true;
-  DrawCall unkept{};  // the call a draw event shows while no list is kept
 };
 
 ShaderState& State() {
@@ -52,19 +51,13 @@ D3DXVECTOR3 ReadVector(const void* source) {
   return value;
 }
 
-// The record a draw call fills in place, or null when neither the list nor a draw event takes it.
-// Filled where it stays: a record built aside and copied is read back in wide loads just after
-// its fields were stored.
-DrawCall* NewDraw() {
-  ShaderState& state = State();
-  if (state.keep_draws) return &state.draws.emplace_back();
-  if (!internal::DrawEventsOn()) return nullptr;
-  state.unkept = DrawCall{};
-  return &state.unkept;
-}
-
+// The list takes the call when kept, and a draw event shows it when asked. The caller fills it on
+// its stack, and the list reads it back field by field, each a load of the width it was stored
+// with: a wide load of what narrower stores have just written waits for them all.
 void AddDraw(DrawCall& call) {
+  ShaderState& state = State();
   call.entity_id = internal::DispatchingEntityId();
+  if (state.keep_draws) state.draws.Add(call);
   if (!internal::DrawEventsOn()) return;  // a frame makes several a beam: none when unasked
   WorldEvent event{};
   event.kind = EventKind::Draw;
@@ -95,16 +88,16 @@ const std::vector<ShaderCall>& ShaderCalls() {
 void ClearShaderCalls() {
   State().calls.clear();
 }
-const std::vector<DrawCall>& FrameDrawList() {
+const DrawList& FrameDrawList() {
   return State().draws;
 }
 void ClearDrawList() {
-  State().draws.clear();
+  State().draws.Clear();
 }
 void SetDrawList(bool keep) {
   ShaderState& state = State();
   state.keep_draws = keep;
-  if (!keep) std::vector<DrawCall>().swap(state.draws);
+  if (!keep) state.draws = DrawList();
 }
 
 namespace internal {
@@ -113,7 +106,7 @@ void ResetShaders() {
   state.live.clear();
   state.failing.clear();
   state.calls.clear();
-  state.draws.clear();
+  state.draws.Clear();
   state.keep_draws = true;
 }
 }  // namespace internal
@@ -154,32 +147,32 @@ std::int32_t zorShader_DestroyShader(void** handle) {
 
 std::int32_t zorShader_DrawBeam(void* shader, D3DXVECTOR3* start, D3DXVECTOR3* end, float width, float length,
                                 std::uint32_t color) {
-  host::DrawCall* const call = host::NewDraw();
-  if (call == nullptr) return 1;
-  call->kind = host::DrawKind::Beam;
-  call->shader = shader;
-  call->start = host::ReadVector(start);
-  call->end = host::ReadVector(end);
-  call->width = width;
-  call->length = length;
-  call->color = color;
-  host::AddDraw(*call);
+  if (!host::State().keep_draws && !host::internal::DrawEventsOn()) return 1;
+  host::DrawCall call{};
+  call.kind = host::DrawKind::Beam;
+  call.shader = shader;
+  call.start = host::ReadVector(start);
+  call.end = host::ReadVector(end);
+  call.width = width;
+  call.length = length;
+  call.color = color;
+  host::AddDraw(call);
   return 1;
 }
 
 std::int32_t zorShader_DrawSprite(void* shader, void* position, float size, std::uint32_t color,
                                   float rotation, std::uint8_t flags, float scale) {
-  host::DrawCall* const call = host::NewDraw();
-  if (call == nullptr) return 1;
-  call->kind = host::DrawKind::Sprite;
-  call->shader = shader;
-  call->start = host::ReadVector(position);
-  call->width = size;
-  call->length = rotation;
-  call->color = color;
-  call->sprite_flags = flags;
-  call->sprite_scale = scale;
-  host::AddDraw(*call);
+  if (!host::State().keep_draws && !host::internal::DrawEventsOn()) return 1;
+  host::DrawCall call{};
+  call.kind = host::DrawKind::Sprite;
+  call.shader = shader;
+  call.start = host::ReadVector(position);
+  call.width = size;
+  call.length = rotation;
+  call.color = color;
+  call.sprite_flags = flags;
+  call.sprite_scale = scale;
+  host::AddDraw(call);
   return 1;
 }
 

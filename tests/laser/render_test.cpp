@@ -38,7 +38,7 @@ class RenderTest : public LaserTest {
     host::SetCamera(camera);
     host::ClearDrawList();
     Render(beam_);
-    return host::FrameDrawList();
+    return host::FrameDrawList().ToVector();
   }
 
   // Destroys the shaders so the next render has to make them again.
