@@ -1,10 +1,12 @@
 // Record layout: a 2-byte header, then the fields it marks stored, in header bit order.
-//   bit 0      the kind (0 beam, 1 sprite)
-//   bit 1      shader: a 1-byte index into the list's shader table, or kShaderEscape and the
-//              pointer's bytes once the table is full
-//   bits 2-11  start.x .. sprite_scale, 4 bytes each
-//   bit 12     entity id, 4 bytes; unmarked, the previous call's of either kind
-//   bit 13     sprite flags, 1 byte
+//   bit 0  the kind (0 beam, 1 sprite)
+//   bit 1  shader: a 1-byte index into the list's shader table, or kShaderEscape and the
+//          pointer's bytes once the table is full
+//   bit 2  start, 12 bytes
+//   bit 3  end, 12 bytes
+//   bit 4  width, bit 5 length, bit 6 color, bit 7 sprite_scale: 4 bytes each
+//   bit 8  entity id, 4 bytes; unmarked, the previous call's of either kind
+//   bit 9  sprite flags, 1 byte
 // Any other field unmarked is that of the previous call of the same kind, or zero for the first.
 // A record never spans two blocks.
 
@@ -17,11 +19,18 @@
 namespace host {
 namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::uint16_t kSpriteBit = 1u << 0;
-constexpr std::uint16_t kShaderBit = 1u << 1;
-constexpr int kFirstWordBit = 2;
-constexpr std::uint16_t kEntityBit = 1u << 12;
-constexpr std::uint16_t kFlagsBit = 1u << 13;
+constexpr std::uint32_t kSpriteBit = 1u << 0;
+constexpr std::uint32_t kShaderBit = 1u << 1;
+constexpr int kEntityBit = 8;
+constexpr int kFlagsBit = 9;
+// The fields of 4-byte words, in order: their first word, their words and their header bit.
+struct WordField {
+  int first;
+  int count;
+  int bit;
+};
+constexpr WordField kStart{0, 3, 2}, kEnd{3, 3, 3}, kWidth{6, 1, 4}, kLength{7, 1, 5}, kColor{8, 1, 6},
+    kScale{9, 1, 7};
 constexpr std::uint8_t kShaderEscape = 0xFF;
 constexpr std::size_t kShaderTableSize = kShaderEscape;  // indices 0 to 254
 constexpr std::size_t kMaxRecordBytes =
@@ -143,11 +152,8 @@ void DrawList::Clear() {
   kind_ = DrawKind::Beam;
 }
 
-// Room for the longest record, in the block written to or the next.
-std::byte* DrawList::Reserve() {
-  if (!chunks_.empty() && chunks_[current_].capacity - chunks_[current_].used >= kMaxRecordBytes) {
-    return chunks_[current_].bytes.get() + chunks_[current_].used;
-  }
+// Room for the longest record in the next block: a kept one, or a new one.
+std::byte* DrawList::NextChunk() {
   if (!chunks_.empty() && chunks_[current_].used != 0) ++current_;
   if (current_ == chunks_.size()) chunks_.emplace_back();
   Chunk& chunk = chunks_[current_];
@@ -159,47 +165,103 @@ std::byte* DrawList::Reserve() {
   return chunk.bytes.get();
 }
 
-void DrawList::Add(const DrawCall& call) {
-  std::byte* const start = Reserve();
-  std::byte* out = start + 2;
-  Fields& last = last_[KindIndex(call.kind)];
-  std::uint16_t header = call.kind == DrawKind::Sprite ? kSpriteBit : 0;
+// The field's words are written whatever they hold, and the write position moves past them when
+// they differ from the previous call's: there is room for the longest record, and a frame's calls
+// differ in no order a branch would learn.
+template <const WordField& kField>
+void PutField(std::byte*& out, std::uint32_t& header, const std::uint32_t (&words)[DrawList::kWords],
+              std::uint32_t (&last)[DrawList::kWords]) {
+  std::uint32_t differs = 0;
+  for (int i = kField.first; i < kField.first + kField.count; ++i) differs |= words[i] ^ last[i];
+  const std::uint32_t stored = differs != 0 ? 1u : 0u;
+  std::memcpy(out, &words[kField.first], kField.count * sizeof(std::uint32_t));
+  std::memcpy(&last[kField.first], &words[kField.first], kField.count * sizeof(std::uint32_t));
+  out += stored * kField.count * sizeof(std::uint32_t);
+  header |= stored << kField.bit;
+}
 
-  if (call.shader != last.shader) {
+void DrawList::Append(DrawKind kind, const void* shader, const std::uint32_t (&words)[kWords],
+                      std::uint32_t entity_id, std::uint8_t sprite_flags) {
+  std::byte* start = nullptr;
+  if (!chunks_.empty() && chunks_[current_].capacity - chunks_[current_].used >= kMaxRecordBytes) {
+    start = chunks_[current_].bytes.get() + chunks_[current_].used;
+  } else {
+    start = NextChunk();
+  }
+  std::byte* out = start + 2;
+  Fields& last = last_[KindIndex(kind)];
+  std::uint32_t header = kind == DrawKind::Sprite ? kSpriteBit : 0;
+
+  if (shader != last.shader) {
     header |= kShaderBit;
     std::size_t index = 0;
-    while (index < shaders_.size() && shaders_[index] != call.shader) ++index;
-    if (index == shaders_.size() && index < kShaderTableSize) shaders_.push_back(call.shader);
+    while (index < shaders_.size() && shaders_[index] != shader) ++index;
+    if (index == shaders_.size() && index < kShaderTableSize) shaders_.push_back(shader);
     if (index < shaders_.size()) {
       out = Put(out, static_cast<std::uint8_t>(index));
     } else {
       out = Put(out, kShaderEscape);
-      out = Put(out, call.shader);
+      out = Put(out, shader);
     }
-    last.shader = call.shader;
+    last.shader = shader;
   }
+  PutField<kStart>(out, header, words, last.words);
+  PutField<kEnd>(out, header, words, last.words);
+  PutField<kWidth>(out, header, words, last.words);
+  PutField<kLength>(out, header, words, last.words);
+  PutField<kColor>(out, header, words, last.words);
+  PutField<kScale>(out, header, words, last.words);
+  const std::uint32_t entity_differs = entity_id != entity_id_ ? 1u : 0u;
+  std::memcpy(out, &entity_id, sizeof entity_id);
+  out += entity_differs * sizeof entity_id;
+  header |= entity_differs << kEntityBit;
+  entity_id_ = entity_id;
+  const std::uint32_t flags_differ = sprite_flags != last.sprite_flags ? 1u : 0u;
+  *out = static_cast<std::byte>(sprite_flags);
+  out += flags_differ;
+  header |= flags_differ << kFlagsBit;
+  last.sprite_flags = sprite_flags;
+
+  Put(start, static_cast<std::uint16_t>(header));
+  chunks_[current_].used += static_cast<std::size_t>(out - start);
+  kind_ = kind;
+  ++size_;
+}
+
+void DrawList::Add(const DrawCall& call) {
   std::uint32_t words[kWords];
   Words(call, words);
-  for (int i = 0; i < kWords; ++i) {
-    if (words[i] == last.words[i]) continue;
-    header |= static_cast<std::uint16_t>(1u << (kFirstWordBit + i));
-    out = Put(out, words[i]);
-    last.words[i] = words[i];
-  }
-  if (call.entity_id != entity_id_) {
-    header |= kEntityBit;
-    out = Put(out, call.entity_id);
-    entity_id_ = call.entity_id;
-  }
-  if (call.sprite_flags != last.sprite_flags) {
-    header |= kFlagsBit;
-    out = Put(out, call.sprite_flags);
-    last.sprite_flags = call.sprite_flags;
-  }
-  Put(start, header);
-  chunks_[current_].used += static_cast<std::size_t>(out - start);
-  kind_ = call.kind;
-  ++size_;
+  Append(call.kind, call.shader, words, call.entity_id, call.sprite_flags);
+}
+
+void DrawList::AddBeam(const void* shader, const D3DXVECTOR3& start, const D3DXVECTOR3& end, float width,
+                       float length, std::uint32_t color, std::uint32_t entity_id) {
+  const std::uint32_t words[kWords] = {std::bit_cast<std::uint32_t>(start.x),
+                                       std::bit_cast<std::uint32_t>(start.y),
+                                       std::bit_cast<std::uint32_t>(start.z),
+                                       std::bit_cast<std::uint32_t>(end.x),
+                                       std::bit_cast<std::uint32_t>(end.y),
+                                       std::bit_cast<std::uint32_t>(end.z),
+                                       std::bit_cast<std::uint32_t>(width),
+                                       std::bit_cast<std::uint32_t>(length),
+                                       color,
+                                       0u};
+  Append(DrawKind::Beam, shader, words, entity_id, 0);
+}
+
+void DrawList::AddSprite(const void* shader, const D3DXVECTOR3& position, float size, std::uint32_t color,
+                         float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id) {
+  const std::uint32_t words[kWords] = {std::bit_cast<std::uint32_t>(position.x),
+                                       std::bit_cast<std::uint32_t>(position.y),
+                                       std::bit_cast<std::uint32_t>(position.z),
+                                       0u,
+                                       0u,
+                                       0u,
+                                       std::bit_cast<std::uint32_t>(size),
+                                       std::bit_cast<std::uint32_t>(rotation),
+                                       color,
+                                       std::bit_cast<std::uint32_t>(scale)};
+  Append(DrawKind::Sprite, shader, words, entity_id, flags);
 }
 
 DrawCall DrawList::back() const {
@@ -252,11 +314,13 @@ void DrawList::Iterator::Decode() {
       last.shader = list_->shaders_[index];
     }
   }
-  for (int i = 0; i < kWords; ++i) {
-    if ((header & (1u << (kFirstWordBit + i))) != 0) in = Take(in, last.words[i]);
+  for (const WordField& field : {kStart, kEnd, kWidth, kLength, kColor, kScale}) {
+    if ((header & (1u << field.bit)) == 0) continue;
+    std::memcpy(&last.words[field.first], in, field.count * sizeof(std::uint32_t));
+    in += field.count * sizeof(std::uint32_t);
   }
-  if ((header & kEntityBit) != 0) in = Take(in, entity_id_);
-  if ((header & kFlagsBit) != 0) in = Take(in, last.sprite_flags);
+  if ((header & (1u << kEntityBit)) != 0) in = Take(in, entity_id_);
+  if ((header & (1u << kFlagsBit)) != 0) in = Take(in, last.sprite_flags);
   offset_ += static_cast<std::size_t>(in - start);
 }
 

@@ -51,14 +51,8 @@ D3DXVECTOR3 ReadVector(const void* source) {
   return value;
 }
 
-// The list takes the call when kept, and a draw event shows it when asked. The caller fills it on
-// its stack, and the list reads it back field by field, each a load of the width it was stored
-// with: a wide load of what narrower stores have just written waits for them all.
-void AddDraw(DrawCall& call) {
-  ShaderState& state = State();
-  call.entity_id = internal::DispatchingEntityId();
-  if (state.keep_draws) state.draws.Add(call);
-  if (!internal::DrawEventsOn()) return;  // a frame makes several a beam: none when unasked
+// A draw event for the call just made, which the caller has filled on its stack.
+void EmitDraw(DrawCall& call) {
   WorldEvent event{};
   event.kind = EventKind::Draw;
   event.entity_id = call.entity_id;
@@ -145,34 +139,52 @@ std::int32_t zorShader_DestroyShader(void** handle) {
   return 1;
 }
 
+// The list encodes each call straight from the arguments: a record built aside and read back
+// is read in loads wider than the stores that have just filled it, which wait for them all. A
+// whole call is built only for a draw event, which a frame of many beams makes none of.
 std::int32_t zorShader_DrawBeam(void* shader, D3DXVECTOR3* start, D3DXVECTOR3* end, float width, float length,
                                 std::uint32_t color) {
-  if (!host::State().keep_draws && !host::internal::DrawEventsOn()) return 1;
+  host::ShaderState& state = host::State();
+  const bool event = host::internal::DrawEventsOn();
+  if (!state.keep_draws && !event) return 1;  // a frame makes several a beam: none when unasked
+  const D3DXVECTOR3 from = host::ReadVector(start);
+  const D3DXVECTOR3 to = host::ReadVector(end);
+  const std::uint32_t entity_id = host::internal::DispatchingEntityId();
+  if (state.keep_draws) state.draws.AddBeam(shader, from, to, width, length, color, entity_id);
+  if (!event) return 1;
   host::DrawCall call{};
   call.kind = host::DrawKind::Beam;
   call.shader = shader;
-  call.start = host::ReadVector(start);
-  call.end = host::ReadVector(end);
+  call.start = from;
+  call.end = to;
   call.width = width;
   call.length = length;
   call.color = color;
-  host::AddDraw(call);
+  call.entity_id = entity_id;
+  host::EmitDraw(call);
   return 1;
 }
 
 std::int32_t zorShader_DrawSprite(void* shader, void* position, float size, std::uint32_t color,
                                   float rotation, std::uint8_t flags, float scale) {
-  if (!host::State().keep_draws && !host::internal::DrawEventsOn()) return 1;
+  host::ShaderState& state = host::State();
+  const bool event = host::internal::DrawEventsOn();
+  if (!state.keep_draws && !event) return 1;
+  const D3DXVECTOR3 at = host::ReadVector(position);
+  const std::uint32_t entity_id = host::internal::DispatchingEntityId();
+  if (state.keep_draws) state.draws.AddSprite(shader, at, size, color, rotation, flags, scale, entity_id);
+  if (!event) return 1;
   host::DrawCall call{};
   call.kind = host::DrawKind::Sprite;
   call.shader = shader;
-  call.start = host::ReadVector(position);
+  call.start = at;
   call.width = size;
   call.length = rotation;
   call.color = color;
   call.sprite_flags = flags;
   call.sprite_scale = scale;
-  host::AddDraw(call);
+  call.entity_id = entity_id;
+  host::EmitDraw(call);
   return 1;
 }
 

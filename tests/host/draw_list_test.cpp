@@ -140,6 +140,46 @@ TEST(DrawListTest, EachFieldReadsBackBitForBit) {
   }
 }
 
+// Calls from the draw entry points' arguments among whole calls added of every field: each reads
+// back as the whole call of those arguments, the fields its kind leaves unused zero.
+TEST(DrawListTest, CallsFromArgumentsReadBackAsWholeCalls) {
+  const std::vector<host::DrawCall> whole = RandomCalls(200, 6);
+  host::DrawList list;
+  std::vector<host::DrawCall> expected;
+  for (std::size_t i = 0; i < whole.size(); ++i) {
+    const host::DrawCall& w = whole[i];
+    host::DrawCall made{};
+    made.kind = w.kind;
+    made.shader = w.shader;
+    made.start = w.start;
+    made.width = w.width;
+    made.length = w.length;
+    made.color = w.color;
+    made.entity_id = w.entity_id;
+    switch (i % 3) {
+      case 0:
+        list.Add(w);
+        made = w;
+        break;
+      case 1:
+        made.kind = host::DrawKind::Beam;
+        made.end = w.end;
+        list.AddBeam(w.shader, w.start, w.end, w.width, w.length, w.color, w.entity_id);
+        break;
+      default:
+        made.kind = host::DrawKind::Sprite;
+        made.sprite_flags = w.sprite_flags;
+        made.sprite_scale = w.sprite_scale;
+        list.AddSprite(w.shader, w.start, w.width, w.color, w.length, w.sprite_flags, w.sprite_scale,
+                       w.entity_id);
+        break;
+    }
+    ASSERT_TRUE(wpl::testing::SameDrawCall(list.back(), made)) << "call " << i;
+    expected.push_back(made);
+  }
+  ExpectReadsBack(list, expected);
+}
+
 // The first call of each kind against all-zero fields, and a list of zero calls.
 TEST(DrawListTest, ZeroCallsAndTheFirstCallsOfEachKind) {
   host::DrawList list;
