@@ -180,8 +180,11 @@ void PutField(std::byte*& out, std::uint32_t& header, const std::uint32_t (&word
   header |= stored << kField.bit;
 }
 
-void DrawList::Append(DrawKind kind, const void* shader, const std::uint32_t (&words)[kWords],
-                      std::uint32_t entity_id, std::uint8_t sprite_flags) {
+// Inlined into each caller, so the words its caller has just stored are read back as stored, or
+// never stored at all.
+[[gnu::always_inline]] inline void DrawList::Append(DrawKind kind, const void* shader,
+                                                    const std::uint32_t (&words)[kWords],
+                                                    std::uint32_t entity_id, std::uint8_t sprite_flags) {
   std::byte* start = nullptr;
   if (!chunks_.empty() && chunks_[current_].capacity - chunks_[current_].used >= kMaxRecordBytes) {
     start = chunks_[current_].bytes.get() + chunks_[current_].used;
@@ -234,8 +237,8 @@ void DrawList::Add(const DrawCall& call) {
   Append(call.kind, call.shader, words, call.entity_id, call.sprite_flags);
 }
 
-void DrawList::AddBeam(const void* shader, const D3DXVECTOR3& start, const D3DXVECTOR3& end, float width,
-                       float length, std::uint32_t color, std::uint32_t entity_id) {
+void DrawList::AddBeam(const void* shader, D3DXVECTOR3 start, D3DXVECTOR3 end, float width, float length,
+                       std::uint32_t color, std::uint32_t entity_id) {
   const std::uint32_t words[kWords] = {std::bit_cast<std::uint32_t>(start.x),
                                        std::bit_cast<std::uint32_t>(start.y),
                                        std::bit_cast<std::uint32_t>(start.z),
@@ -249,7 +252,7 @@ void DrawList::AddBeam(const void* shader, const D3DXVECTOR3& start, const D3DXV
   Append(DrawKind::Beam, shader, words, entity_id, 0);
 }
 
-void DrawList::AddSprite(const void* shader, const D3DXVECTOR3& position, float size, std::uint32_t color,
+void DrawList::AddSprite(const void* shader, D3DXVECTOR3 position, float size, std::uint32_t color,
                          float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id) {
   const std::uint32_t words[kWords] = {std::bit_cast<std::uint32_t>(position.x),
                                        std::bit_cast<std::uint32_t>(position.y),

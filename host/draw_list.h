@@ -86,10 +86,10 @@ class ENGINE_API DrawList {
   void Add(const DrawCall& call);
   // The calls the engine's draw entry points make, from their arguments: the records Add makes of
   // the same calls, without a whole call built first. The fields a kind leaves unused are zero.
-  void AddBeam(const void* shader, const D3DXVECTOR3& start, const D3DXVECTOR3& end, float width,
-               float length, std::uint32_t color, std::uint32_t entity_id);
-  void AddSprite(const void* shader, const D3DXVECTOR3& position, float size, std::uint32_t color,
-                 float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id);
+  void AddBeam(const void* shader, D3DXVECTOR3 start, D3DXVECTOR3 end, float width, float length,
+               std::uint32_t color, std::uint32_t entity_id);
+  void AddSprite(const void* shader, D3DXVECTOR3 position, float size, std::uint32_t color, float rotation,
+                 std::uint8_t flags, float scale, std::uint32_t entity_id);
   // Empties the list and keeps its blocks for the calls added next.
   void Clear();
 
