@@ -40,7 +40,7 @@ int KindIndex(DrawKind kind) {
   return kind == DrawKind::Sprite ? 1 : 0;
 }
 
-// Field by field, each a load of its own width: the caller has most often just stored them.
+// Field by field, each a load of the width it was stored with.
 void Words(const DrawCall& call, std::uint32_t (&words)[DrawList::kWords]) {
   words[0] = std::bit_cast<std::uint32_t>(call.start.x);
   words[1] = std::bit_cast<std::uint32_t>(call.start.y);
