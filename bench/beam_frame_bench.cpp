@@ -68,7 +68,7 @@ void RunFrames(benchmark::State& state, bool churn, bool keep_draw_list) {
   host::RunFrame();
   const std::size_t heap_after = HeapInUse();
   const double draw_bytes =
-      static_cast<double>(host::FrameDrawList().size() * sizeof(host::DrawCall)) / static_cast<double>(count);
+      static_cast<double>(host::FrameDrawList().HeapBytes()) / static_cast<double>(count);
   if (churn) Churn(*laser, count);
   if (static_cast<std::int64_t>(host::EntityCount()) != count) state.SkipWithError("beams were lost");
 

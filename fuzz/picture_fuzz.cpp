@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         call.end = in.Vec();
         call.width = in.Take<float>();
         call.color = in.Take<std::uint32_t>();
-        picture.draws.push_back(call);
+        picture.draws.Add(call);
         break;
       }
       case 1:

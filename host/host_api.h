@@ -15,6 +15,7 @@
 #include "../engine/platform.h"
 #include "../engine/vecmath.h"
 #include "../engine/world.h"
+#include "draw_list.h"
 
 class vexObjClass;
 
@@ -78,22 +79,8 @@ ENGINE_API std::string ShaderName(const void* handle);
 ENGINE_API const std::vector<ShaderCall>& ShaderCalls();
 ENGINE_API void ClearShaderCalls();
 
-enum class DrawKind : std::uint8_t { Beam, Sprite };
-// The narrow fields last, so a record holds no padding but its tail.
-struct DrawCall {
-  const void* shader;
-  D3DXVECTOR3 start;  // beam start, or the sprite's position
-  D3DXVECTOR3 end;    // beam end; unused for sprites
-  float width;        // beam width, or sprite size
-  float length;       // beam length argument; sprite rotation
-  std::uint32_t color;
-  float sprite_scale;
-  std::uint32_t entity_id;  // entity being rendered when the call was made, 0 outside a dispatch
-  DrawKind kind;
-  std::uint8_t sprite_flags;
-};
 // Draw calls collected since the current frame began (or since ClearDrawList), while kept.
-ENGINE_API const std::vector<DrawCall>& FrameDrawList();
+ENGINE_API const DrawList& FrameDrawList();
 ENGINE_API void ClearDrawList();
 // Whether draw calls are kept for FrameDrawList: on until turned off, and again after ResetAll.
 // Off, the list is empty and its memory returned: a world of many beams that nothing reads the
@@ -182,7 +169,7 @@ struct WorldEvent {
   vexMsgArg arg;                     // Message only
   std::uint32_t aux;                 // Message only
   const ExplosionRecord* explosion;  // Explosion only
-  const DrawCall* draw;              // Draw only
+  const DrawCall* draw;              // Draw only; readable while the listener runs
   std::uint32_t source_id;           // entity whose message handler made the event; 0 for none
 };
 using EventListener = std::function<void(const WorldEvent& event)>;

@@ -19,9 +19,8 @@ struct ShaderState {
   std::vector<std::unique_ptr<ShaderRecord>> live;
   std::vector<std::string> failing;
   std::vector<ShaderCall> calls;
-  std::vector<DrawCall> draws;
+  DrawList draws;
   bool keep_draws = true;
-  DrawCall unkept{};  // the call a draw event shows while no list is kept
 };
 
 ShaderState& State() {
@@ -52,20 +51,8 @@ D3DXVECTOR3 ReadVector(const void* source) {
   return value;
 }
 
-// The record a draw call fills in place, or null when neither the list nor a draw event takes it.
-// Filled where it stays: a record built aside and copied is read back in wide loads just after
-// its fields were stored.
-DrawCall* NewDraw() {
-  ShaderState& state = State();
-  if (state.keep_draws) return &state.draws.emplace_back();
-  if (!internal::DrawEventsOn()) return nullptr;
-  state.unkept = DrawCall{};
-  return &state.unkept;
-}
-
-void AddDraw(DrawCall& call) {
-  call.entity_id = internal::DispatchingEntityId();
-  if (!internal::DrawEventsOn()) return;  // a frame makes several a beam: none when unasked
+// A draw event for the call just made, which the caller has filled on its stack.
+void EmitDraw(DrawCall& call) {
   WorldEvent event{};
   event.kind = EventKind::Draw;
   event.entity_id = call.entity_id;
@@ -95,16 +82,16 @@ const std::vector<ShaderCall>& ShaderCalls() {
 void ClearShaderCalls() {
   State().calls.clear();
 }
-const std::vector<DrawCall>& FrameDrawList() {
+const DrawList& FrameDrawList() {
   return State().draws;
 }
 void ClearDrawList() {
-  State().draws.clear();
+  State().draws.Clear();
 }
 void SetDrawList(bool keep) {
   ShaderState& state = State();
   state.keep_draws = keep;
-  if (!keep) std::vector<DrawCall>().swap(state.draws);
+  if (!keep) state.draws = DrawList();
 }
 
 namespace internal {
@@ -113,7 +100,7 @@ void ResetShaders() {
   state.live.clear();
   state.failing.clear();
   state.calls.clear();
-  state.draws.clear();
+  state.draws.Clear();
   state.keep_draws = true;
 }
 }  // namespace internal
@@ -152,34 +139,52 @@ std::int32_t zorShader_DestroyShader(void** handle) {
   return 1;
 }
 
+// The list encodes each call straight from the arguments: a record built aside and read back
+// is read in loads wider than the stores that have just filled it, which wait for them all. A
+// whole call is built only for a draw event, which a frame of many beams makes none of.
 std::int32_t zorShader_DrawBeam(void* shader, D3DXVECTOR3* start, D3DXVECTOR3* end, float width, float length,
                                 std::uint32_t color) {
-  host::DrawCall* const call = host::NewDraw();
-  if (call == nullptr) return 1;
-  call->kind = host::DrawKind::Beam;
-  call->shader = shader;
-  call->start = host::ReadVector(start);
-  call->end = host::ReadVector(end);
-  call->width = width;
-  call->length = length;
-  call->color = color;
-  host::AddDraw(*call);
+  host::ShaderState& state = host::State();
+  const bool event = host::internal::DrawEventsOn();
+  if (!state.keep_draws && !event) return 1;  // a frame makes several a beam: none when unasked
+  const D3DXVECTOR3 from = host::ReadVector(start);
+  const D3DXVECTOR3 to = host::ReadVector(end);
+  const std::uint32_t entity_id = host::internal::DispatchingEntityId();
+  if (state.keep_draws) state.draws.AddBeam(shader, from, to, width, length, color, entity_id);
+  if (!event) return 1;
+  host::DrawCall call{};
+  call.kind = host::DrawKind::Beam;
+  call.shader = shader;
+  call.start = from;
+  call.end = to;
+  call.width = width;
+  call.length = length;
+  call.color = color;
+  call.entity_id = entity_id;
+  host::EmitDraw(call);
   return 1;
 }
 
 std::int32_t zorShader_DrawSprite(void* shader, void* position, float size, std::uint32_t color,
                                   float rotation, std::uint8_t flags, float scale) {
-  host::DrawCall* const call = host::NewDraw();
-  if (call == nullptr) return 1;
-  call->kind = host::DrawKind::Sprite;
-  call->shader = shader;
-  call->start = host::ReadVector(position);
-  call->width = size;
-  call->length = rotation;
-  call->color = color;
-  call->sprite_flags = flags;
-  call->sprite_scale = scale;
-  host::AddDraw(*call);
+  host::ShaderState& state = host::State();
+  const bool event = host::internal::DrawEventsOn();
+  if (!state.keep_draws && !event) return 1;
+  const D3DXVECTOR3 at = host::ReadVector(position);
+  const std::uint32_t entity_id = host::internal::DispatchingEntityId();
+  if (state.keep_draws) state.draws.AddSprite(shader, at, size, color, rotation, flags, scale, entity_id);
+  if (!event) return 1;
+  host::DrawCall call{};
+  call.kind = host::DrawKind::Sprite;
+  call.shader = shader;
+  call.start = at;
+  call.width = size;
+  call.length = rotation;
+  call.color = color;
+  call.sprite_flags = flags;
+  call.sprite_scale = scale;
+  call.entity_id = entity_id;
+  host::EmitDraw(call);
   return 1;
 }
 

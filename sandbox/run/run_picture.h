@@ -16,7 +16,7 @@ struct ExplosionMark {
 
 struct RunPicture {
   int frame = -1;  // frame whose draw list is kept; -1 none yet
-  std::vector<host::DrawCall> draws;
+  host::DrawList draws;
   std::vector<std::int32_t> health;  // each target's at the end of that frame, in scene order
   std::map<std::uint32_t, std::vector<D3DXVECTOR3>> paths;  // every beam, by entity id
   std::vector<ExplosionMark> explosions;

@@ -9,6 +9,7 @@
 #include "../../engine/shader.h"
 #include "../../engine/world.h"
 #include "../../host/host_api.h"
+#include "../common/draw_call_match.h"
 #include "../common/host_fixture.h"
 
 namespace {
@@ -58,7 +59,7 @@ TEST_F(ShaderTest, DrawsLandInTheFrameListWithTheDrawingEntity) {
   entity->proc = DrawOnRender;
   host::RunFrame();
   host::RunFrame();  // the list holds one frame
-  const std::vector<host::DrawCall>& draws = host::FrameDrawList();
+  const std::vector<host::DrawCall> draws = host::FrameDrawList().ToVector();
   ASSERT_EQ(draws.size(), 2u);
   EXPECT_EQ(draws[0].kind, host::DrawKind::Beam);
   EXPECT_EQ(draws[0].end.z, 6.0f);
@@ -82,8 +83,11 @@ TEST_F(ShaderTest, DrawCallsAreEventsOnlyWhileAsked) {
   zorEntityRef* entity = zorWorld_CreateEntity(0, 4, 0);
   entity->proc = DrawOnRender;
   std::vector<host::WorldEvent> events;
+  std::vector<host::DrawCall> shown;  // each event's call, read while the event is heard
   host::SetEventListener([&](const host::WorldEvent& e) {
-    if (e.kind == host::EventKind::Draw) events.push_back(e);
+    if (e.kind != host::EventKind::Draw) return;
+    events.push_back(e);
+    shown.push_back(*e.draw);
   });
   const struct {
     const char* name;
@@ -98,6 +102,7 @@ TEST_F(ShaderTest, DrawCallsAreEventsOnlyWhileAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     events.clear();
+    shown.clear();
     c.set();
     host::RunFrame();
     ASSERT_EQ(host::FrameDrawList().size(), 2u) << "the draw list is kept either way";
@@ -106,8 +111,9 @@ TEST_F(ShaderTest, DrawCallsAreEventsOnlyWhileAsked) {
       continue;
     }
     ASSERT_EQ(events.size(), 2u);
+    const std::vector<host::DrawCall> kept = host::FrameDrawList().ToVector();
     for (std::size_t i = 0; i < events.size(); ++i) {
-      EXPECT_EQ(events[i].draw, &host::FrameDrawList()[i]);
+      EXPECT_TRUE(wpl::testing::SameDrawCall(shown[i], kept[i])) << "event " << i << " shows the call kept";
       EXPECT_EQ(events[i].entity_id, entity->id);
     }
   }

@@ -10,6 +10,7 @@
 #include "../../engine/shader.h"
 #include "../../engine/vec3.h"
 #include "../../host/host_api.h"
+#include "../common/draw_call_match.h"
 #include "laser_fixture.h"
 
 namespace wpl::testing {
@@ -38,7 +39,7 @@ class RenderTest : public LaserTest {
     host::SetCamera(camera);
     host::ClearDrawList();
     Render(beam_);
-    return host::FrameDrawList();
+    return host::FrameDrawList().ToVector();
   }
 
   // Destroys the shaders so the next render has to make them again.
@@ -392,6 +393,29 @@ TEST_F(RenderTest, RestingBeamAndCameraAtTheBeamStayFinite) {
       for (std::size_t i = 1; i < 4; ++i) EXPECT_EQ(calls[i].start.x, kAt.x);
     }
   }
+}
+
+// A frame of beams of every direction and speed: the list kept reads back as each call was made,
+// as its draw event showed it while the call was being made.
+TEST_F(RenderTest, FrameListReadsBackAsTheCallsWereMade) {
+  for (int i = 0; i < 300; ++i) {
+    const float a = static_cast<float>(i) * 0.37f;
+    zorEntityRef* beam = MakeBeam({std::cos(a) * 20.0f, static_cast<float>(i % 7), std::sin(a) * 20.0f},
+                                  {std::sin(a) * 90.0f, -std::cos(a * 3.0f) * 40.0f, static_cast<float>(i)});
+    Data(beam)->elapsed = laser->prestep + i % 5;
+  }
+  std::vector<host::DrawCall> made;
+  host::SetEventListener([&](const host::WorldEvent& e) {
+    if (e.kind == host::EventKind::Draw) made.push_back(*e.draw);
+  });
+  host::SetDrawEvents(true);
+  host::SetCamera(kSideOn);
+  host::RunFrame();
+  host::SetEventListener({});
+  ASSERT_GT(made.size(), 300u);
+  const std::vector<host::DrawCall> kept = host::FrameDrawList().ToVector();
+  ASSERT_EQ(kept.size(), made.size());
+  for (std::size_t i = 0; i < made.size(); ++i) EXPECT_TRUE(SameDrawCall(kept[i], made[i])) << "call " << i;
 }
 
 }  // namespace

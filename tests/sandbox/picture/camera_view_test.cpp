@@ -45,7 +45,7 @@ host::DrawCall Beam(D3DXVECTOR3 from, D3DXVECTOR3 to) {
 Canvas Draw(const std::vector<host::DrawCall>& draws) {
   Canvas canvas(sandbox::kCameraWidth, sandbox::kPictureHeight, kBlack);
   sandbox::RunPicture picture;
-  picture.draws = draws;
+  for (const host::DrawCall& call : draws) picture.draws.Add(call);
   sandbox::DrawCameraView(canvas, LookingAlongZ(), picture);
   return canvas;
 }
