@@ -40,20 +40,6 @@ int KindIndex(DrawKind kind) {
   return kind == DrawKind::Sprite ? 1 : 0;
 }
 
-// Field by field, each a load of the width it was stored with.
-void Words(const DrawCall& call, std::uint32_t (&words)[DrawList::kWords]) {
-  words[0] = std::bit_cast<std::uint32_t>(call.start.x);
-  words[1] = std::bit_cast<std::uint32_t>(call.start.y);
-  words[2] = std::bit_cast<std::uint32_t>(call.start.z);
-  words[3] = std::bit_cast<std::uint32_t>(call.end.x);
-  words[4] = std::bit_cast<std::uint32_t>(call.end.y);
-  words[5] = std::bit_cast<std::uint32_t>(call.end.z);
-  words[6] = std::bit_cast<std::uint32_t>(call.width);
-  words[7] = std::bit_cast<std::uint32_t>(call.length);
-  words[8] = call.color;
-  words[9] = std::bit_cast<std::uint32_t>(call.sprite_scale);
-}
-
 DrawCall Call(const DrawList::Fields& fields, DrawKind kind, std::uint32_t entity_id) {
   DrawCall call{};
   call.shader = fields.shader;
@@ -165,25 +151,44 @@ std::byte* DrawList::NextChunk() {
   return chunk.bytes.get();
 }
 
-// The field's words are written whatever they hold, and the write position moves past them when
-// they differ from the previous call's: there is room for the longest record, and a frame's calls
+// A call's 4-byte words as the record writer takes them: each a scalar of its own, so the words
+// the draw entry points pass in registers are compared and stored as they are, never stored on
+// the stack one by one and read back in one wider load that waits for them all.
+struct DrawList::CallWords {
+  std::uint32_t start_x, start_y, start_z;
+  std::uint32_t end_x, end_y, end_z;
+  std::uint32_t width, length, color, scale;
+};
+
+namespace {
+// The words are written whatever they hold, and the write position moves past them when they
+// differ from the previous call's: there is room for the longest record, and a frame's calls
 // differ in no order a branch would learn.
-template <const WordField& kField>
-void PutField(std::byte*& out, std::uint32_t& header, const std::uint32_t (&words)[DrawList::kWords],
-              std::uint32_t (&last)[DrawList::kWords]) {
-  std::uint32_t differs = 0;
-  for (int i = kField.first; i < kField.first + kField.count; ++i) differs |= words[i] ^ last[i];
-  const std::uint32_t stored = differs != 0 ? 1u : 0u;
-  std::memcpy(out, &words[kField.first], kField.count * sizeof(std::uint32_t));
-  std::memcpy(&last[kField.first], &words[kField.first], kField.count * sizeof(std::uint32_t));
-  out += stored * kField.count * sizeof(std::uint32_t);
-  header |= stored << kField.bit;
+[[gnu::always_inline]] inline void PutVector(std::byte*& out, std::uint32_t& header, int bit, std::uint32_t x,
+                                             std::uint32_t y, std::uint32_t z, std::uint32_t* last) {
+  const std::uint32_t stored = ((x ^ last[0]) | (y ^ last[1]) | (z ^ last[2])) != 0 ? 1u : 0u;
+  std::memcpy(out, &x, sizeof x);
+  std::memcpy(out + 4, &y, sizeof y);
+  std::memcpy(out + 8, &z, sizeof z);
+  last[0] = x;
+  last[1] = y;
+  last[2] = z;
+  out += stored * 12;
+  header |= stored << bit;
 }
 
-// Inlined into each caller, so the words its caller has just stored are read back as stored, or
-// never stored at all.
-[[gnu::always_inline]] inline void DrawList::Append(DrawKind kind, const void* shader,
-                                                    const std::uint32_t (&words)[kWords],
+[[gnu::always_inline]] inline void PutWord(std::byte*& out, std::uint32_t& header, int bit,
+                                           std::uint32_t value, std::uint32_t& last) {
+  const std::uint32_t stored = value != last ? 1u : 0u;
+  std::memcpy(out, &value, sizeof value);
+  last = value;
+  out += stored * sizeof value;
+  header |= stored << bit;
+}
+}  // namespace
+
+// Inlined into each caller, so the words its caller passes are taken as they are.
+[[gnu::always_inline]] inline void DrawList::Append(DrawKind kind, const void* shader, const CallWords& words,
                                                     std::uint32_t entity_id, std::uint8_t sprite_flags) {
   std::byte* start = nullptr;
   if (!chunks_.empty() && chunks_[current_].capacity - chunks_[current_].used >= kMaxRecordBytes) {
@@ -208,12 +213,13 @@ void PutField(std::byte*& out, std::uint32_t& header, const std::uint32_t (&word
     }
     last.shader = shader;
   }
-  PutField<kStart>(out, header, words, last.words);
-  PutField<kEnd>(out, header, words, last.words);
-  PutField<kWidth>(out, header, words, last.words);
-  PutField<kLength>(out, header, words, last.words);
-  PutField<kColor>(out, header, words, last.words);
-  PutField<kScale>(out, header, words, last.words);
+  std::uint32_t* const w = last.words;
+  PutVector(out, header, kStart.bit, words.start_x, words.start_y, words.start_z, &w[kStart.first]);
+  PutVector(out, header, kEnd.bit, words.end_x, words.end_y, words.end_z, &w[kEnd.first]);
+  PutWord(out, header, kWidth.bit, words.width, w[kWidth.first]);
+  PutWord(out, header, kLength.bit, words.length, w[kLength.first]);
+  PutWord(out, header, kColor.bit, words.color, w[kColor.first]);
+  PutWord(out, header, kScale.bit, words.scale, w[kScale.first]);
   const std::uint32_t entity_differs = entity_id != entity_id_ ? 1u : 0u;
   std::memcpy(out, &entity_id, sizeof entity_id);
   out += entity_differs * sizeof entity_id;
@@ -231,39 +237,31 @@ void PutField(std::byte*& out, std::uint32_t& header, const std::uint32_t (&word
   ++size_;
 }
 
+namespace {
+std::uint32_t Bits(float value) {
+  return std::bit_cast<std::uint32_t>(value);
+}
+}  // namespace
+
 void DrawList::Add(const DrawCall& call) {
-  std::uint32_t words[kWords];
-  Words(call, words);
+  const CallWords words{Bits(call.start.x), Bits(call.start.y),     Bits(call.start.z), Bits(call.end.x),
+                        Bits(call.end.y),   Bits(call.end.z),       Bits(call.width),   Bits(call.length),
+                        call.color,         Bits(call.sprite_scale)};
   Append(call.kind, call.shader, words, call.entity_id, call.sprite_flags);
 }
 
 void DrawList::AddBeam(const void* shader, D3DXVECTOR3 start, D3DXVECTOR3 end, float width, float length,
                        std::uint32_t color, std::uint32_t entity_id) {
-  const std::uint32_t words[kWords] = {std::bit_cast<std::uint32_t>(start.x),
-                                       std::bit_cast<std::uint32_t>(start.y),
-                                       std::bit_cast<std::uint32_t>(start.z),
-                                       std::bit_cast<std::uint32_t>(end.x),
-                                       std::bit_cast<std::uint32_t>(end.y),
-                                       std::bit_cast<std::uint32_t>(end.z),
-                                       std::bit_cast<std::uint32_t>(width),
-                                       std::bit_cast<std::uint32_t>(length),
-                                       color,
-                                       0u};
+  const CallWords words{Bits(start.x), Bits(start.y), Bits(start.z), Bits(end.x), Bits(end.y),
+                        Bits(end.z),   Bits(width),   Bits(length),  color,       0u};
   Append(DrawKind::Beam, shader, words, entity_id, 0);
 }
 
 void DrawList::AddSprite(const void* shader, D3DXVECTOR3 position, float size, std::uint32_t color,
                          float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id) {
-  const std::uint32_t words[kWords] = {std::bit_cast<std::uint32_t>(position.x),
-                                       std::bit_cast<std::uint32_t>(position.y),
-                                       std::bit_cast<std::uint32_t>(position.z),
-                                       0u,
-                                       0u,
-                                       0u,
-                                       std::bit_cast<std::uint32_t>(size),
-                                       std::bit_cast<std::uint32_t>(rotation),
-                                       color,
-                                       std::bit_cast<std::uint32_t>(scale)};
+  const CallWords words{
+      Bits(position.x), Bits(position.y), Bits(position.z), 0u, 0u, 0u, Bits(size), Bits(rotation), color,
+      Bits(scale)};
   Append(DrawKind::Sprite, shader, words, entity_id, flags);
 }
 

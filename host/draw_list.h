@@ -109,9 +109,10 @@ class ENGINE_API DrawList {
     std::size_t capacity = 0;
     std::size_t used = 0;
   };
+  struct CallWords;
   std::byte* NextChunk();
-  WPL_LOCAL void Append(DrawKind kind, const void* shader, const std::uint32_t (&words)[kWords],
-                        std::uint32_t entity_id, std::uint8_t sprite_flags);
+  WPL_LOCAL void Append(DrawKind kind, const void* shader, const CallWords& words, std::uint32_t entity_id,
+                        std::uint8_t sprite_flags);
   void Swap(DrawList& other) noexcept;
 
   std::vector<Chunk> chunks_;
