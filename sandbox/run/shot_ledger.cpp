@@ -15,6 +15,11 @@
 namespace sandbox {
 namespace {
 
+// How far on a beam gone fetches the ledger's entries: in a storm a beam in six or so is gone in
+// a frame, and ids of beams gone before lie between.
+constexpr std::size_t kSlotsAhead = 12;
+constexpr std::size_t kIdsAhead = 64;
+
 // Deflections only fall, one a reflection, wrapping for a beam given a negative count.
 std::uint32_t Fallen(std::int32_t from, std::int32_t to) {
   return static_cast<std::uint32_t>(from) - static_cast<std::uint32_t>(to);
@@ -80,8 +85,8 @@ void ShotLedger::WatchReflections(bool on) {
   // Turned on with beams live (a loaded game's): each is found again by its id.
   tracks_.clear();
   for (std::size_t slot = 0; slot < live_.size(); ++slot) {
-    tracks_.push_back({zorWorld_FindEntity(live_[slot].id), {}, {}});
-    if (!live_[slot].fresh) Snapshot(slot);
+    tracks_.push_back({live_[slot].gone ? nullptr : zorWorld_FindEntity(live_[slot].id), {}, {}});
+    if (!live_[slot].fresh && !live_[slot].gone) Snapshot(slot);
   }
 }
 
@@ -97,7 +102,7 @@ ShotLedger::LiveBeam& ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity,
     adopted_.insert(at, {id, slot});
   }
   const std::int32_t* left = DeflectionsCount(zorWorld_GetEntityData(entity));
-  live_.push_back({left, id, fresh ? 0 : *left, -1, 0, fresh});
+  live_.push_back({left, id, fresh ? 0 : *left, -1, 0, fresh, false});
   if (fresh) fresh_.push_back(id);
   if (details_) {
     tracks_.push_back({entity, {}, {}});
@@ -130,7 +135,9 @@ void ShotLedger::Bounced(const LiveBeam& beam) {
 
 ShotTable ShotLedger::Table() const {
   ShotTable table = table_;
-  for (const LiveBeam& beam : live_) Bounced(beam, BouncesNow(beam), table);
+  for (const LiveBeam& beam : live_) {
+    if (!beam.gone) Bounced(beam, BouncesNow(beam), table);
+  }
   return table;
 }
 
@@ -193,6 +200,7 @@ void ShotLedger::Gone(std::uint32_t id, int frame) {
   std::int32_t* entry = SlotEntry(id);
   if (entry == nullptr || *entry < 0) return;
   const auto slot = static_cast<std::size_t>(*entry);
+  FetchAhead(id, slot);
   LiveBeam& live = live_[slot];
   if (details_ && !live.fresh) {
     Look(slot, frame);
@@ -201,13 +209,10 @@ void ShotLedger::Gone(std::uint32_t id, int frame) {
     Bounced(live);
   }
   *entry = -1;
-  if (slot + 1 != live_.size()) {
-    live_[slot] = live_.back();
-    if (!tracks_.empty()) tracks_[slot] = tracks_.back();
-    *SlotEntry(live_[slot].id) = static_cast<std::int32_t>(slot);
-  }
-  live_.pop_back();
-  if (!tracks_.empty()) tracks_.pop_back();
+  live.gone = true;
+  if (!tracks_.empty()) tracks_[slot].entity = nullptr;
+  ++gone_;
+  if (gone_ >= 1024 && gone_ * 2 >= live_.size()) Compact();
   // The window's dead front goes once it is half the window: each entry is moved a bounded number of times.
   while (window_dead_ < window_.size() && window_[window_dead_] < 0) ++window_dead_;
   if (window_dead_ >= 1024 && window_dead_ * 2 >= window_.size()) {
@@ -215,6 +220,33 @@ void ShotLedger::Gone(std::uint32_t id, int frame) {
     window_base_ += static_cast<std::uint32_t>(window_dead_);
     window_dead_ = 0;
   }
+}
+
+void ShotLedger::FetchAhead(std::uint32_t id, std::size_t slot) const {
+#if defined(__GNUC__)
+  if (started_ && id >= window_base_ && id - window_base_ + kIdsAhead < window_.size())
+    __builtin_prefetch(&window_[id - window_base_ + kIdsAhead]);
+  if (slot + kSlotsAhead < live_.size()) __builtin_prefetch(&live_[slot + kSlotsAhead]);
+#else
+  (void)id;
+  (void)slot;
+#endif
+}
+
+void ShotLedger::Compact() {
+  std::size_t kept = 0;
+  for (std::size_t slot = 0; slot < live_.size(); ++slot) {
+    if (live_[slot].gone) continue;
+    if (kept != slot) {
+      live_[kept] = live_[slot];
+      if (!tracks_.empty()) tracks_[kept] = tracks_[slot];
+      *SlotEntry(live_[kept].id) = static_cast<std::int32_t>(kept);
+    }
+    ++kept;
+  }
+  live_.resize(kept);
+  if (!tracks_.empty()) tracks_.resize(kept);
+  gone_ = 0;
 }
 
 void ShotLedger::Damage(const RunEvent& event) {
@@ -278,7 +310,7 @@ const std::vector<BeamReflection>& ShotLedger::FrameEnds(int frame) {
   if (details_) {
     for (std::size_t slot = 0; slot < live_.size(); ++slot) {
       const LiveBeam& live = live_[slot];
-      if (!live.fresh && *live.left != live.last_left) Look(slot, frame);
+      if (!live.fresh && !live.gone && *live.left != live.last_left) Look(slot, frame);
     }
   }
   // A beam made in the frame has had no update yet: its count is the one it starts with.

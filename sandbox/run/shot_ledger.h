@@ -43,7 +43,9 @@ class ShotLedger {
 
  private:
   // What the ledger keeps of each live beam, kept small: every frame end walks these. A beam's
-  // facts go into its shot's as they change, so nothing is kept once it is gone.
+  // facts go into its shot's as they change, so nothing is kept once it is gone. They lie in the
+  // order the beams were made, which is the order the engine updates them in, so the beams gone
+  // in a frame are met going forward: a gone one stays, marked, until half of them are gone.
   struct LiveBeam {
     const std::int32_t* left;  // its deflections, in its data block
     std::uint32_t id;
@@ -51,6 +53,7 @@ class ShotLedger {
     std::int32_t shot;       // its row in the table of shots; -1 for none known
     std::uint32_t bounces;   // at the last look
     bool fresh;              // made in this frame: no update yet, its count is first read at the frame's end
+    bool gone;
   };
   // With details on, beside each live beam: where its next update starts.
   struct Track {
@@ -71,6 +74,11 @@ class ShotLedger {
   void Bounced(const LiveBeam& beam);
   static void Bounced(const LiveBeam& beam, std::uint32_t bounces, ShotTable& table);
   void Gone(std::uint32_t id, int frame);
+  // The entries of the beams a little after this one, of which the frame's pass, going forward
+  // in ids, is likely to tell next: ids and places grow together.
+  void FetchAhead(std::uint32_t id, std::size_t slot) const;
+  // Drops the gone beams from live_ and tracks_, and tells the others' ids their new places.
+  void Compact();
   void Damage(const RunEvent& event);
 
   const SceneEntities& entities_;
@@ -79,9 +87,10 @@ class ShotLedger {
   ShotTable table_;
   std::vector<std::int32_t> shot_rows_;  // per scene shot: its row in the table, -1 until fired
   std::vector<int> shot_numbers_;        // per scene shot: its number in firing order
-  std::vector<LiveBeam> live_;
-  std::vector<Track> tracks_;         // one per live beam while watched, none without
-  std::vector<std::uint32_t> fresh_;  // beams made in this frame
+  std::vector<LiveBeam> live_;           // the gone ones among them marked
+  std::size_t gone_ = 0;                 // of live_
+  std::vector<Track> tracks_;            // one per live beam while watched, none without
+  std::vector<std::uint32_t> fresh_;     // beams made in this frame
   // Each live beam's place in live_ by id: ids only grow, so the beams made in the run are a
   // window of ids from window_base_ (the dead ones at its front dropped now and then); a loaded
   // game's beams, older, apart.

@@ -75,6 +75,8 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
       {"built-in, the crate destroyed by its first hit", "", {"damage=100"}, 0},
       {"built-in, no splitting", "", {"splitting=0"}, 0},
       {"storm", std::string(WPL_SOURCE_DIR) + "/examples/storm.json", {}, 40},
+      // Long enough at the entity cap for the ledger to drop the beams gone from its list.
+      {"storm at its cap", std::string(WPL_SOURCE_DIR) + "/examples/storm.json", {"splitting=4"}, 50},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
