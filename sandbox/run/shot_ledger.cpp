@@ -19,6 +19,8 @@ namespace {
 // a frame, and ids of beams gone before lie between.
 constexpr std::size_t kSlotsAhead = 12;
 constexpr std::size_t kIdsAhead = 64;
+// How many beams on the frame end's taking off of the gone ones fetches their entries.
+constexpr std::size_t kTakeAhead = 8;
 
 // Deflections only fall, one a reflection, wrapping for a beam given a negative count.
 std::uint32_t Fallen(std::int32_t from, std::int32_t to) {
@@ -90,7 +92,8 @@ void ShotLedger::WatchReflections(bool on) {
   }
 }
 
-ShotLedger::LiveBeam& ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity, bool fresh) {
+ShotLedger::LiveBeam& ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity, const void* data,
+                                         bool fresh) {
   const auto slot = static_cast<std::int32_t>(live_.size());
   if (started_ && id >= window_base_) {
     const std::size_t index = id - window_base_;
@@ -101,7 +104,7 @@ ShotLedger::LiveBeam& ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity,
                                      [](const auto& entry, std::uint32_t key) { return entry.first < key; });
     adopted_.insert(at, {id, slot});
   }
-  const std::int32_t* left = DeflectionsCount(zorWorld_GetEntityData(entity));
+  const std::int32_t* left = DeflectionsCount(data);
   live_.push_back({left, id, fresh ? 0 : *left, -1, 0, fresh, false});
   if (fresh) fresh_.push_back(id);
   if (details_) {
@@ -142,7 +145,7 @@ ShotTable ShotLedger::Table() const {
 }
 
 void ShotLedger::Adopt(zorEntityRef* entity, std::int32_t deflections) {
-  LiveBeam& beam = Follow(host::EntityId(entity), entity, false);
+  LiveBeam& beam = Follow(host::EntityId(entity), entity, zorWorld_GetEntityData(entity), false);
   // Every beam of a shot starts with the class's deflections and spends one a bounce.
   beam.bounces = Fallen(deflections, DeflectionsLeft(entity));
   Bounced(beam);
@@ -212,6 +215,40 @@ void ShotLedger::Gone(std::uint32_t id, int frame) {
   live.gone = true;
   if (!tracks_.empty()) tracks_[slot].entity = nullptr;
   ++gone_;
+  Tidy();
+}
+
+void ShotLedger::TakeGone() {
+  const std::size_t count = gone_later_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+#if defined(__GNUC__)
+    // Two steps ahead: the window's entry of a beam further on, the ledger's entry of a nearer
+    // one, whose window entry was fetched as many beams ago.
+    if (i + 2 * kTakeAhead < count) {
+      const std::uint32_t later = gone_later_[i + 2 * kTakeAhead].id;
+      if (started_ && later >= window_base_ && later - window_base_ < window_.size())
+        __builtin_prefetch(&window_[later - window_base_]);
+    }
+    if (i + kTakeAhead < count) {
+      const std::int32_t* next = SlotEntry(gone_later_[i + kTakeAhead].id);
+      if (next != nullptr && *next >= 0) __builtin_prefetch(&live_[static_cast<std::size_t>(*next)], 1);
+    }
+#endif
+    const GoneBeam& gone = gone_later_[i];
+    std::int32_t* entry = SlotEntry(gone.id);
+    if (entry == nullptr || *entry < 0) continue;
+    LiveBeam& live = live_[static_cast<std::size_t>(*entry)];
+    if (!live.fresh) live.bounces += Fallen(live.last_left, gone.left);
+    Bounced(live);
+    *entry = -1;
+    live.gone = true;
+    ++gone_;
+  }
+  gone_later_.clear();
+  Tidy();
+}
+
+void ShotLedger::Tidy() {
   if (gone_ >= 1024 && gone_ * 2 >= live_.size()) Compact();
   // The window's dead front goes once it is half the window: each entry is moved a bounded number of times.
   while (window_dead_ < window_.size() && window_[window_dead_] < 0) ++window_dead_;
@@ -287,7 +324,7 @@ void ShotLedger::Event(const RunEvent& event) {
       const std::int32_t shot = parent != nullptr ? parent->shot : -1;
       // A split beam goes on from its parent's reflection, with its parent's bounces.
       const std::uint32_t bounces = parent != nullptr ? BouncesNow(*parent) : 0;
-      LiveBeam& beam = Follow(world.entity_id, world.entity, true);  // may move the parent
+      LiveBeam& beam = Follow(world.entity_id, world.entity, world.data, true);  // may move the parent
       if (parent == nullptr) break;  // a shot's: its shot is set once Fire returns it
       beam.shot = shot;
       beam.bounces = bounces;
@@ -296,7 +333,13 @@ void ShotLedger::Event(const RunEvent& event) {
       break;
     }
     case host::EventKind::EntityDestroyed:
-      if (!entities_.IsSceneEntity(world.entity_id)) Gone(world.entity_id, event.frame);
+      if (entities_.IsSceneEntity(world.entity_id)) break;
+      if (event.in_frame && !details_ && world.data != nullptr) {
+        // Taken off when the frame ends, many at once: its count now, while its block is alive.
+        gone_later_.push_back({world.entity_id, *DeflectionsCount(world.data)});
+      } else {
+        Gone(world.entity_id, event.frame);
+      }
       break;
     case host::EventKind::Message:
       if (world.message == MSG_DAMAGE) Damage(event);
@@ -307,6 +350,7 @@ void ShotLedger::Event(const RunEvent& event) {
 }
 
 const std::vector<BeamReflection>& ShotLedger::FrameEnds(int frame) {
+  TakeGone();
   if (details_) {
     for (std::size_t slot = 0; slot < live_.size(); ++slot) {
       const LiveBeam& live = live_[slot];

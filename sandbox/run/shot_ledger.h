@@ -66,7 +66,8 @@ class ShotLedger {
   const LiveBeam* Find(std::uint32_t id) const;
   std::int32_t* SlotEntry(std::uint32_t id);
   const std::int32_t* SlotEntry(std::uint32_t id) const;
-  LiveBeam& Follow(std::uint32_t id, zorEntityRef* entity, bool fresh);
+  // data: the entity's data block, as its creation's event tells it.
+  LiveBeam& Follow(std::uint32_t id, zorEntityRef* entity, const void* data, bool fresh);
   // Bounces of a live beam by its count now, a reflection not yet looked at included.
   static std::uint32_t BouncesNow(const LiveBeam& beam);
   void Look(std::size_t slot, int frame);
@@ -74,6 +75,11 @@ class ShotLedger {
   void Bounced(const LiveBeam& beam);
   static void Bounced(const LiveBeam& beam, std::uint32_t bounces, ShotTable& table);
   void Gone(std::uint32_t id, int frame);
+  // The beams gone in the frame, unless reflections are watched (each then looked at as it goes),
+  // taken off at its end: in the order they went, with their entries fetched ahead.
+  void TakeGone();
+  // Drops what the gone beams leave, once there is enough of it.
+  void Tidy();
   // The entries of the beams a little after this one, of which the frame's pass, going forward
   // in ids, is likely to tell next: ids and places grow together.
   void FetchAhead(std::uint32_t id, std::size_t slot) const;
@@ -87,10 +93,15 @@ class ShotLedger {
   ShotTable table_;
   std::vector<std::int32_t> shot_rows_;  // per scene shot: its row in the table, -1 until fired
   std::vector<int> shot_numbers_;        // per scene shot: its number in firing order
-  std::vector<LiveBeam> live_;           // the gone ones among them marked
-  std::size_t gone_ = 0;                 // of live_
-  std::vector<Track> tracks_;            // one per live beam while watched, none without
-  std::vector<std::uint32_t> fresh_;     // beams made in this frame
+  struct GoneBeam {
+    std::uint32_t id;
+    std::int32_t left;  // its deflections when it went
+  };
+  std::vector<LiveBeam> live_;        // the gone ones among them marked
+  std::size_t gone_ = 0;              // of live_
+  std::vector<Track> tracks_;         // one per live beam while watched, none without
+  std::vector<std::uint32_t> fresh_;  // beams made in this frame
+  std::vector<GoneBeam> gone_later_;  // beams gone in this frame, not yet taken off
   // Each live beam's place in live_ by id: ids only grow, so the beams made in the run are a
   // window of ids from window_base_ (the dead ones at its front dropped now and then); a loaded
   // game's beams, older, apart.

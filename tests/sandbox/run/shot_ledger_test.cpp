@@ -190,6 +190,44 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
   }
 }
 
+// Unwatched, the beams gone in a frame are taken off at its end; watched, each as it goes. The
+// summary (its shots table, bounces and the rest) must not tell the two apart.
+TEST_F(ShotLedgerRunTest, TheSummaryIsTheSameWhetherReflectionsAreWatchedOrNot) {
+  struct Case {
+    const char* what;
+    std::string scene;
+    std::vector<std::string> settings;
+    int frames;  // 0: the scene's
+  };
+  const Case cases[] = {
+      {"built-in", "", {}, 0},
+      // Each shot's one beam spends its bounces and explodes: they are known only as it goes.
+      {"built-in, no splitting", "", {"splitting=0"}, 0},
+      {"storm at its cap", std::string(WPL_SOURCE_DIR) + "/examples/storm.json", {"splitting=4"}, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Options options = BaseOptions();
+    options.scene_path = c.scene;
+    options.settings = c.settings;
+    if (c.frames > 0) options.frames = c.frames;
+    const SandboxResult unwatched = RunInProcess(options);
+    ASSERT_EQ(unwatched.code, sandbox::kExitOk) << unwatched.err;
+    options.events_path = dir_.File("events.jsonl");
+    const SandboxResult watched = RunInProcess(options);
+    ASSERT_EQ(watched.code, sandbox::kExitOk) << watched.err;
+
+    // The watched run's summary names its event log; nothing else may differ.
+    std::istringstream lines(watched.out);
+    std::string without_log;
+    for (std::string line; std::getline(lines, line);) {
+      if (line.find(options.events_path) == std::string::npos) without_log += line + "\n";
+    }
+    EXPECT_EQ(unwatched.out, without_log);
+    EXPECT_GT(SummaryFigure(unwatched.out, "bounces"), 0);
+  }
+}
+
 class ShotLedgerTest : public HostTest {};
 
 TEST_F(ShotLedgerTest, ShotsAreNumberedInFiringOrderWhateverTheScenesOrder) {
