@@ -60,16 +60,27 @@ std::map<std::string, Taken> DamageTaken(const std::string& summary) {
   return taken;
 }
 
-class ShotLedgerRunTest : public SandboxTest {};
+// A run of a scene (the built-in one when empty) with module settings, for frames (0: the scene's).
+struct RunCase {
+  const char* what;
+  std::string scene;
+  std::vector<std::string> settings;
+  int frames;
+};
+
+class ShotLedgerRunTest : public SandboxTest {
+ protected:
+  sandbox::Options OptionsFor(const RunCase& c) {
+    sandbox::Options options = BaseOptions();
+    options.scene_path = c.scene;
+    options.settings = c.settings;
+    if (c.frames > 0) options.frames = c.frames;
+    return options;
+  }
+};
 
 TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndPage) {
-  struct Case {
-    const char* what;
-    std::string scene;
-    std::vector<std::string> settings;
-    int frames;  // 0: the scene's
-  };
-  const Case cases[] = {
+  const RunCase cases[] = {
       {"built-in", "", {}, 0},
       {"built-in, the crate destroyed in frame 42", "", {"damage=60"}, 0},
       {"built-in, the crate destroyed by its first hit", "", {"damage=100"}, 0},
@@ -78,12 +89,9 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
       // Long enough at the entity cap for the ledger to drop the beams gone from its list.
       {"storm at its cap", std::string(WPL_SOURCE_DIR) + "/examples/storm.json", {"splitting=4"}, 50},
   };
-  for (const Case& c : cases) {
+  for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
-    sandbox::Options options = BaseOptions();
-    options.scene_path = c.scene;
-    options.settings = c.settings;
-    if (c.frames > 0) options.frames = c.frames;
+    sandbox::Options options = OptionsFor(c);
     options.events_path = dir_.File("events.jsonl");
     options.html_path = dir_.File("report.html");
     const SandboxResult run = RunInProcess(options);
@@ -193,24 +201,15 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
 // Unwatched, the beams gone in a frame are taken off at its end; watched, each as it goes. The
 // summary (its shots table, bounces and the rest) must not tell the two apart.
 TEST_F(ShotLedgerRunTest, TheSummaryIsTheSameWhetherReflectionsAreWatchedOrNot) {
-  struct Case {
-    const char* what;
-    std::string scene;
-    std::vector<std::string> settings;
-    int frames;  // 0: the scene's
-  };
-  const Case cases[] = {
+  const RunCase cases[] = {
       {"built-in", "", {}, 0},
       // Each shot's one beam spends its bounces and explodes: they are known only as it goes.
       {"built-in, no splitting", "", {"splitting=0"}, 0},
       {"storm at its cap", std::string(WPL_SOURCE_DIR) + "/examples/storm.json", {"splitting=4"}, 50},
   };
-  for (const Case& c : cases) {
+  for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
-    sandbox::Options options = BaseOptions();
-    options.scene_path = c.scene;
-    options.settings = c.settings;
-    if (c.frames > 0) options.frames = c.frames;
+    sandbox::Options options = OptionsFor(c);
     const SandboxResult unwatched = RunInProcess(options);
     ASSERT_EQ(unwatched.code, sandbox::kExitOk) << unwatched.err;
     options.events_path = dir_.File("events.jsonl");
