@@ -101,13 +101,13 @@ EntityRecord* EntityStore::Allocate(std::size_t size) {
   }
   pool.used[index / kBitsPerWord] |= std::uint64_t{1} << (index % kBitsPerWord);
   pool.lowest_free = index + 1;
+  pool.lowest_free = pool.FindFree();  // the next one's slot, found once
   unsigned char* slot = pool.Slot(index);
 #if defined(__GNUC__)
-  // The next entity made takes the next free slot, most often soon (a split makes several in a
-  // row): start fetching it now, so its zeroing does not wait for memory.
-  const std::size_t next = pool.FindFree();
-  if (next < pool.Capacity()) {
-    unsigned char* const ahead = pool.Slot(next);
+  // The next entity made takes that slot, most often soon (a split makes several in a row):
+  // start fetching it now, so its zeroing does not wait for memory.
+  if (pool.lowest_free < pool.Capacity()) {
+    unsigned char* const ahead = pool.Slot(pool.lowest_free);
     for (std::size_t at = 0; at < pool.slot_size; at += 64) __builtin_prefetch(ahead + at, 1);
   }
 #endif

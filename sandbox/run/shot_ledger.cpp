@@ -203,7 +203,10 @@ void ShotLedger::Gone(std::uint32_t id, int frame) {
   std::int32_t* entry = SlotEntry(id);
   if (entry == nullptr || *entry < 0) return;
   const auto slot = static_cast<std::size_t>(*entry);
-  FetchAhead(id, slot);
+  // The beams a little after this one, of which the frame's pass, going forward in ids, is
+  // likely to tell next: ids and places grow together.
+  FetchWindowEntry(id + kIdsAhead);
+  FetchLiveEntry(slot + kSlotsAhead);
   LiveBeam& live = live_[slot];
   if (details_ && !live.fresh) {
     Look(slot, frame);
@@ -221,19 +224,13 @@ void ShotLedger::Gone(std::uint32_t id, int frame) {
 void ShotLedger::TakeGone() {
   const std::size_t count = gone_later_.size();
   for (std::size_t i = 0; i < count; ++i) {
-#if defined(__GNUC__)
     // Two steps ahead: the window's entry of a beam further on, the ledger's entry of a nearer
     // one, whose window entry was fetched as many beams ago.
-    if (i + 2 * kTakeAhead < count) {
-      const std::uint32_t later = gone_later_[i + 2 * kTakeAhead].id;
-      if (started_ && later >= window_base_ && later - window_base_ < window_.size())
-        __builtin_prefetch(&window_[later - window_base_]);
-    }
+    if (i + 2 * kTakeAhead < count) FetchWindowEntry(gone_later_[i + 2 * kTakeAhead].id);
     if (i + kTakeAhead < count) {
       const std::int32_t* next = SlotEntry(gone_later_[i + kTakeAhead].id);
-      if (next != nullptr && *next >= 0) __builtin_prefetch(&live_[static_cast<std::size_t>(*next)], 1);
+      if (next != nullptr && *next >= 0) FetchLiveEntry(static_cast<std::size_t>(*next));
     }
-#endif
     const GoneBeam& gone = gone_later_[i];
     std::int32_t* entry = SlotEntry(gone.id);
     if (entry == nullptr || *entry < 0) continue;
@@ -259,13 +256,19 @@ void ShotLedger::Tidy() {
   }
 }
 
-void ShotLedger::FetchAhead(std::uint32_t id, std::size_t slot) const {
+void ShotLedger::FetchWindowEntry(std::uint32_t id) const {
 #if defined(__GNUC__)
-  if (started_ && id >= window_base_ && id - window_base_ + kIdsAhead < window_.size())
-    __builtin_prefetch(&window_[id - window_base_ + kIdsAhead]);
-  if (slot + kSlotsAhead < live_.size()) __builtin_prefetch(&live_[slot + kSlotsAhead]);
+  if (started_ && id >= window_base_ && id - window_base_ < window_.size())
+    __builtin_prefetch(&window_[id - window_base_]);
 #else
   (void)id;
+#endif
+}
+
+void ShotLedger::FetchLiveEntry(std::size_t slot) const {
+#if defined(__GNUC__)
+  if (slot < live_.size()) __builtin_prefetch(&live_[slot], 1);
+#else
   (void)slot;
 #endif
 }

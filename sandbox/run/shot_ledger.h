@@ -42,7 +42,8 @@ class ShotLedger {
   ShotTable Table() const;
 
  private:
-  // What the ledger keeps of each live beam, kept small: every frame end walks these. A beam's
+  // What the ledger keeps of each live beam, kept small: while reflections are watched, every
+  // frame end walks these. A beam's
   // facts go into its shot's as they change, so nothing is kept once it is gone. They lie in the
   // order the beams were made, which is the order the engine updates them in, so the beams gone
   // in a frame are met going forward: a gone one stays, marked, until half of them are gone.
@@ -80,9 +81,9 @@ class ShotLedger {
   void TakeGone();
   // Drops what the gone beams leave, once there is enough of it.
   void Tidy();
-  // The entries of the beams a little after this one, of which the frame's pass, going forward
-  // in ids, is likely to tell next: ids and places grow together.
-  void FetchAhead(std::uint32_t id, std::size_t slot) const;
+  // Start loading the window's entry of an id, or live_'s entry at a place, where there is one.
+  void FetchWindowEntry(std::uint32_t id) const;
+  void FetchLiveEntry(std::size_t slot) const;
   // Drops the gone beams from live_ and tracks_, and tells the others' ids their new places.
   void Compact();
   void Damage(const RunEvent& event);
