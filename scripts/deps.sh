@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
 #   sandbox  build and run laser-sandbox (the release tree)
-#   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
+#   test     that, and the test suite on this machine (debug, asan; chromium for the report page;
+#            the de_DE.UTF-8 locale, whose decimal comma the number tests set)
 #   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it, and the
 #            packages (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
   fonts-dejavu-core dpkg-dev xz-utils)
-test=(googletest libgtest-dev libgmock-dev chromium chromium-driver)
+test=(googletest libgtest-dev libgmock-dev chromium chromium-driver locales)
 ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)
 
+comma_locale=""
 case "${1:-test}" in
   sandbox) packages=("${sandbox[@]}") ;;
-  test) packages=("${sandbox[@]}" "${test[@]}") ;;
-  ci) packages=("${sandbox[@]}" "${test[@]}" "${ci[@]}") ;;
+  test)
+    packages=("${sandbox[@]}" "${test[@]}")
+    comma_locale=de_DE.UTF-8
+    ;;
+  ci)
+    packages=("${sandbox[@]}" "${test[@]}" "${ci[@]}")
+    comma_locale=de_DE.UTF-8
+    ;;
   *)
     echo "usage: scripts/deps.sh [sandbox|test|ci]" >&2
     exit 2
@@ -30,7 +38,11 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && exit 0
+# A locale is there when `locale -a` lists it (as de_DE.utf8).
+has_locale() {
+  [ -z "$1" ] || locale -a 2>/dev/null | grep -qix "$(echo "$1" | sed 's/UTF-8$/utf8/')"
+}
+[ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && has_locale "$comma_locale" && exit 0
 
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
@@ -41,6 +53,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+if ! has_locale "$comma_locale"; then
+  echo "generating the locale $comma_locale" >&2
+  $sudo sed -i "s/^# *\($comma_locale .*\)/\1/" /etc/locale.gen
+  grep -q "^$comma_locale " /etc/locale.gen || echo "$comma_locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
 fi
 
 if [ ! -f "$httplib_dir/httplib.h" ]; then
