@@ -66,3 +66,8 @@ foreach(folder IN ITEMS sdk engine _INCLUDE)
   install(DIRECTORY ${PROJECT_SOURCE_DIR}/${folder}/ DESTINATION ${WPL_INSTALL_INCLUDE}/${folder}
           FILES_MATCHING PATTERN "*.h")
 endforeach()
+
+# Linux: the copyright file, the changelog and the manual page (cmake/debian_files.cmake).
+if(NOT WIN32)
+  include(${CMAKE_CURRENT_LIST_DIR}/debian_files.cmake)
+endif()

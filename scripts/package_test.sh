@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The packages scripts/package.sh made (build/packages), each unpacked into an empty folder and
-# run from there: the built-in scene must give the recorded event log byte for byte and
+# run from there (the Debian package checked by lintian first, and its manual page): the built-in scene must give the recorded event log byte for byte and
 # --version the project's version; the tarball also once its tree is moved, the zip under Wine
 # with the shipped DLL. As root, or with sudo, the Debian package is then installed with dpkg,
 # run, and removed, leaving none of its files.
@@ -44,8 +44,22 @@ mv "$work/tgz/laser-sandbox-$version-Linux" "$work/moved"
 check_run "$(basename "$tarball"), moved" "$work/moved/bin/laser-sandbox"
 
 deb="$(ls "$packages"/laser-sandbox_"$version"_*.deb)"
+# Debian's checker: no error and no warning.
+if ! lintian --allow-root --fail-on error,warning "$deb"; then
+  echo "$(basename "$deb"): lintian found the errors or warnings above" >&2
+  exit 1
+fi
+echo "$(basename "$deb"): lintian, no error or warning"
 dpkg-deb -x "$deb" "$work/deb"
 check_run "$(basename "$deb"), unpacked" "$work/deb/usr/bin/laser-sandbox"
+# The manual page names every option --help does.
+manual="$(zcat "$work/deb/usr/share/man/man1/laser-sandbox.1.gz" | sed 's/\\-/-/g')"
+for option in $("$work/deb/usr/bin/laser-sandbox" --help | grep -o -- '--[a-z][a-z-]*' | sort -u); do
+  if ! grep -q -- "$option" <<<"$manual"; then
+    echo "$(basename "$deb"): the manual page does not name $option" >&2
+    exit 1
+  fi
+done
 
 zip="$packages/wp_laser-$version-win32.zip"
 mkdir "$work/zip"
