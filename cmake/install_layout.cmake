@@ -46,14 +46,16 @@ endforeach()
 # with the CRLF ends the engine's own files have (Save writes them so).
 if(WIN32)
   if(WPL_SHIPPED_PRESET)
-    set(wpl_shipped_dir ${PROJECT_SOURCE_DIR}/build/${WPL_SHIPPED_PRESET}/bin)
+    set(wpl_shipped_tree ${PROJECT_SOURCE_DIR}/build/${WPL_SHIPPED_PRESET})
   else()
-    set(wpl_shipped_dir ${CMAKE_RUNTIME_OUTPUT_DIRECTORY})
+    set(wpl_shipped_tree ${PROJECT_BINARY_DIR})
   endif()
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.dll DESTINATION ${WPL_INSTALL_DROP_IN})
-  install(FILES ${wpl_shipped_dir}/wp_laser.pdb ${wpl_shipped_dir}/wp_laser.lib ${wpl_shipped_dir}/wp_laser.map
-                ${wpl_shipped_dir}/wp_laser.dll.debug
-          DESTINATION ${WPL_INSTALL_DROP_IN} OPTIONAL)
+  # Beside the DLL, or (the import library) where the plug-in's folder builds it.
+  foreach(folder IN ITEMS ${wpl_shipped_tree}/bin ${wpl_shipped_tree}/WEAPONS/wpLaser)
+    install(FILES ${folder}/wp_laser.pdb ${folder}/wp_laser.lib ${folder}/wp_laser.map ${folder}/wp_laser.dll.debug
+            DESTINATION ${WPL_INSTALL_DROP_IN} OPTIONAL)
+  endforeach()
   set(wpl_crlf ${PROJECT_BINARY_DIR}/drop-in)
   foreach(pair IN ITEMS examples/laser.txt:laser.txt docs/windows-drop-in.txt:INSTALL.txt
                         CHANGELOG.md:CHANGELOG.txt LICENSE:LICENSE.txt)

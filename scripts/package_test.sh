@@ -79,7 +79,9 @@ if ! cmp "$drop_in/wp_laser.dll" build/mingw/bin/wp_laser.dll; then
 fi
 wanted=(wp_laser.dll laser.txt INSTALL.txt CHANGELOG.txt LICENSE.txt)
 for file in wp_laser.pdb wp_laser.lib; do
-  [ -f "build/mingw/bin/$file" ] && wanted+=("$file")
+  if [ -n "$(find build/mingw/bin build/mingw/WEAPONS/wpLaser -maxdepth 1 -name "$file" 2>/dev/null)" ]; then
+    wanted+=("$file")
+  fi
 done
 for file in "${wanted[@]}"; do
   if [ ! -f "$drop_in/$file" ]; then
