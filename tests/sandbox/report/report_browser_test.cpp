@@ -32,7 +32,7 @@ class ReportBrowserTest : public SandboxTest {
     HostTest::SetUp();
     std::string reason;
     chromium_ = FindChromium(reason);
-    if (chromium_.empty()) GTEST_SKIP() << reason;
+    if (chromium_.empty()) WPL_WITHOUT_BROWSER(reason);
   }
 
   // Opens the page and returns its state; fails the test on a script error or no state.
