@@ -128,8 +128,11 @@ std::optional<std::string> ParseTargetGoal(const std::vector<Token>& tokens, std
   goal.target_column = tokens[0].column;
   if (word.text != "destroyed_by") {
     goal.kind = word.text == "survives" ? GoalKind::kSurvives : GoalKind::kDestroyed;
-    if (keyword + 1 < tokens.size())
-      return At(tokens[keyword + 1].column, "nothing may follow \"" + word.text + "\"");
+    if (keyword + 1 < tokens.size()) {
+      const bool by = word.text == "destroyed" && tokens[keyword + 1].text == "by";
+      return At(tokens[keyword + 1].column,
+                "nothing may follow \"" + word.text + "\"" + (by ? DidYouMean("destroyed_by") : ""));
+    }
     return std::nullopt;
   }
   goal.kind = GoalKind::kDestroyedBy;

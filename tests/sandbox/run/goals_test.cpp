@@ -140,6 +140,9 @@ TEST_F(GoalsTest, MalformedGoalIsRefusedBeforeTheRunWithItsColumn) {
       {"crate destroyed_by 2s soon", "column 23: nothing may follow the time"},
       {"survives", "column 1: name a target before \"survives\""},
       {"mirror survives today", "column 17: nothing may follow \"survives\""},
+      {"crate destroyed by 2s",
+       "column 17: nothing may follow \"destroyed\"; did you mean \"destroyed_by\"?"},
+      {"crate destroyed 2s", "column 17: nothing may follow \"destroyed\"\n"},
       {"crat survives", "column 1: no target \"crat\" in the scene; did you mean \"crate\"?"},
       {"damage crat >= 1", "column 8: no target \"crat\" in the scene; did you mean \"crate\"?"},
   };
