@@ -126,7 +126,7 @@ fi
 echo "$zip_name: made twice, the same bytes; every entry dated $day"
 
 source scripts/wine_session.sh
-wine_session_start "$root/build/mingw-tests/wine"
+wine_session_start "$work/wine"  # a prefix of its own, new each run
 check_run "$zip_name, its sandbox folder, under Wine" "$sandbox/laser-sandbox.exe" "$root/scripts/wine.sh"
 
 # The sample engine host, built from the zip's header and source alone in Microsoft's binary
