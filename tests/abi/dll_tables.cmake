@@ -1,8 +1,8 @@
 # Checks the Windows plug-in's tables: each engine service imported from the engine library
 # that offers it (host/libraries/*.def), nothing else but kernel32 and msvcrt, and every engine
-# library used; CreateObjClass exported alone, undecorated; no link time stamp, the image
-# version and the version resource carry the project's version; no thread library linked in
-# (its start-up would register a process-wide exception handler).
+# library used; CreateObjClass the one undecorated export (the members' names are exports.cmake's);
+# no link time stamp, the image version and the version resource carry the project's version; no
+# thread library linked in (its start-up would register a process-wide exception handler).
 # cmake -DOBJDUMP=<objdump> -DDLL=<wp_laser.dll> -DMAP=<wp_laser.map> -DLIBRARIES=<folder of .def>
 #       -DVERSION=<x.y.z> -P dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -67,8 +67,14 @@ if(at GREATER -1)
     list(APPEND exports "${name}")
   endforeach()
 endif()
-if(NOT exports STREQUAL "CreateObjClass")
-  list(APPEND errors "exports [${exports}] instead of CreateObjClass alone")
+set(undecorated "")
+foreach(name IN LISTS exports)
+  if(NOT name MATCHES "^\\?")
+    list(APPEND undecorated "${name}")
+  endif()
+endforeach()
+if(NOT undecorated STREQUAL "CreateObjClass")
+  list(APPEND errors "exports [${undecorated}] undecorated instead of CreateObjClass alone")
 endif()
 
 # The header's stamp, and the image version major.minor.
