@@ -12,6 +12,10 @@
 // plain result (null, 0). The engine constructs none of these classes; it calls the objects the
 // DLL gives it through their tables, or a member directly through wp_laser.lib.
 //
+// RTTI: the DLL is built without it. The word before each of its virtual tables is 0, so typeid
+// and dynamic_cast on its objects fail (the runtime reports a missing type record) instead of
+// reading another compiler's data. Ask a class what it is with Identify ("weapon", "flyeffect").
+//
 // The classes and records are in the global namespace with the engine's own names, as the
 // engine's headers declare them, so the members' decorated names are the ones wp_laser.dll
 // exports: include this header in place of those declarations. What the header adds of its
