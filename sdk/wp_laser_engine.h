@@ -175,6 +175,9 @@ enum : unsigned long {
 // A module: named parameters bound to its fields, a module file, a reference count.
 class WPL_LASER_API vexModuleClass {
  public:
+  // The DLL's classes offer no copies (a copy would share the parameter array).
+  vexModuleClass(const vexModuleClass&) = delete;
+  vexModuleClass& operator=(const vexModuleClass&) = delete;
   virtual ~vexModuleClass();               // 0
   virtual void AddParam(vexParam* param);  // 1: the module owns the record from then on
   virtual void SortParams();               // 2
@@ -206,17 +209,17 @@ class WPL_LASER_API vexModuleClass {
 class WPL_LASER_API vexObjClass : public vexModuleClass {
  public:
   ~vexObjClass() override;
-  void AddRef() override;   // the first reference prints "\n  Creating object: '<name>'"
-  void Release() override;  // never destroys
-  virtual vexObj* CreateObj();                   // 20: null when it cannot be allocated
-  virtual int Identify(char* kind);              // 21: 1 when the kind word is accepted
-  virtual void ParamChanged(vexParam* param);    // 22: call after changing a parameter's value
-  virtual void PrintInfo();                      // 23
-  virtual void LoadData(unsigned char* data);    // 24
-  virtual void SaveData(unsigned char* data);    // 25
-  virtual unsigned long GetDataSize();           // 26
-  virtual unsigned long GetClassID();            // 27
-  virtual void SetClassID(unsigned long id);     // 28: 0 is ignored
+  void AddRef() override;                      // the first reference prints "\n  Creating object: '<name>'"
+  void Release() override;                     // never destroys
+  virtual vexObj* CreateObj();                 // 20: null when it cannot be allocated
+  virtual int Identify(char* kind);            // 21: 1 when the kind word is accepted
+  virtual void ParamChanged(vexParam* param);  // 22: call after changing a parameter's value
+  virtual void PrintInfo();                    // 23
+  virtual void LoadData(unsigned char* data);  // 24
+  virtual void SaveData(unsigned char* data);  // 25
+  virtual unsigned long GetDataSize();         // 26
+  virtual unsigned long GetClassID();          // 27
+  virtual void SetClassID(unsigned long id);   // 28: 0 is ignored
 };
 
 // A fly-effect class (kind "flyeffect"): the laser class finds one with zorObj_GetClass, calls
@@ -233,7 +236,7 @@ class WPL_LASER_API vexFlyEffectClass : public vexObjClass {
 class WPL_LASER_API vexWeaponClass : public vexObjClass {
  public:
   ~vexWeaponClass() override;
-  long Create() override;            // the module's
+  long Create() override;             // the module's
   int Identify(char* kind) override;  // "weapon"
   // frame: the muzzle frame, 16 floats; row 2 is the direction, row 3 the position. The beam
   // entity, or null.
@@ -273,8 +276,9 @@ class WPL_LASER_API vexLaserClass : public vexWeaponClass {
 // An instance of an object class; it holds a reference on its class while it lives.
 class WPL_LASER_API vexObj {
  public:
-  virtual ~vexObj();                                // 0: releases the class's reference
+  vexObj(const vexObj&) = delete;                   // a constructor: not exported
   vexObj& operator=(const vexObj& other);           // takes other's class (a reference of its own)
+  virtual ~vexObj();                                // 0: releases the class's reference
   virtual char* GetName();                          // 1: its class's name
   virtual vexObjClass* GetClass();                  // 2
   virtual void LoadData(unsigned char** cursor);    // 3
@@ -288,6 +292,8 @@ class WPL_LASER_API vexObj {
 // A parameter record; deleted by its module (slot 0), never by the engine.
 class vexParam {
  public:
+  vexParam(const vexParam&) = delete;
+  vexParam& operator=(const vexParam&) = delete;
   virtual ~vexParam() {}  // 0
 };
 
@@ -299,7 +305,7 @@ namespace wp_laser {
 // record's data).
 namespace layout {
 // vexParam (a record on the DLL's heap): key, kind, address of the bound field, extra (-1).
-constexpr int kParamName = 4;  // char[64]
+constexpr int kParamName = 4;   // char[64]
 constexpr int kParamType = 68;  // PARAM_TYPE
 constexpr int kParamData = 72;
 constexpr int kParamExtra = 76;

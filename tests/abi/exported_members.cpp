@@ -1,12 +1,14 @@
 // Every member sdk/wp_laser_engine.h declares, defined empty: compiled for Microsoft's binary
 // interface, its symbols are the names that compiler gives the engine's declarations, which
 // wp_laser.dll and wp_laser.lib must export (exports.cmake compares them). A definition that
-// does not match its declaration does not compile, and a member left out here is missing from
-// the comparison, so the two lists cannot drift apart unseen. PrintComments is declared for its
-// slot only: it takes a FILE of the DLL's C runtime, not of the engine's, and is not exported.
+// does not match its header declaration does not compile; a member the DLL exports but this
+// file leaves out shows as an export the declarations do not name. PrintComments is declared
+// for its slot only: it takes a FILE of the DLL's C runtime, not of the engine's, and is not
+// exported.
 
 #include "wp_laser_engine.h"
 
+// clang-format off
 vexModuleClass::~vexModuleClass() {}
 void vexModuleClass::AddParam(vexParam*) {}
 void vexModuleClass::SortParams() {}
@@ -73,3 +75,4 @@ unsigned long vexObj::GetDataSize() { return 0; }
 void vexObj::LoadData_2(unsigned char**) {}
 void vexObj::SaveData_2(unsigned char**) {}
 unsigned long vexObj::GetDataSize_2() { return 0; }
+// clang-format on

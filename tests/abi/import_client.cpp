@@ -41,8 +41,9 @@ long __cdecl Victim(zorEntityRef*, void*, unsigned long message, long arg, unsig
 template <typename T>
 T* Field(vexModuleClass* module, const char* key) {
   vexParam* record = module->GetParam(const_cast<char*>(key));
-  return record == nullptr ? nullptr
-                           : *reinterpret_cast<T**>(reinterpret_cast<char*>(record) + wp_laser::layout::kParamData);
+  return record == nullptr
+             ? nullptr
+             : *reinterpret_cast<T**>(reinterpret_cast<char*>(record) + wp_laser::layout::kParamData);
 }
 
 void CheckMuzzlePoint(vexWeaponClass* weapon) {
@@ -57,7 +58,8 @@ void CheckMuzzlePoint(vexWeaponClass* weapon) {
 }
 
 void CheckSplashDamage(vexWeaponClass* weapon, void* world, void* engine) {
-  auto create = reinterpret_cast<wp_laser::zorWorld_CreateEntityFn>(GetProcAddress(world, "zorWorld_CreateEntity"));
+  auto create =
+      reinterpret_cast<wp_laser::zorWorld_CreateEntityFn>(GetProcAddress(world, "zorWorld_CreateEntity"));
   auto destroy =
       reinterpret_cast<wp_laser::zorWorld_DestroyEntityFn>(GetProcAddress(world, "zorWorld_DestroyEntity"));
   auto set_box = reinterpret_cast<SetEntityBoxFn>(
@@ -88,8 +90,8 @@ void CheckSplashDamage(vexWeaponClass* weapon, void* world, void* engine) {
 
 // Members the engine calls through the table, called here by name instead.
 void CheckNamedMembers(vexLaserClass* laser) {
-  laser->vexModuleClass::Setup(const_cast<char*>("laser"), const_cast<char*>(""), const_cast<char*>("wpLaser"),
-                               nullptr);
+  laser->vexModuleClass::Setup(const_cast<char*>("laser"), const_cast<char*>(""),
+                               const_cast<char*>("wpLaser"), nullptr);
   Check(laser->vexWeaponClass::Identify(const_cast<char*>("WEAPON")) == 1 &&
             laser->vexObjClass::Identify(const_cast<char*>("weapon")) == 0,
         "Identify of the weapon and of the object class, by name");
