@@ -51,11 +51,11 @@ if(WIN32)
     set(wpl_shipped_tree ${PROJECT_BINARY_DIR})
   endif()
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.dll DESTINATION ${WPL_INSTALL_DROP_IN})
-  # Beside the DLL, or (the import library) where the plug-in's folder builds it.
-  foreach(folder IN ITEMS ${wpl_shipped_tree}/bin ${wpl_shipped_tree}/WEAPONS/wpLaser)
-    install(FILES ${folder}/wp_laser.pdb ${folder}/wp_laser.lib ${folder}/wp_laser.map ${folder}/wp_laser.dll.debug
-            DESTINATION ${WPL_INSTALL_DROP_IN} OPTIONAL)
-  endforeach()
+  # Beside the shipped DLL: its import library, and its symbols and map where the build makes them.
+  set(wpl_shipped_bin ${wpl_shipped_tree}/bin)
+  install(FILES ${wpl_shipped_bin}/wp_laser.lib DESTINATION ${WPL_INSTALL_DROP_IN})
+  install(FILES ${wpl_shipped_bin}/wp_laser.pdb ${wpl_shipped_bin}/wp_laser.map ${wpl_shipped_bin}/wp_laser.dll.debug
+          DESTINATION ${WPL_INSTALL_DROP_IN} OPTIONAL)
   set(wpl_crlf ${PROJECT_BINARY_DIR}/drop-in)
   foreach(pair IN ITEMS examples/laser.txt:laser.txt docs/windows-drop-in.txt:INSTALL.txt
                         CHANGELOG.md:CHANGELOG.txt LICENSE:LICENSE.txt)

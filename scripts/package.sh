@@ -16,6 +16,9 @@ cmake --build --preset release --target laser-sandbox wp_laser laser-sandbox_man
 cpack --config build/release/CPackConfig.cmake -B "$out" >/dev/null
 rm -rf "$out/_CPack_Packages"
 
+# The shipped tree whole (the DLL, its import library and symbols), then the sandbox beside it.
+cmake --preset mingw >/dev/null
+cmake --build --preset mingw
 cmake --preset mingw-sandbox >/dev/null
 cmake --build --preset mingw-sandbox --target laser-sandbox shipped_plugin
 scripts/windows_zip.sh build/mingw-sandbox "$out/wp_laser-$version-win32.zip"

@@ -73,14 +73,12 @@ sandbox="$unpacked/sandbox"
 # The engine's drop-in folder: the shipped DLL, byte for byte, with its PDB and import library
 # (each as soon as the shipped tree makes it), the module file and the texts; none of the
 # stand-in engine's libraries, which would replace the engine's own.
-if ! cmp "$drop_in/wp_laser.dll" build/mingw/bin/wp_laser.dll; then
-  echo "$zip_name: wp_laser/wp_laser.dll is not the shipped DLL of build/mingw" >&2
-  exit 1
-fi
-wanted=(wp_laser.dll laser.txt INSTALL.txt CHANGELOG.txt LICENSE.txt)
-for file in wp_laser.pdb wp_laser.lib; do
-  if [ -n "$(find build/mingw/bin build/mingw/WEAPONS/wpLaser -maxdepth 1 -name "$file" 2>/dev/null)" ]; then
-    wanted+=("$file")
+wanted=(wp_laser.dll wp_laser.lib laser.txt INSTALL.txt CHANGELOG.txt LICENSE.txt)
+if [ -f build/mingw/bin/wp_laser.pdb ]; then wanted+=(wp_laser.pdb); fi
+for file in wp_laser.dll wp_laser.lib; do
+  if ! cmp "$drop_in/$file" "build/mingw/bin/$file"; then
+    echo "$zip_name: wp_laser/$file is not the shipped tree's" >&2
+    exit 1
   fi
 done
 for file in "${wanted[@]}"; do

@@ -51,12 +51,9 @@ void Run() {
   auto create_class = Import<CreateObjClassFn>(plugin, kFactoryName);
   Say(create_class != nullptr, "CreateObjClass found");
   void* world = GetModuleHandleA("hxWorld.dll");  // loaded with the plug-in, as its import
-  auto find_entity = Import<zorWorld_FindEntityFn>(world, "zorWorld_FindEntity");
   auto send_message = Import<zorWorld_SendMessageFn>(world, "zorWorld_SendMessage");
   auto destroy_entity = Import<zorWorld_DestroyEntityFn>(world, "zorWorld_DestroyEntity");
-  if (create_class == nullptr || find_entity == nullptr || send_message == nullptr ||
-      destroy_entity == nullptr)
-    return;
+  if (create_class == nullptr || send_message == nullptr || destroy_entity == nullptr) return;
 
   // Create: one class per weapon kind, set up with its name, module file and module name.
   vexObjClass* cls = create_class();
@@ -75,19 +72,16 @@ void Run() {
   zorEntityRef* beam = weapon->Fire(muzzle, 0, 1.0f);
   Say(beam != nullptr, "Fire gave a beam");
   if (beam != nullptr) {
-    // Frames: the world sends every live entity its update and then its render message; the
-    // beam may end itself in either, so it is looked up by id each frame.
-    const unsigned long id = beam->id;
-    int frames = 0;
-    for (; frames < 10; ++frames) {
-      zorEntityRef* live = find_entity(id);
-      if (live == nullptr) break;
-      send_message(live, MSG_UPDATE, 0, 0);
-      if (find_entity(id) != nullptr) send_message(live, MSG_RENDER, 0, 0);
+    // Frames: each frame the world sends every live entity its update and then its render
+    // message. This sample's frame timer stands still, so the beam neither travels nor ends;
+    // in the engine it does both, and the world sends nothing more to an entity once gone.
+    for (int frame = 0; frame < 10; ++frame) {
+      send_message(beam, MSG_UPDATE, 0, 0);
+      send_message(beam, MSG_RENDER, 0, 0);
     }
-    printf("the beam ran %d frames\n", frames);
+    printf("the beam ran 10 frames\n");
     // A beam needs the class that fired it: the world ends it before the class goes.
-    if (zorEntityRef* live = find_entity(id)) destroy_entity(live);
+    destroy_entity(beam);
   }
 
   // Save: the parameters as a module file, the old one backed up first.
