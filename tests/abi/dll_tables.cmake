@@ -1,6 +1,8 @@
 # Checks the Windows plug-in's tables: each engine service imported from the engine library
 # that offers it (host/libraries/*.def), nothing else but kernel32 and msvcrt, and every engine
-# library used; CreateObjClass exported alone, undecorated; no link time stamp, the image
+# library used; nothing imported that loads or unloads a library or makes a semaphore, and no
+# SEH handler; CreateObjClass exported alone, undecorated; the time stamp a hash of the build
+# (not 0, not the clock); NO_SEH, DEP (NX_COMPAT) and ASLR (DYNAMIC_BASE) set; the image
 # version and the version resource carry the project's version; no thread library linked in
 # (its start-up would register a process-wide exception handler).
 # cmake -DOBJDUMP=<objdump> -DDLL=<wp_laser.dll> -DMAP=<wp_laser.map> -DLIBRARIES=<folder of .def>
@@ -41,6 +43,9 @@ foreach(line IN LISTS dump_lines)
     endif()
   elseif(library AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z_][A-Za-z0-9_@]*)$")
     set(service ${CMAKE_MATCH_1})
+    if(service MATCHES "^(LoadLibrary|FreeLibrary|CreateSemaphore|_except_handler|__CxxFrameHandler)")
+      list(APPEND errors "imports ${service} from ${library}")
+    endif()
     if(DEFINED home_${service} AND NOT home_${service} STREQUAL library)
       list(APPEND errors "imports ${service} from ${library}, not ${home_${service}}")
     elseif(NOT DEFINED home_${service} AND library IN_LIST engine_libraries)
@@ -71,10 +76,30 @@ if(NOT exports STREQUAL "CreateObjClass")
   list(APPEND errors "exports [${exports}] instead of CreateObjClass alone")
 endif()
 
-# The header's stamp, and the image version major.minor.
-if(NOT dump MATCHES "\nTime/Date\t+Thu Jan  1 00:00:00 1970\n")
-  list(APPEND errors "the header carries a link time stamp")
+# The header's stamp: a hash of the build, which objdump tells by the image's reproducible-build
+# entry (two builds a while apart give the same bytes: reproducible_build.cmake).
+if(NOT dump MATCHES "\nTime/Date\t+([0-9a-f]+)\t\\(This is a reproducible build file hash, not a timestamp\\)\n")
+  list(APPEND errors "the header's time stamp is not a hash of the build")
+elseif(CMAKE_MATCH_1 MATCHES "^0+$")
+  list(APPEND errors "the header's time stamp is 0")
 endif()
+# The loader's flags: 0x40 ASLR, 0x100 DEP, 0x400 no SEH handlers.
+if(NOT dump MATCHES "\nDllCharacteristics\t+([0-9a-f]+)\n")
+  list(APPEND errors "no DllCharacteristics")
+else()
+  math(EXPR flags "0x${CMAKE_MATCH_1}")
+  foreach(flag IN ITEMS "64:DYNAMIC_BASE (ASLR)" "256:NX_COMPAT (DEP)" "1024:NO_SEH")
+    string(REPLACE ":" ";" flag "${flag}")
+    list(GET flag 0 bit)
+    list(GET flag 1 name)
+    math(EXPR set "${flags} & ${bit}")
+    if(set EQUAL 0)
+      list(APPEND errors "${name} is not set")
+    endif()
+  endforeach()
+endif()
+
+# The image version major.minor.
 string(REPLACE "." ";" parts "${VERSION}")
 list(GET parts 0 major)
 list(GET parts 1 minor)
