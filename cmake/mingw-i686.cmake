@@ -1,8 +1,8 @@
 # Cross build for 32-bit Windows against Debian's MinGW-w64 (its headers, C runtime and GCC's
 # C++ library). The shipped tree (WPL_MINGW_THREADS=win32, the default) is compiled by clang for
-# the MinGW target, its plug-in linked by lld: the same binary interface as GCC's, and the plug-in
-# gets a PDB an engine team's debugger reads. Its C++ library is the win32 thread model's, which starts
-# no thread library. The test tree (WPL_MINGW_THREADS=posix: its sandbox uses std::thread) is
+# the MinGW target, its plug-in linked by lld: the same binary interface as GCC's, and a PDB an
+# engine team's debugger reads. Its C++ library is the win32 thread model's, which starts no
+# thread library. The test tree (WPL_MINGW_THREADS=posix: its sandbox uses std::thread) is
 # compiled by GCC's posix compilers.
 if(NOT DEFINED WPL_MINGW_THREADS)
   set(WPL_MINGW_THREADS win32)

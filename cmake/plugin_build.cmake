@@ -3,8 +3,8 @@
 
 # Code that runs inside the engine's process: built without exceptions, so no C++ exception
 # can be raised in it or pass through it into the engine's frames. On Windows also with debug
-# information (the shipped symbols: CodeView for the PDB where lld links) and the build's folders mapped to fixed names, so two builds
-# of one source give the same bytes.
+# information (the shipped symbols: CodeView, for the PDB, where lld links) and the build's
+# folders mapped to fixed names, so two builds of one source give the same bytes.
 set(WPL_FIXED_PATHS -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
 if(WPL_MINGW_LLD)
   # CodeView keeps each compiler's command line: it names the build folder nowhere.

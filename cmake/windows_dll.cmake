@@ -37,8 +37,10 @@ function(wpl_link_shipped_dll target dll_dir)
     -Wl,--pdb=${out}/${target}.pdb -Wl,--Xlink=-pdbaltpath:%_PDB% -Wl,--Xlink=-pdbsourcepath:C:/${PROJECT_NAME}
     -Wl,--Xlink=-brepro
     -Wl,--no-seh -Wl,--nxcompat -Wl,--dynamicbase
-    # lld-14 takes the image version from here, not from --major/minor-image-version.
+    # lld-14 takes the image version from here, not from --major/minor-image-version; the
+    # system version 4.0 and the base GNU ld gave the DLL (lld's defaults: 6.0, 0x10000000).
     -Wl,--Xlink=-version:${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}
+    "SHELL:-Xlinker --Xlink=-subsystem:console,4.0" -Wl,--Xlink=-osversion:4.0 -Wl,--image-base=0x6d040000
     -Wl,--Map=${out}/${target}.map)
   set_property(TARGET ${target} APPEND PROPERTY ADDITIONAL_CLEAN_FILES ${dll_dir}/${target}.pdb ${dll_dir}/${target}.map)
   # lld keeps the DWARF that members of the C runtime's libraries bring when it writes a PDB:
