@@ -101,7 +101,7 @@ extern "C" void __cdecl ClientMain() {
   const Usage last = Measure();
 
   Check(cycles, "every cycle loads the DLL, makes, uses, saves and deletes a class, and unloads it");
-  printf("in use before: %lu bytes in %lu blocks, %lu handles\n", before.bytes, before.blocks,
+  printf("\nin use before: %lu bytes in %lu blocks, %lu handles\n", before.bytes, before.blocks,
          before.handles);
   printf("after 1 cycle: %lu bytes in %lu blocks, %lu handles\n", first.bytes, first.blocks, first.handles);
   printf("after %d cycles: %lu bytes in %lu blocks, %lu handles\n", kCycles, last.bytes, last.blocks,
