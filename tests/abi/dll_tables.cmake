@@ -160,6 +160,8 @@ endif()
 # The word before each class's virtual table (its address point, 8 bytes into our compiler's
 # table) is where the engine's compiler keeps the object's type record for typeid and
 # dynamic_cast: 0, so they fail cleanly (the DLL is built without RTTI).
+string(REGEX MATCH "\nImageBase\t+([0-9a-f]+)\n" base_line "${dump}")
+math(EXPR image_base "0x${CMAKE_MATCH_1}")
 foreach(class IN ITEMS vexParam vexModuleClass vexObjClass vexObj vexFlyEffectClass vexWeaponClass vexLaserClass)
   string(LENGTH "${class}" length)
   # The address is the line's 8-digit hex word (GNU ld: "0x6d065320  vtable for X").
@@ -170,7 +172,11 @@ foreach(class IN ITEMS vexParam vexModuleClass vexObjClass vexObj vexFlyEffectCl
     list(APPEND errors "no virtual table of ${class} in ${MAP}")
     continue()
   endif()
-  math(EXPR word "0x${CMAKE_MATCH_2} + 4" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR at "0x${CMAKE_MATCH_2}")
+  if(at LESS image_base)  # lld's map gives addresses relative to the image's base
+    math(EXPR at "${at} + ${image_base}")
+  endif()
+  math(EXPR word "${at} + 4" OUTPUT_FORMAT HEXADECIMAL)
   math(EXPR word_end "${word} + 4" OUTPUT_FORMAT HEXADECIMAL)
   execute_process(COMMAND ${OBJDUMP} -s --start-address=${word} --stop-address=${word_end} ${DLL}
                   OUTPUT_VARIABLE bytes_at)
