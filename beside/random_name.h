@@ -4,10 +4,10 @@
 // only be hard to guess ahead and unlikely to meet another writer's.
 
 #include <atomic>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <ctime>
 
 namespace random_name {
 
@@ -24,7 +24,9 @@ inline std::uint64_t Mix(std::uint64_t x) {  // splitmix64's finaliser
 // calling process's id, which keeps two processes' names apart.
 inline bool Beside(const char* path, std::uint64_t process, char* out, std::size_t size) {
   static std::atomic<std::uint64_t> counter{0};
-  const auto now = static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  // The C runtime's clocks: the C++ library's clock brings its exception runtime into a DLL.
+  const std::uint64_t now =
+      (static_cast<std::uint64_t>(std::time(nullptr)) << 32) ^ static_cast<std::uint64_t>(std::clock());
   std::uint64_t bits =
       Mix(now ^ Mix(process ^ Mix(counter.fetch_add(1) ^ reinterpret_cast<std::uintptr_t>(&now))));
   static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";

@@ -42,7 +42,7 @@ endforeach()
 
 # The plug-in. On Windows the shipped files as the build left them, byte for byte (the DLL whose
 # tables the ABI checks read; a test tree holds the shipped tree's copy, never its test build),
-# with its PDB and import library where the shipped tree makes them; the drop-in's text files
+# with its PDB, map and import library from the shipped tree; the drop-in's text files
 # with the CRLF ends the engine's own files have (Save writes them so).
 if(WIN32)
   if(WPL_SHIPPED_PRESET)
@@ -51,11 +51,10 @@ if(WIN32)
     set(wpl_shipped_tree ${PROJECT_BINARY_DIR})
   endif()
   install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.dll DESTINATION ${WPL_INSTALL_DROP_IN})
-  # Beside the shipped DLL: its import library, and its symbols and map where the build makes them.
+  # Beside the shipped DLL: its symbols, its map and its import library.
   set(wpl_shipped_bin ${wpl_shipped_tree}/bin)
-  install(FILES ${wpl_shipped_bin}/wp_laser.lib DESTINATION ${WPL_INSTALL_DROP_IN})
-  install(FILES ${wpl_shipped_bin}/wp_laser.pdb ${wpl_shipped_bin}/wp_laser.map ${wpl_shipped_bin}/wp_laser.dll.debug
-          DESTINATION ${WPL_INSTALL_DROP_IN} OPTIONAL)
+  install(FILES ${wpl_shipped_bin}/wp_laser.pdb ${wpl_shipped_bin}/wp_laser.map ${wpl_shipped_bin}/wp_laser.lib
+          DESTINATION ${WPL_INSTALL_DROP_IN})
   set(wpl_crlf ${PROJECT_BINARY_DIR}/drop-in)
   foreach(pair IN ITEMS examples/laser.txt:laser.txt docs/windows-drop-in.txt:INSTALL.txt
                         CHANGELOG.md:CHANGELOG.txt LICENSE:LICENSE.txt)

@@ -3,15 +3,16 @@
 #   sandbox  build and run laser-sandbox (the release tree; help2man makes its manual page)
 #   test     that, and the test suite on this machine (debug, asan; chromium for the report page;
 #            the de_DE.UTF-8 locale, whose decimal comma the number tests set)
-#   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it, and the
-#            packages (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies;
-#            lintian checks the Debian package; zip makes the Windows zip)
+#   ci       that, and the 32-bit legs: -m32, the Windows cross build (clang and lld for the
+#            shipped DLL, LLVM's tools to read its PDB) and Wine to run it, and the packages
+#            (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies; lintian
+#            checks the Debian package; zip makes the Windows zip)
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
   fonts-dejavu-core dpkg-dev xz-utils help2man)
 test=(googletest libgtest-dev libgmock-dev chromium chromium-driver locales)
-ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev
+ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev
   lintian zip unzip)
 
 comma_locale=""

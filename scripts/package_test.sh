@@ -70,12 +70,11 @@ unzip -q "$zip" -d "$work/zip"
 unpacked="$work/zip/wp_laser-$version-win32"
 drop_in="$unpacked/wp_laser"
 sandbox="$unpacked/sandbox"
-# The engine's drop-in folder: the shipped DLL, byte for byte, with its PDB and import library
-# (each as soon as the shipped tree makes it), the module file and the texts; none of the
+# The engine's drop-in folder: the shipped DLL, PDB and import library, byte for byte, the map,
+# the module file and the texts; none of the
 # stand-in engine's libraries, which would replace the engine's own.
-wanted=(wp_laser.dll wp_laser.lib laser.txt INSTALL.txt CHANGELOG.txt LICENSE.txt)
-if [ -f build/mingw/bin/wp_laser.pdb ]; then wanted+=(wp_laser.pdb); fi
-for file in wp_laser.dll wp_laser.lib; do
+wanted=(wp_laser.dll wp_laser.pdb wp_laser.lib wp_laser.map laser.txt INSTALL.txt CHANGELOG.txt LICENSE.txt)
+for file in wp_laser.dll wp_laser.pdb wp_laser.lib; do
   if ! cmp "$drop_in/$file" "build/mingw/bin/$file"; then
     echo "$zip_name: wp_laser/$file is not the shipped tree's" >&2
     exit 1
