@@ -11,6 +11,7 @@
 #include "../../beside/beside.h"
 #include "../../engine/platform.h"
 #include "../common/host_fixture.h"
+#include "../common/name_limits.h"
 #include "tracked_object.h"
 
 #if !defined(_WIN32)
@@ -84,6 +85,38 @@ TEST_F(ModuleFile, SaveReplacesTheWholeOldFile) {
   WriteFileBytes(dir_.File("laser.txt"), std::string(1000, '#'));
   EXPECT_EQ(module_->Save(nullptr), 1);
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
+}
+
+// The file of a saved module, as the system tells one file from another: its inode (0 where the
+// test cannot ask).
+unsigned long long FileIdentity(const std::string& path) {
+#if defined(_WIN32)
+  (void)path;
+  return 0;
+#else
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<unsigned long long>(info.st_ino) : 0;
+#endif
+}
+
+// The file made beside the target has a short name of its own, so every name the system takes
+// is saved, made new or replacing the old file by a new one (never written over in place).
+TEST_F(ModuleFile, SaveTakesEveryNameTheSystemTakes) {
+  AddLaserParams();
+  for (const std::string& path : PathsAtTheNameLimits(dir_.Path())) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::to_string(path.size()) + (existed ? " replacing a file" : " making a file"));
+      if (existed) WriteFileBytes(path, "old");
+      const unsigned long long before = FileIdentity(path);
+      EXPECT_EQ(module_->Save(path.c_str()), 1);
+      EXPECT_EQ(ReadFileBytes(path), TextModeBytes(kLaserFile));
+      if (existed && before != 0) {
+        EXPECT_NE(FileIdentity(path), before) << "written in place";
+      }
+      EXPECT_EQ(FilesIn(dir_.Path()).size(), 1u);
+    }
+    fs::remove(path);
+  }
 }
 
 TEST_F(ModuleFile, SaveThatCannotOpenReturnsZero) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "../../../beside/beside.h"
+#include "../../common/name_limits.h"
 #include "../common/sandbox_run.h"
 #include "formats/file_bytes.h"
 
@@ -163,24 +164,28 @@ TEST_F(OutputFileTest, TwoWritersAtOnceNeverMixTheirBytes) {
   EXPECT_EQ(Names(), std::vector<std::string>{"table.csv"});
 }
 
-// Long names: on Windows a path of 248 to 260 characters, with the new file's suffix, passes the
-// system's limit. Either the file is written whole or nothing is left behind.
-TEST_F(OutputFileTest, LongPathsAreWrittenWholeOrLeaveNothing) {
-  for (const std::size_t length : {248u, 252u, 255u, 260u}) {
-    SCOPED_TRACE(length);
-    if (dir_.Path().size() + 2 >= length) continue;
-    const std::string path = dir_.File(std::string(length - dir_.Path().size() - 1, 'p'));
-    ASSERT_EQ(path.size(), length);
-    std::string error;
-    const bool written = sandbox::WriteFileBytes(path, "bytes", error);
-    if (written) {
+// The file made beside the target has a short name of its own: every name the system takes is
+// written, made new or replacing the old file; a name it does not take (a name of 256 bytes on
+// POSIX) is refused with the file's message and leaves nothing.
+TEST_F(OutputFileTest, EveryNameTheSystemTakesIsWrittenAndNoOtherLeavesAnything) {
+  for (const std::string& path : PathsAtTheNameLimits(dir_.Path())) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::to_string(path.size()) + (existed ? " replacing a file" : " making a file"));
+      if (existed) WriteFileBytes(path, "old");
+      std::string error;
+      EXPECT_TRUE(sandbox::WriteFileBytes(path, "bytes", error)) << error;
       EXPECT_EQ(ReadFileBytes(path), "bytes");
-      fs::remove(path);
-    } else {
-      EXPECT_EQ(error.rfind(path + ": cannot write the file", 0), 0u) << error;
+      EXPECT_EQ(Names(), std::vector<std::string>{fs::path(path).filename().string()});
     }
-    EXPECT_TRUE(Names().empty());
+    fs::remove(path);
   }
+#if !defined(_WIN32)
+  const std::string too_long = dir_.File(std::string(256, 'p'));
+  std::string error;
+  EXPECT_FALSE(sandbox::WriteFileBytes(too_long, "bytes", error));
+  EXPECT_EQ(error.rfind(too_long + ": cannot write the file", 0), 0u) << error;
+  EXPECT_TRUE(Names().empty());
+#endif
 }
 
 }  // namespace
