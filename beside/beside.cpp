@@ -135,6 +135,90 @@ bool Create(Draft& draft, const char* path, Names names, Writing writing, const 
   return false;
 }
 
+namespace {
+
+// The file at src opened for reading bytes when it is a regular file; null otherwise.
+std::FILE* OpenRegularFile(const char* src, Names names) {
+#if defined(_WIN32)
+  wchar_t wide[kNameSize];
+  if (!WidePath(src, names, wide, kNameSize)) return nullptr;
+  const DWORD attributes = GetFileAttributesW(wide);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
+  return _wfopen(wide, L"rb");
+#else
+  (void)names;
+  const int in = open(src, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return nullptr;
+  struct stat info;
+  std::FILE* stream = fstat(in, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(in, "rb") : nullptr;
+  if (stream == nullptr) close(in);
+  return stream;
+#endif
+}
+
+// Gives the finished file at from the new name to, failing on anything there; kTaken when
+// something is.
+Placed PlaceNew(const char* from, const char* to, Names names) {
+#if defined(_WIN32)
+  wchar_t wide_from[kNameSize];
+  wchar_t wide_to[kNameSize];
+  if (!WidePath(from, names, wide_from, kNameSize) || !WidePath(to, names, wide_to, kNameSize))
+    return Placed::kFailed;
+  if (MoveFileExW(wide_from, wide_to, MOVEFILE_WRITE_THROUGH) != 0) return Placed::kPlaced;
+  const DWORD error = GetLastError();
+  return error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS ? Placed::kTaken : Placed::kFailed;
+#else
+  (void)names;
+  // A second link is made only where nothing is; the temporary name then goes.
+  if (link(from, to) != 0) return errno == EEXIST ? Placed::kTaken : Placed::kFailed;
+  unlink(from);
+  return Placed::kPlaced;
+#endif
+}
+
+}  // namespace
+
+bool CreateCopy(Draft& draft, const char* src, const char* path, Names names) {
+  std::FILE* in = src != nullptr ? OpenRegularFile(src, names) : nullptr;
+  if (in == nullptr) return false;
+  if (!Create(draft, path, names, Writing::kBytes, src)) {
+    std::fclose(in);
+    return false;
+  }
+  char buffer[16384];
+  bool ok = true;
+  for (;;) {
+    const std::size_t got = std::fread(buffer, 1, sizeof(buffer), in);
+    if (got == 0) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+    if (std::fwrite(buffer, 1, got, draft.stream) != got) {
+      ok = false;
+      break;
+    }
+  }
+  std::fclose(in);
+  if (!ok) Discard(draft);
+  return ok;
+}
+
+Placed CommitNew(Draft& draft, const char* name) {
+  if (draft.stream != nullptr) {
+    const bool finished = Finish(draft.stream);
+    draft.stream = nullptr;
+    if (!finished) {
+      Discard(draft);
+      return Placed::kFailed;
+    }
+  }
+  if (draft.name[0] == '\0' || name == nullptr) return Placed::kFailed;
+  const Placed placed = PlaceNew(draft.name, name, draft.names);
+  if (placed == Placed::kFailed) Discard(draft);
+  if (placed == Placed::kPlaced) draft.name[0] = '\0';
+  return placed;
+}
+
 bool Finish(std::FILE* stream) {
   if (stream == nullptr) return false;
   const bool flushed = Flush(stream);

@@ -41,6 +41,17 @@ bool Commit(Draft& draft, const char* target,
 // Closes the draft if it is open and removes its file; target is as it was.
 void Discard(Draft& draft);
 
+// Makes draft a new file beside path holding the bytes of the regular file at src, with src's
+// mode; false, nothing made, when src is no regular file or cannot be read to its end, or no file
+// can be made.
+bool CreateCopy(Draft& draft, const char* src, const char* path, Names names);
+
+enum class Placed { kPlaced, kTaken, kFailed };
+// Flushes the draft and puts it on the disk (the first time), then gives it name, which must name
+// nothing yet: no file is ever replaced. kTaken when something has the name: the draft stays, on
+// the disk, for another name. kFailed when a step failed: the draft is removed.
+Placed CommitNew(Draft& draft, const char* name);
+
 // Flushes stream, puts its file on the disk and closes it; false when a step failed. The stream
 // is closed either way.
 bool Finish(std::FILE* stream);

@@ -78,4 +78,37 @@ TEST(Beside, ARefusedCommitOrADiscardLeavesTheTarget) {
   EXPECT_EQ(FilesIn(dir.Path()), 1u);
 }
 
+// A copy takes only a name nothing has: a taken name leaves the file there whole and the copy
+// ready for another name; it keeps the source's mode.
+TEST(Beside, ACopyTakesOnlyANameNothingHas) {
+  TempDir dir;
+  WriteFileBytes(dir.File("src"), "the source");
+  WriteFileBytes(dir.File("taken"), "a backup made before");
+  beside::Draft copy;
+  ASSERT_TRUE(beside::CreateCopy(copy, dir.File("src").c_str(), dir.File("taken").c_str(), kNames));
+  EXPECT_EQ(beside::CommitNew(copy, dir.File("taken").c_str()), beside::Placed::kTaken);
+  EXPECT_EQ(ReadFileBytes(dir.File("taken")), "a backup made before");
+  EXPECT_EQ(beside::CommitNew(copy, dir.File("free").c_str()), beside::Placed::kPlaced);
+  EXPECT_EQ(ReadFileBytes(dir.File("free")), "the source");
+  EXPECT_EQ(FilesIn(dir.Path()), 3u) << "no temporary left";
+#if !defined(_WIN32)
+  namespace fs = std::filesystem;
+  fs::permissions(dir.File("src"), fs::perms::owner_read | fs::perms::owner_write);
+  ASSERT_TRUE(beside::CreateCopy(copy, dir.File("src").c_str(), dir.File("private").c_str(), kNames));
+  EXPECT_EQ(beside::CommitNew(copy, dir.File("private").c_str()), beside::Placed::kPlaced);
+  EXPECT_EQ(fs::status(dir.File("private")).permissions() & fs::perms::all,
+            fs::perms::owner_read | fs::perms::owner_write);
+#endif
+}
+
+// Nothing is made of a source that is missing or no regular file.
+TEST(Beside, NoCopyOfWhatIsNoRegularFile) {
+  TempDir dir;
+  std::filesystem::create_directory(dir.File("folder"));
+  beside::Draft copy;
+  EXPECT_FALSE(beside::CreateCopy(copy, dir.File("folder").c_str(), dir.File("dst").c_str(), kNames));
+  EXPECT_FALSE(beside::CreateCopy(copy, dir.File("missing").c_str(), dir.File("dst").c_str(), kNames));
+  EXPECT_EQ(FilesIn(dir.Path()), 1u);
+}
+
 }  // namespace

@@ -415,13 +415,26 @@ TEST_F(ModuleBackup, CopiesToTimestampedName) {
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt.2003y11m06d_10_05_59")), "first");
 }
 
-TEST_F(ModuleBackup, TwoBackupsInOneSecondKeepTheLater) {
-  WriteFileBytes(dir_.File("laser.txt"), "first");
-  EXPECT_NE(module_->Backup(), 0);
-  WriteFileBytes(dir_.File("laser.txt"), "second");
-  EXPECT_NE(module_->Backup(), 0);
-  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", "laser.txt.2003y11m06d_10_05_59"}));
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt.2003y11m06d_10_05_59")), "second");
+// Saves within one second, each backing up the file first: no backup is replaced, each later
+// one takes the first free name after the time stamp's, so the original and every saved text
+// are kept.
+TEST_F(ModuleBackup, ThreeSavesInOneSecondKeepTheOriginalAndEveryText) {
+  AddLaserParams();
+  const std::string path = dir_.File("laser.txt");
+  WriteFileBytes(path, "the original, with its comments");
+  std::vector<std::string> texts = {"the original, with its comments"};
+  for (const std::int32_t damage : {50, 60, 70}) {
+    EXPECT_NE(module_->Backup(), 0);
+    damage_ = damage;
+    EXPECT_EQ(module_->Save(nullptr), 1);
+    texts.push_back(ReadFileBytes(path));
+  }
+  const std::string stamp = "laser.txt.2003y11m06d_10_05_59";
+  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", stamp, stamp + "-2", stamp + "-3"}));
+  EXPECT_EQ(ReadFileBytes(dir_.File(stamp)), texts[0]);
+  EXPECT_EQ(ReadFileBytes(dir_.File(stamp + "-2")), texts[1]);
+  EXPECT_EQ(ReadFileBytes(dir_.File(stamp + "-3")), texts[2]);
+  EXPECT_NE(texts[1], texts[2]);
 }
 
 TEST_F(ModuleBackup, NoSourceNoBackup) {
@@ -430,15 +443,28 @@ TEST_F(ModuleBackup, NoSourceNoBackup) {
   EXPECT_TRUE(FilesIn(dir_.Path()).empty());
 }
 
-// The 21-character suffix must fit the 256-byte name whole, or nothing is copied.
+// The 21-character suffix must fit the 256-byte name whole, or nothing is copied; a second
+// backup in the same second needs two more characters for its distinct name, and fails when they
+// do not fit rather than replace the first or cut its name short.
 TEST_F(ModuleBackup, PathMustLeaveRoomForTheSuffix) {
-  for (const std::size_t length : {std::size_t{234}, std::size_t{235}}) {
+  struct Case {
+    std::size_t length;
+    std::size_t backups;  // of two in one second
+  };
+  for (const Case c : {Case{232, 2}, Case{233, 1}, Case{234, 1}, Case{235, 0}}) {
+    SCOPED_TRACE(c.length);
     TempDir dir;
-    const std::string path = dir.File(std::string(length - dir.Path().size() - 1, 'p'));
-    ASSERT_EQ(path.size(), length);
-    WriteFileBytes(path, "data");
-    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, length == 234) << length;
-    EXPECT_EQ(FilesIn(dir.Path()).size(), length == 234 ? 2u : 1u) << length;
+    const std::string path = dir.File(std::string(c.length - dir.Path().size() - 1, 'p'));
+    ASSERT_EQ(path.size(), c.length);
+    WriteFileBytes(path, "first");
+    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, c.backups >= 1);
+    WriteFileBytes(path, "second");
+    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, c.backups >= 2);
+    const std::vector<std::string> names = FilesIn(dir.Path());
+    ASSERT_EQ(names.size(), 1 + c.backups);
+    if (c.backups >= 1) {
+      EXPECT_EQ(ReadFileBytes(dir.File(names[1])), "first");
+    }
   }
 }
 
