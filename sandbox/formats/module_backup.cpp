@@ -69,8 +69,9 @@ std::optional<std::string> ModuleSaveRefusal(const std::string& path) {
   if (kind == kPathUnknown) return "it cannot be looked at";
   if (!beside::MayWrite(path.c_str(), beside::Names::kUtf8)) return "this user may not write it";
   if (Platform_IsReadOnly(path.c_str()) != 0) return "it is marked read-only";
-  // The backup and the saved file are both made beside it.
-  if (OutputRefusal(path)) return "no file can be made in its folder";
+  // The backup and the saved file are both made beside it, through a link only to this user's file.
+  if (const std::optional<std::string> refused = OutputRefusal(path))
+    return refused->empty() ? "no file can be made in its folder" : *refused;
   return std::nullopt;
 }
 

@@ -74,5 +74,17 @@ TEST_F(ModuleBackupTest, BackupsInOneSecondKeepEveryTextAndTellTheirNames) {
   Platform_SetFixedLocalTime(nullptr);
 }
 
+#if !defined(_WIN32)
+// A module file is saved through a link only to this user's own file, as every output is.
+TEST_F(ModuleBackupTest, ASaveThroughALinkToNothingIsRefused) {
+  std::filesystem::create_symlink(dir_.File("none.txt"), dir_.File("link.txt"));
+  EXPECT_EQ(sandbox::ModuleSaveRefusal(dir_.File("link.txt")),
+            std::optional<std::string>("it is a link to nothing"));
+  WriteFileBytes(dir_.File("own.txt"), "module = wpLaser\n");
+  std::filesystem::create_symlink(dir_.File("own.txt"), dir_.File("own-link.txt"));
+  EXPECT_EQ(sandbox::ModuleSaveRefusal(dir_.File("own-link.txt")), std::nullopt);
+}
+#endif
+
 }  // namespace
 }  // namespace wpl::testing

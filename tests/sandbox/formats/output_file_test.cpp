@@ -149,6 +149,41 @@ TEST_F(OutputFileTest, KeepsTheModeAndFollowsALinkAtTheTarget) {
 }
 #endif
 
+#if !defined(_WIN32)
+// A link at the target is followed only to a file of the writer's own: a link to another user's
+// file, or to nothing, is refused with the reason, and the link and its file stay as they were.
+TEST_F(OutputFileTest, ALinkToAnotherUsersFileOrToNothingIsRefused) {
+  struct Case {
+    const char* what;
+    std::string target;  // the link's
+    const char* reason;
+  };
+  std::vector<Case> cases = {{"a link to nothing", dir_.File("none.png"), "it is a link to nothing"}};
+  // A file of another user: made and given away by the super-user, else one of the system's.
+  const std::string foreign = dir_.File("foreign.png");
+  WriteFileBytes(foreign, "another user's");
+  const bool given_away = geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0;
+  const std::string others = given_away ? foreign : "/etc/passwd";
+  struct stat info;
+  if (stat(others.c_str(), &info) == 0 && info.st_uid != geteuid())
+    cases.push_back({"a link to another user's file", others, "it is a link to a file of another user"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = dir_.File("link.png");
+    fs::create_symlink(c.target, link);
+    const std::string before = ReadFileBytes(c.target);
+    EXPECT_EQ(sandbox::OutputRefusal(link), std::optional<std::string>(c.reason));
+    std::string error;
+    EXPECT_FALSE(sandbox::WriteFileBytes(link, "the picture", error));
+    EXPECT_EQ(error, link + ": cannot write the file: " + c.reason);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(c.target), before);
+    EXPECT_EQ(fs::exists(c.target), c.target != dir_.File("none.png"));
+    fs::remove(link);
+  }
+}
+#endif
+
 // Two writers of one file at once each write a file of their own: the last to commit wins whole.
 TEST_F(OutputFileTest, TwoWritersAtOnceNeverMixTheirBytes) {
   const std::string path = dir_.File("table.csv");
