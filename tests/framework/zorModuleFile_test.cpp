@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -119,33 +120,6 @@ TEST_F(ModuleFile, SaveTakesEveryNameTheSystemTakes) {
   }
 }
 
-TEST_F(ModuleFile, SaveThatCannotOpenReturnsZero) {
-  module_->Setup("laser", "", "wpLaser", nullptr);
-  EXPECT_EQ(module_->Save(nullptr), 0);  // no file set
-  EXPECT_EQ(module_->Save(dir_.File("missing/laser.txt").c_str()), 0);
-  EXPECT_TRUE(FilesIn(dir_.Path()).empty());
-}
-
-TEST_F(ModuleFile, SaveThatCannotReplaceKeepsTheTarget) {
-  fs::create_directory(dir_.File("laser.txt"));  // a directory is in the way
-  EXPECT_EQ(module_->Save(nullptr), 0);
-  EXPECT_TRUE(fs::is_directory(dir_.File("laser.txt")));
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-}
-
-TEST_F(ModuleFile, SaveKeepsAReadOnlyFile) {
-  AddLaserParams();
-  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  WriteFileBytes(dir_.File("laser.txt"), previous);
-  fs::permissions(dir_.File("laser.txt"),
-                  fs::perms::owner_read | fs::perms::group_read);  // read-only on Windows
-  EXPECT_EQ(module_->Save(nullptr), 0);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_write,
-                  fs::perm_options::add);  // Windows deletes no read-only file
-}
-
 TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
 #if defined(_WIN32)
   GTEST_SKIP() << "symbolic links need a privilege on Windows, and module files are not reached through them";
@@ -212,24 +186,40 @@ TEST_F(ModuleFile, SaveFollowsNoLinkPlantedBesideTheTarget) {
 #endif
 }
 
-// A disk that fails under the save, on every system: the old file stays whole, or no file is
-// made, and no temporary is left.
-TEST_F(ModuleFile, SaveWhoseFileCannotBeCommittedChangesNothing) {
+// Someone holds the name the save is about to give its file (a file of theirs, not a link): the
+// save never opens that file, draws another name, and replaces the target by a new file (never
+// writing it in place), whether its file is written unnamed or under its name from the start.
+TEST_F(ModuleFile, SaveDrawsAnotherNameWhenTheNextIsTaken) {
+  struct Plant {
+    std::string name;
+  };
+  const auto plant_a_file = [](const char* name, void* context) {
+    auto* plant = static_cast<Plant*>(context);
+    if (!plant->name.empty()) return;
+    plant->name = name;
+    WriteFileBytes(name, "someone else's");
+  };
   AddLaserParams();
-  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  for (const bool existed : {true, false}) {
-    SCOPED_TRACE(existed ? "replacing a file" : "making a file");
-    if (existed) WriteFileBytes(dir_.File("laser.txt"), previous);
-    beside::SetFinishFailure(true);
+  const std::string path = dir_.File("laser.txt");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "written unnamed" : "written under its name");
+    WriteFileBytes(path, "old");
+    const unsigned long long before = FileIdentity(path);
+    Plant plant;
+    beside::SetUnnamedFiles(unnamed);
+    beside::SetNameProbe(plant_a_file, &plant);
     const int result = module_->Save(nullptr);
-    beside::SetFinishFailure(false);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(FilesIn(dir_.Path()),
-              existed ? std::vector<std::string>{"laser.txt"} : std::vector<std::string>{});
-    if (existed) {
-      EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+    beside::SetNameProbe(nullptr, nullptr);
+    beside::SetUnnamedFiles(true);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(path), TextModeBytes(kLaserFile));
+    if (before != 0) {
+      EXPECT_NE(FileIdentity(path), before) << "written in place";
     }
-    fs::remove(dir_.File("laser.txt"));
+    ASSERT_FALSE(plant.name.empty());
+    EXPECT_EQ(ReadFileBytes(plant.name), "someone else's");
+    EXPECT_EQ(FilesIn(dir_.Path()).size(), 2u);
+    fs::remove(plant.name);
   }
 }
 
@@ -250,30 +240,6 @@ int SaveAsAnotherUser(vexModuleClass& module, const std::string& path) {
   return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
 }
 #endif
-
-TEST_F(ModuleFile, SaveRefusesAFileThisUserMayNotWrite) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "saving as another user needs fork and setuid";
-#else
-  AddLaserParams();
-  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  WriteFileBytes(dir_.File("laser.txt"), previous);
-  fs::permissions(dir_.Path(), fs::perms::all);  // anyone may make files beside it
-  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read | fs::perms::others_read);
-  int result = SaveAsAnotherUser(*module_, dir_.File("laser.txt"));
-  if (result < 0) {
-    // Not the super-user: this user owns the file but may not write it, though its group may, so
-    // the file is not marked read-only.
-    fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::group_read |
-                                                fs::perms::group_write | fs::perms::others_read);
-    result = module_->Save(nullptr);
-  }
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-#endif
-}
 
 TEST_F(ModuleFile, SaveKeepsTheReplacedFilesMode) {
 #if defined(_WIN32)
@@ -363,22 +329,97 @@ class FileSizeLimit {
 };
 #endif
 
-TEST_F(ModuleFile, SaveThatFailsWhileWritingKeepsThePreviousFile) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "Windows has no file-size limit to make a write fail";
-#else
+// Every way a save fails: it returns 0, the old file (or whatever is in the target's place) stays
+// as it was, and nothing is left beside it.
+TEST_F(ModuleFile, ASaveThatFailsChangesNothing) {
   AddLaserParams();
+  const std::string path = dir_.File("laser.txt");
   const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  WriteFileBytes(dir_.File("laser.txt"), previous);
-  int result = -1;
-  {
-    const FileSizeLimit limit(16);
-    result = module_->Save(nullptr);
+  struct Case {
+    const char* what;
+    bool old_file;              // the target holds the previous text first
+    std::function<int()> save;  // arranges the failure, saves and undoes it; Save's result, -1 to skip
+    std::vector<std::string> left;
+  };
+  const std::vector<std::string> none;
+  const std::vector<std::string> target = {"laser.txt"};
+  std::vector<Case> cases = {
+      {"no file set", false,
+       [&] {
+         module_->Setup("laser", "", "wpLaser", nullptr);
+         const int result = module_->Save(nullptr);
+         module_->Setup("laser", path.c_str(), "wpLaser", nullptr);
+         return result;
+       },
+       none},
+      {"a missing folder", false, [&] { return module_->Save(dir_.File("missing/laser.txt").c_str()); },
+       none},
+      {"a folder in the target's place", false,
+       [&] {
+         fs::create_directory(path);
+         const int result = module_->Save(nullptr);
+         EXPECT_TRUE(fs::is_directory(path));
+         return result;
+       },
+       target},
+      {"a file marked read-only", true,
+       [&] {
+         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);  // read-only on Windows
+         const int result = module_->Save(nullptr);
+         fs::permissions(path, fs::perms::owner_write,
+                         fs::perm_options::add);  // Windows deletes no read-only file
+         return result;
+       },
+       target},
+  };
+  // A disk that fails under the save, on every system, replacing a file or making one.
+  for (const bool old_file : {true, false}) {
+    cases.push_back({old_file ? "a failed commit replacing a file" : "a failed commit making a file",
+                     old_file,
+                     [&] {
+                       beside::SetFinishFailure(true);
+                       const int result = module_->Save(nullptr);
+                       beside::SetFinishFailure(false);
+                       return result;
+                     },
+                     old_file ? target : none});
   }
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+#if !defined(_WIN32)
+  cases.push_back({"a file this user may not write", true,
+                   [&] {
+                     fs::permissions(dir_.Path(), fs::perms::all);  // anyone may make files beside it
+                     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write |
+                                               fs::perms::group_read | fs::perms::others_read);
+                     int result = SaveAsAnotherUser(*module_, path);
+                     if (result < 0) {
+                       // Not the super-user: this user owns the file but may not write it, though its
+                       // group may, so the file is not marked read-only.
+                       fs::permissions(path, fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::group_write | fs::perms::others_read);
+                       result = module_->Save(nullptr);
+                     }
+                     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+                     return result;
+                   },
+                   target});
+  cases.push_back({"a write that fails past 16 bytes", true,
+                   [&] {
+                     const FileSizeLimit limit(16);
+                     return module_->Save(nullptr);
+                   },
+                   target});
 #endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.old_file) WriteFileBytes(path, previous);
+    const int result = c.save();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FilesIn(dir_.Path()), c.left);
+    if (c.old_file) {
+      EXPECT_EQ(ReadFileBytes(path), previous);
+    }
+    fs::remove_all(path);
+  }
 }
 
 TEST_F(ModuleFile, PrintCommentsWritesNothing) {

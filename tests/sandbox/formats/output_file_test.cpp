@@ -16,8 +16,12 @@
 #include "formats/file_bytes.h"
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace wpl::testing {
@@ -181,6 +185,47 @@ TEST_F(OutputFileTest, ALinkToAnotherUsersFileOrToNothingIsRefused) {
     EXPECT_EQ(fs::exists(c.target), c.target != dir_.File("none.png"));
     fs::remove(link);
   }
+}
+#endif
+
+#if !defined(_WIN32)
+// A disk that takes 16 bytes of a long write (a file-size limit, in a child process): the short
+// write is the failure of the whole file, the old one stays and nothing is left beside it.
+TEST_F(OutputFileTest, AShortWriteFailsTheFile) {
+  const std::string path = dir_.File("events.jsonl");
+  WriteFileBytes(path, "the old log");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool written = sandbox::WriteFileBytes(path, std::string(100000, 'x'), error);
+    _exit(written ? 1 : error == path + ": cannot write the file" ? 0 : 2);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not failed, or failed saying something else";
+  EXPECT_EQ(ReadFileBytes(path), "the old log");
+  EXPECT_EQ(Names(), std::vector<std::string>{"events.jsonl"});
+}
+
+// Something takes the target's place while the file is written (a pipe swapped in): the target
+// is looked at again before the rename, and what is there now stays.
+TEST_F(OutputFileTest, ATargetSwappedForAPipeBeforeTheCommitIsKept) {
+  const std::string path = dir_.File("page.html");
+  WriteFileBytes(path, "the old page");
+  sandbox::OutputFile file;
+  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Write("the new page"));
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(file.Commit());
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ(Names(), std::vector<std::string>{"page.html"});
 }
 #endif
 
