@@ -35,7 +35,8 @@ TEST_F(InputsTest, AModuleFileThatIsNoRegularFileIsRefusedAtTheStart) {
       if (save) options.save_module_path = dir_.File("saved.txt");
       const SandboxResult run = RunInProcess(options);
       EXPECT_EQ(run.code, sandbox::kExitUsage);
-      EXPECT_NE(run.err.find(path + ": cannot read the module file: it is not a regular file"), std::string::npos)
+      EXPECT_NE(run.err.find(path + ": cannot read the module file: it is not a regular file"),
+                std::string::npos)
           << run.err;
       EXPECT_FALSE(std::filesystem::exists(dir_.File("saved.txt")));
     }
