@@ -22,6 +22,10 @@ std::optional<std::string> ReadLive(const std::string& body, LiveSettings& live)
     if (!j["settings"].is_array()) return "settings: expected a list of \"key=value\" texts";
     for (const nlohmann::json& setting : j["settings"]) {
       if (!setting.is_string()) return "settings: expected a list of \"key=value\" texts";
+      // A worker's argument ends at a NUL: "damage=5<NUL>junk" would run as damage=5.
+      if (setting.get_ref<const std::string&>().find('\0') != std::string::npos)
+        return "--set:" + std::to_string(live.settings.size() + 1) +
+               ": malformed setting, contains a NUL byte";
       live.settings.push_back(setting.get<std::string>());
     }
   }
@@ -152,6 +156,11 @@ LiveAnswer LiveSession::Seeds(const std::string& body) {
   LiveSettings live;
   if (const std::optional<std::string> error = ReadLive(body, live)) return {400, {{"error", *error}}};
   const std::uint32_t first = live.seed.value_or(scene_seed_);
+  if (first > UINT32_MAX - (kSeedRuns - 1)) {
+    return {400,
+            {{"error", "seed: " + std::to_string(kSeedRuns) + " seeds from " + std::to_string(first) +
+                           " pass " + std::to_string(UINT32_MAX) + ", the last seed"}}};
+  }
   const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
   const std::vector<LiveReply> replies = runs_.Seeds(live, first, kSeedRuns, workers);
   nlohmann::json runs = nlohmann::json::array();

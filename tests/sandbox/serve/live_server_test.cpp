@@ -253,6 +253,33 @@ TEST_F(LiveServerTest, TwentySeedsAnswerEachSeedsFiguresAndGoals) {
             seeds["runs"][4]["figures"]);
 }
 
+TEST_F(LiveServerTest, SeedsPastTheLastSeedAndANulInASettingAreRefusedAndNothingRuns) {
+  Start();
+  ASSERT_EQ(Post("/run", R"({"settings": ["damage=40"]})")["status"], "done");
+  struct Case {
+    const char* route;
+    std::string body;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"/seeds", R"({"seed": 4294967290})", "seed: 20 seeds from 4294967290 pass 4294967295, the last seed"},
+      {"/seeds", R"({"seed": 4294967277})", "seed: 20 seeds from 4294967277 pass 4294967295, the last seed"},
+      {"/run", std::string(R"({"settings": ["damage=40\u0000junk"]})"),
+       "--set:1: malformed setting, contains a NUL byte"},
+      {"/seeds", std::string(R"({"settings": ["deflects=2", "damage=5\u0000"]})"),
+       "--set:2: malformed setting, contains a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Post(c.route, c.body, 400)["error"], c.error);
+  }
+  EXPECT_EQ(State()["settings"], nlohmann::json::array({"damage=40"}));
+  // The last seed can start a full range.
+  const nlohmann::json last = Post("/seeds", R"({"seed": 4294967276})");
+  ASSERT_EQ(last["runs"].size(), sandbox::LiveSession::kSeedRuns);
+  EXPECT_EQ(last["runs"].back()["figures"]["seed"], 4294967295u);
+}
+
 TEST_F(LiveServerTest, APageIsServedByTheIdOfItsRunOnly) {
   Start();
   const nlohmann::json run = Post("/run", "{}");
