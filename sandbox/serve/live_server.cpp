@@ -2,6 +2,7 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -21,7 +22,10 @@ class LiveRoutes : public httplib::Server {
     bool closed = false;
     process_request(stream, true, closed, nullptr);
   }
-  socket_t TakeListener() { return svr_sock_.exchange(INVALID_SOCKET); }
+  // The bound socket stays named here while the gate serves it: httplib writes a page in
+  // pieces only while it is.
+  socket_t Listener() const { return svr_sock_; }
+  void ForgetListener() { svr_sock_ = INVALID_SOCKET; }
 };
 
 namespace {
@@ -42,6 +46,16 @@ std::optional<std::uint64_t> RunId(const httplib::Request& req) {
 void NoSuchRun(httplib::Response& res) {
   res.status = 404;
   res.set_content("no such run\n", "text/plain");
+}
+
+// A kept page written from where it is kept, in pieces: no copy for each request.
+void Serve(const LivePages::Served& served, const char* type, httplib::Response& res) {
+  if (!served.owner) return NoSuchRun(res);
+  res.set_content_provider(served.text.size(), type,
+                           [served](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             constexpr std::size_t kPiece = 64 * 1024;
+                             return sink.write(served.text.data() + offset, std::min(length, kPiece));
+                           });
 }
 
 void Answer(httplib::Response& res, const LiveAnswer& answer) {
@@ -136,16 +150,12 @@ void LiveServer::Route() {
               [this](const httplib::Request&, httplib::Response& res) { Answer(res, session_.Unpin()); });
   server.Get("/page", [this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<std::uint64_t> id = RunId(req);
-    const std::optional<std::string> page = id ? session_.Page(*id) : std::nullopt;
-    if (!page) return NoSuchRun(res);
-    res.set_content(*page, kHtml);
+    Serve(id ? session_.Page(*id) : LivePages::Served{}, kHtml, res);
   });
   // The same page's data alone, for a player that shows it without loading again.
   server.Get("/data", [this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<std::uint64_t> id = RunId(req);
-    const std::optional<std::string> data = id ? session_.Data(*id) : std::nullopt;
-    if (!data) return NoSuchRun(res);
-    res.set_content(*data, kJson);
+    Serve(id ? session_.Data(*id) : LivePages::Served{}, kJson, res);
   });
 }
 
@@ -157,7 +167,7 @@ bool LiveServer::Start(int port) {
     if (!routes_->bind_to_port(kLoopback, port)) return false;
     port_ = port;
   }
-  thread_ = std::thread([this, listener = routes_->TakeListener()] { gate_->Run(listener); });
+  thread_ = std::thread([this, listener = routes_->Listener()] { gate_->Run(listener); });
   return true;
 }
 
@@ -169,6 +179,7 @@ void LiveServer::Stop() {
   if (!thread_.joinable()) return;
   gate_->Stop();
   thread_.join();
+  routes_->ForgetListener();
 }
 
 std::string LiveServer::AnswerBytes(std::string_view bytes) {
