@@ -1,8 +1,9 @@
 # Checks the Windows plug-in's tables: each engine service imported from the engine library
 # that offers it (host/libraries/*.def), nothing else but kernel32 and msvcrt, and every engine
-# library used; CreateObjClass exported alone, undecorated; no link time stamp, the image
-# version and the version resource carry the project's version; no thread library linked in
-# (its start-up would register a process-wide exception handler).
+# library used; CreateObjClass the one undecorated export (the members' names are exports.cmake's);
+# no link time stamp, the image version and the version resource carry the project's version; no
+# thread library linked in (its start-up would register a process-wide exception handler); no
+# type record before the classes' virtual tables, where the engine's compiler looks for its own.
 # cmake -DOBJDUMP=<objdump> -DDLL=<wp_laser.dll> -DMAP=<wp_laser.map> -DLIBRARIES=<folder of .def>
 #       -DVERSION=<x.y.z> -P dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -67,8 +68,14 @@ if(at GREATER -1)
     list(APPEND exports "${name}")
   endforeach()
 endif()
-if(NOT exports STREQUAL "CreateObjClass")
-  list(APPEND errors "exports [${exports}] instead of CreateObjClass alone")
+set(undecorated "")
+foreach(name IN LISTS exports)
+  if(NOT name MATCHES "^\\?")
+    list(APPEND undecorated "${name}")
+  endif()
+endforeach()
+if(NOT undecorated STREQUAL "CreateObjClass")
+  list(APPEND errors "exports [${undecorated}] undecorated instead of CreateObjClass alone")
 endif()
 
 # The header's stamp, and the image version major.minor.
@@ -123,6 +130,31 @@ file(READ ${MAP} map)
 if(map MATCHES "libwinpthread")
   list(APPEND errors "the POSIX thread library is linked in (see ${MAP})")
 endif()
+
+# The word before each class's virtual table (its address point, 8 bytes into our compiler's
+# table) is where the engine's compiler keeps the object's type record for typeid and
+# dynamic_cast: 0, so they fail cleanly (the DLL is built without RTTI).
+foreach(class IN ITEMS vexParam vexModuleClass vexObjClass vexObj vexFlyEffectClass vexWeaponClass vexLaserClass)
+  string(LENGTH "${class}" length)
+  # The address is the line's 8-digit hex word (GNU ld: "0x6d065320  vtable for X").
+  string(REGEX MATCH "[^\n]*(vtable for ${class}|__ZTV${length}${class})([ \t][^\n]*)?\n" line "${map}\n")
+  string(REPEAT "[0-9a-fA-F]" 8 hex8)
+  string(REGEX MATCH "[ \t](0x)?(${hex8})[ \t\n]" address " ${line}")
+  if(address STREQUAL "")
+    list(APPEND errors "no virtual table of ${class} in ${MAP}")
+    continue()
+  endif()
+  math(EXPR word "0x${CMAKE_MATCH_2} + 4" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR word_end "${word} + 4" OUTPUT_FORMAT HEXADECIMAL)
+  execute_process(COMMAND ${OBJDUMP} -s --start-address=${word} --stop-address=${word_end} ${DLL}
+                  OUTPUT_VARIABLE bytes_at)
+  string(REGEX REPLACE "^0x" "" word_hex "${word}")
+  if(NOT bytes_at MATCHES "\n 0*${word_hex} ([0-9a-f]+)")
+    list(APPEND errors "cannot read the word before ${class}'s virtual table at ${word}")
+  elseif(NOT CMAKE_MATCH_1 STREQUAL "00000000")
+    list(APPEND errors "${class}'s virtual table is preceded by ${CMAKE_MATCH_1}, not 0: a type record")
+  endif()
+endforeach()
 
 if(errors)
   string(REPLACE ";" "\n  " errors "${errors}")

@@ -49,7 +49,7 @@ extern "C" void __cdecl ClientMain() {
       library != nullptr
           ? reinterpret_cast<wp_laser::CreateObjClassFn>(GetProcAddress(library, wp_laser::kFactoryName))
           : nullptr;
-  wp_laser::vexObjClass* cls = factory != nullptr ? factory() : nullptr;
+  vexObjClass* cls = factory != nullptr ? factory() : nullptr;
   Check(cls != nullptr, "CreateObjClass makes a class");
   if (cls != nullptr) {
     cls->AddRef();

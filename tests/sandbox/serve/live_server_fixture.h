@@ -10,7 +10,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../common/sandbox_run.h"
 #include "serve/live_runs.h"
 #include "serve/live_server.h"
