@@ -1,6 +1,7 @@
 #include "serve/connection_gate.h"
 
 #include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "serve/http_streams.h"
@@ -93,6 +94,10 @@ void ConnectionGate::Run(socket_t listener) {
     for (const Waiting& w : waiting)
       wait = std::min(wait, std::max(Clock::duration::zero(), w.deadline - now));
     const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(wait).count());
+    if (entries.empty()) {  // every connection is being answered (Windows refuses an empty wait)
+      std::this_thread::sleep_for(kStopPoll);
+      continue;
+    }
     if (PollSockets(entries, ms) < 0) continue;  // interrupted; the next round looks again
 
     // Each waiting connection that has sent something: whole, too large, gone, or not yet.
