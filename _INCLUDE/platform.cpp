@@ -1,18 +1,17 @@
 // The plug-in's own platform calls: global memory for tracked blocks and the file calls and
-// local time behind module files. On Windows these are the system's calls, made here. Paths
-// are built in fixed buffers, never on the C++ heap, so no call here can throw.
+// local time behind module files (a file written beside its target is beside's). On Windows these are the
+// system's calls, made here. Paths are built in fixed buffers, never on the C++ heap, so no call here can
+// throw.
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 
+#include "../beside/beside.h"
 #include "../engine/platform.h"
-#include "../engine/random_name.h"
 
 #if defined(_WIN32)
 #define WIN32_LEAN_AND_MEAN
@@ -28,37 +27,26 @@
 namespace {
 bool g_time_fixed = false;
 PlatformTime g_fixed_time{};
-void (*g_create_probe)(const char*, void*) = nullptr;
-void* g_create_probe_context = nullptr;
-bool g_commit_fails = false;
-
-// The exclusive create is what makes a name someone else took harmless: a name need only be
-// hard to guess ahead and unlikely to meet another writer's.
-constexpr int kNameAttempts = 100;
-// Path, a dot and random letters or digits, as the backup copy's name.
-bool RandomNameBeside(const char* path, char* out, std::size_t size) {
-#if defined(_WIN32)
-  const std::uint64_t process = GetCurrentProcessId();
-#else
-  const auto process = static_cast<std::uint64_t>(getpid());
-#endif
-  return random_name::Beside(path, process, out, size);
-}
 
 #if !defined(_WIN32)
-constexpr std::size_t kPathSize = 4096;  // PATH_MAX: no longer path can be opened
-
-// Writes all of size bytes, retrying short writes.
-bool WriteAll(int fd, const char* data, std::size_t size) {
-  while (size > 0) {
-    const ssize_t written = write(fd, data, size);
-    if (written < 0) return false;
-    data += written;
-    size -= static_cast<std::size_t>(written);
-  }
-  return true;
-}
+constexpr std::size_t kPathSize = beside::kPathSize;  // PATH_MAX: no longer path can be opened
 #endif
+
+// The file at src opened for reading bytes when it is a regular file; null otherwise.
+std::FILE* OpenRegularFile(const char* src) {
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(src);
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
+  return std::fopen(src, "rb");
+#else
+  const int in = open(src, O_RDONLY | O_CLOEXEC);
+  if (in < 0) return nullptr;
+  struct stat info;
+  std::FILE* stream = fstat(in, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(in, "rb") : nullptr;
+  if (stream == nullptr) close(in);
+  return stream;
+#endif
+}
 }  // namespace
 
 void Platform_SetFixedLocalTime(const PlatformTime* time) {
@@ -118,83 +106,33 @@ void Platform_GetLocalTime(PlatformTime* out) {
 #endif
 }
 
-// The copy is made under a temporary name beside dst and renamed over it only when complete,
-// so a source that cannot be read to its end changes nothing.
+// The copy is made beside dst and renamed over it only when complete, so a source that cannot
+// be read to its end changes nothing.
 int Platform_CopyFile(const char* src, const char* dst) {
   if (src == nullptr || dst == nullptr) return 0;
-#if defined(_WIN32)
-  // A short unique name in dst's folder, so the temporary fits within MAX_PATH wherever dst does.
-  char folder[MAX_PATH];
-  const char* slash = std::strrchr(dst, '\\');
-  if (const char* forward = std::strrchr(dst, '/');
-      forward != nullptr && (slash == nullptr || forward > slash)) {
-    slash = forward;
-  }
-  const std::size_t folder_length = slash != nullptr ? static_cast<std::size_t>(slash - dst) + 1 : 0;
-  if (folder_length >= sizeof(folder)) return 0;
-  if (folder_length == 0) {
-    std::strcpy(folder, ".");
-  } else {
-    std::memcpy(folder, dst, folder_length);
-    folder[folder_length] = '\0';
-  }
-  char temp[MAX_PATH];
-  if (GetTempFileNameA(folder, "cpy", 0, temp) == 0) return 0;
-  if (!CopyFileA(src, temp, FALSE) || !MoveFileExA(temp, dst, MOVEFILE_REPLACE_EXISTING)) {
-    DeleteFileA(temp);
+  std::FILE* in = OpenRegularFile(src);
+  if (in == nullptr) return 0;
+  beside::Draft copy;
+  if (!beside::Create(copy, dst, beside::Names::kAnsi, beside::Writing::kBytes, src)) {
+    std::fclose(in);
     return 0;
   }
-  return 1;
-#else
-  const int in = open(src, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return 0;
-  struct stat info;
-  if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
-    close(in);
-    return 0;
-  }
-  char temp[kPathSize];
-  const int length = std::snprintf(temp, sizeof(temp), "%s.XXXXXX", dst);
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof(temp)) {
-    close(in);
-    return 0;
-  }
-  const int out = mkostemp(temp, O_CLOEXEC);
-  if (out < 0) {
-    close(in);
-    return 0;
-  }
-  bool ok = fchmod(out, info.st_mode & 07777) == 0;
   char buffer[16384];
+  bool ok = true;
   while (ok) {
-    const ssize_t got = read(in, buffer, sizeof(buffer));
-    if (got == 0) break;
-    ok = got > 0 && WriteAll(out, buffer, static_cast<std::size_t>(got));
+    const std::size_t got = std::fread(buffer, 1, sizeof(buffer), in);
+    if (got == 0) {
+      ok = std::ferror(in) == 0;
+      break;
+    }
+    ok = std::fwrite(buffer, 1, got, copy.stream) == got;
   }
-  close(in);
-  if (close(out) != 0) ok = false;
-  if (ok) ok = std::rename(temp, dst) == 0;
-  if (!ok) unlink(temp);
-  return ok ? 1 : 0;
-#endif
-}
-
-int Platform_ReplaceFile(const char* src, const char* dst) {
-  if (src == nullptr || dst == nullptr) return 0;
-#if defined(_WIN32)
-  return MoveFileExA(src, dst, MOVEFILE_REPLACE_EXISTING) ? 1 : 0;
-#else
-  return std::rename(src, dst) == 0 ? 1 : 0;
-#endif
-}
-
-int Platform_RemoveFile(const char* path) {
-  if (path == nullptr) return 0;
-#if defined(_WIN32)
-  return DeleteFileA(path) ? 1 : 0;
-#else
-  return unlink(path) == 0 ? 1 : 0;
-#endif
+  std::fclose(in);
+  if (!ok) {
+    beside::Discard(copy);
+    return 0;
+  }
+  return beside::Commit(copy, dst) ? 1 : 0;
 }
 
 int Platform_IsReadOnly(const char* path) {
@@ -209,88 +147,6 @@ int Platform_IsReadOnly(const char* path) {
   if (stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return 0;
   return (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ? 1 : 0;
 #endif
-}
-
-int Platform_MayWrite(const char* path) {
-  if (path == nullptr) return 0;
-#if defined(_WIN32)
-  const DWORD attributes = GetFileAttributesA(path);
-  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 0;
-  return (attributes & FILE_ATTRIBUTE_READONLY) == 0 ? 1 : 0;
-#else
-  struct stat info;
-  if (stat(path, &info) != 0) return errno == ENOENT ? 1 : 0;
-  return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 1 : 0;  // as the effective user
-#endif
-}
-
-void Platform_SetCreateProbe(void (*probe)(const char* name, void* context), void* context) {
-  g_create_probe = probe;
-  g_create_probe_context = context;
-}
-
-void Platform_SetCommitFailure(int fail) {
-  g_commit_fails = fail != 0;
-}
-
-std::FILE* Platform_CreateFileBeside(const char* path, char* name, std::size_t size) {
-  if (path == nullptr || name == nullptr || size == 0) return nullptr;
-#if !defined(_WIN32)
-  struct stat info;
-  const bool has_mode = stat(path, &info) == 0;
-  if (!has_mode && errno != ENOENT) return nullptr;
-#endif
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    // The name is made in place in the caller's buffer, which holds it on success.
-    if (!RandomNameBeside(path, name, size)) return nullptr;
-    if (g_create_probe != nullptr) g_create_probe(name, g_create_probe_context);
-#if defined(_WIN32)
-    // A reparse point (a link) already at the name makes CREATE_NEW fail like any other file.
-    HANDLE handle = CreateFileA(name, GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return nullptr;
-    }
-    // A replaced file's attributes are its read-only bit, which Save already refuses.
-    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_TEXT);
-    if (fd < 0) CloseHandle(handle);
-    std::FILE* stream = fd < 0 ? nullptr : _fdopen(fd, "wt");
-    if (stream == nullptr) {
-      if (fd >= 0) _close(fd);
-      DeleteFileA(name);
-      return nullptr;
-    }
-#else
-    // O_EXCL with O_CREAT fails on a link at the name instead of following it.
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    const bool moded = !has_mode || fchmod(fd, info.st_mode & 07777) == 0;
-    std::FILE* stream = moded ? fdopen(fd, "w") : nullptr;
-    if (stream == nullptr) {
-      close(fd);
-      unlink(name);
-      return nullptr;
-    }
-#endif
-    return stream;
-  }
-  return nullptr;
-}
-
-int Platform_CommitFile(std::FILE* stream) {
-  if (stream == nullptr) return 0;
-  bool ok = std::fflush(stream) == 0 && !g_commit_fails;
-#if defined(_WIN32)
-  ok = ok && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
-#else
-  ok = ok && fsync(fileno(stream)) == 0;
-#endif
-  return std::fclose(stream) == 0 && ok ? 1 : 0;
 }
 
 int Platform_ResolvePath(const char* path, char* out, std::size_t size) {

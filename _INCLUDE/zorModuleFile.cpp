@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "../beside/beside.h"
 #include "../engine/platform.h"
 #include "zorModule.h"
 
@@ -14,8 +15,7 @@ constexpr const char* kTextWriteMode = "w";
 #endif
 
 constexpr std::size_t kBackupNameSize = 256;
-constexpr std::size_t kResolvedPathSize = 4096;
-constexpr std::size_t kTempNameSize = kResolvedPathSize + 16;  // the target's path and a random suffix
+constexpr std::size_t kResolvedPathSize = beside::kPathSize;
 
 bool WriteModuleText(std::FILE* out, const char* module_name, vexParam* const* params, int count) {
   bool ok = std::fputs("// *** Module autosave ***", out) >= 0;
@@ -38,7 +38,7 @@ int SaveInPlace(const char* target, const char* module_name, vexParam* const* pa
   std::FILE* out = std::fopen(target, kTextWriteMode);
   if (out == nullptr) return 0;
   const bool written = WriteModuleText(out, module_name, params, count);
-  const bool committed = Platform_CommitFile(out) != 0;
+  const bool committed = beside::Finish(out);
   return written && committed ? 1 : 0;
 }
 
@@ -56,21 +56,18 @@ int vexModuleClass::Save(const char* path) {
   const char* target =
       Platform_ResolvePath(requested, resolved, sizeof(resolved)) != 0 ? resolved : requested;
   // Nor is a file replaced that this user could not open for writing.
-  if (Platform_MayWrite(target) == 0) return 0;
+  if (!beside::MayWrite(target, beside::Names::kAnsi)) return 0;
   // Written beside the target, with its mode, and renamed over it only once every byte is on disk.
-  char temp[kTempNameSize];
-  std::FILE* out = Platform_CreateFileBeside(target, temp, sizeof(temp));
-  if (out == nullptr) {
+  beside::Draft draft;
+  if (!beside::Create(draft, target, beside::Names::kAnsi, beside::Writing::kText)) {
     // No file can be made beside it (a folder this user may not write): write the file itself.
     return Platform_PathExists(target) != 0 ? SaveInPlace(target, module, params, num_params) : 0;
   }
-  const bool written = WriteModuleText(out, module, params, num_params);
-  const bool committed = Platform_CommitFile(out) != 0;
-  if (!written || !committed || Platform_ReplaceFile(temp, target) == 0) {
-    Platform_RemoveFile(temp);
+  if (!WriteModuleText(draft.stream, module, params, num_params)) {
+    beside::Discard(draft);
     return 0;
   }
-  return 1;
+  return beside::Commit(draft, target) ? 1 : 0;
 }
 
 int vexModuleClass::Backup() {

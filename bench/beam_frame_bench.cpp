@@ -23,7 +23,10 @@
 
 namespace {
 
-constexpr float kDt = 1e-5f;  // 0.001 units a frame: no beam reaches a wall while it is timed
+constexpr float kDt = 1e-5f;  // 0.001 units a frame
+// Frames between two returns of every beam to where it was fired: 1 unit of flight at most, so no
+// beam reaches a wall (8 units out) however many frames the timing takes.
+constexpr std::int64_t kFramesPerReturn = 1000;
 
 std::size_t HeapInUse() {
   const struct mallinfo2 info = mallinfo2();
@@ -71,8 +74,24 @@ void RunFrames(benchmark::State& state, bool churn, bool keep_draw_list) {
       static_cast<double>(host::FrameDrawList().HeapBytes()) / static_cast<double>(count);
   if (churn) Churn(*laser, count);
   if (static_cast<std::int64_t>(host::EntityCount()) != count) state.SkipWithError("beams were lost");
+  const std::vector<zorEntityRef*> beams = host::Entities();
+  std::vector<D3DXVECTOR3> starts;
+  for (const zorEntityRef* beam : beams) starts.push_back(beam->position);
 
-  for (auto _ : state) host::RunFrame();
+  std::size_t fewest_live = host::EntityCount();
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    host::RunFrame();
+    fewest_live = std::min(fewest_live, host::EntityCount());
+    if (++frames % kFramesPerReturn == 0) {
+      state.PauseTiming();
+      for (std::size_t i = 0; i < beams.size(); ++i) beams[i]->position = starts[i];
+      state.ResumeTiming();
+    }
+  }
+  // Every frame timed held every beam: a benchmark whose beams die would time an emptier world.
+  state.counters["live_beams"] = static_cast<double>(fewest_live);
+  if (static_cast<std::int64_t>(fewest_live) != count) state.SkipWithError("beams died while timed");
   state.SetItemsProcessed(state.iterations() * count);
   state.counters["bytes_per_beam"] = FirstBytesPerBeam(count, keep_draw_list, heap_before, heap_after);
   state.counters["draw_bytes_per_beam"] = draw_bytes;
@@ -88,6 +107,9 @@ constexpr float kStormDt = 0.033f;
 // built again, while its beams still have deflections left.
 constexpr int kMixWarmUpFrames = 6;
 constexpr int kMixFramesPerWorld = 8;
+// At its cap the mix keeps its world nearly full, splits taking the slots explosions free: a frame
+// that starts with fewer beams than this share of the cap times a world the storm never has.
+constexpr double kMixLeastFull = 0.95;
 // At its cap the storm's beams are of late generations: most have no deflection left, the others
 // a few. These shares give about its rates per beam and frame (reflected 0.10, exploded 0.175,
 // split off 0.17 in the storm with a cap of 200,000, frames 25 to 65).
@@ -182,6 +204,7 @@ void BM_BeamFrameMix(benchmark::State& state) {
   int measured = 0;
   int frames = kMixFramesPerWorld;
   double live = 0;
+  std::size_t fewest_live = static_cast<std::size_t>(count);
   for (auto _ : state) {
     if (frames == kMixFramesPerWorld) {
       state.PauseTiming();
@@ -192,6 +215,7 @@ void BM_BeamFrameMix(benchmark::State& state) {
       state.ResumeTiming();
     }
     live += static_cast<double>(host::EntityCount());
+    fewest_live = std::min(fewest_live, host::EntityCount());
     host::RunFrame();
     state.PauseTiming();
     host::ClearExplosions();  // as the sandbox does after each frame
@@ -202,6 +226,9 @@ void BM_BeamFrameMix(benchmark::State& state) {
   ++measured;
   // Per beam of the frames timed: the time divided by the beams live at their start.
   state.counters["beams"] = live / static_cast<double>(state.iterations());
+  state.counters["live_beams"] = static_cast<double>(fewest_live);
+  if (static_cast<double>(fewest_live) < kMixLeastFull * static_cast<double>(count))
+    state.SkipWithError("the mix's world emptied while timed");
   state.counters["reflected"] = rates.reflected / measured;
   state.counters["exploded"] = rates.exploded / measured;
   state.counters["split"] = rates.split / measured;
@@ -241,6 +268,7 @@ void BM_BeamTraceMix(benchmark::State& state) {
     }
   }
   state.counters["beams"] = static_cast<double>(beams.size());
+  state.counters["live_beams"] = static_cast<double>(beams.size());  // the same beams every pass
   state.counters["reflected"] = rates.reflected;
   state.counters["exploded"] = rates.exploded;
   state.counters["split"] = rates.split;

@@ -1,14 +1,9 @@
-// The stand-in engine's platform calls: terminals, its own path, plug-in loading, the program's
-// arguments and the sandbox's files.
+// The stand-in engine's platform calls: terminals, its own path, plug-in loading and the program's
+// arguments.
 
 #include "platform.h"
 
-#include "../engine/random_name.h"
-
-#include <atomic>
 #include <cerrno>
-#include <chrono>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -29,23 +24,6 @@
 #endif
 
 namespace {
-void (*g_output_probe)(const char*, void*) = nullptr;
-void* g_output_probe_context = nullptr;
-bool g_output_fails = false;
-
-// The exclusive create is what makes a name someone else took harmless: a name need only be
-// hard to guess ahead and unlikely to meet another writer's.
-constexpr int kNameAttempts = 100;
-// Path, a dot and random letters or digits, as the backup copy's name.
-bool RandomNameBeside(const char* path, char* out, std::size_t size) {
-#if defined(_WIN32)
-  const std::uint64_t process = GetCurrentProcessId();
-#else
-  const auto process = static_cast<std::uint64_t>(getpid());
-#endif
-  return random_name::Beside(path, process, out, size);
-}
-
 #if defined(_WIN32)
 // A UTF-8 text as UTF-16; empty when it is empty or cannot be converted.
 std::wstring Wide(const char* text) {
@@ -66,34 +44,6 @@ std::string Utf8(const wchar_t* wide) {
   return text;
 }
 
-// wide in the ANSI code page, the form narrow calls take names in, into out; false when a
-// character has no form there (a best fit is no form: it would name another file) or it does not
-// fit in size bytes.
-bool AnsiForm(const std::wstring& wide, char* out, std::size_t size) {
-  // A UTF-8 code page has a form for every character, and takes no fallback flags.
-  const bool utf8 = GetACP() == CP_UTF8;
-  const DWORD flags = utf8 ? 0 : WC_NO_BEST_FIT_CHARS;
-  BOOL lossy = FALSE;
-  const int length =
-      WideCharToMultiByte(CP_ACP, flags, wide.c_str(), -1, nullptr, 0, nullptr, utf8 ? nullptr : &lossy);
-  if (length <= 0 || lossy || static_cast<std::size_t>(length) > size) return false;
-  WideCharToMultiByte(CP_ACP, flags, wide.c_str(), -1, out, length, nullptr, nullptr);
-  // Read back, so a name is handed on only when it names this file.
-  const int back = MultiByteToWideChar(CP_ACP, 0, out, -1, nullptr, 0);
-  if (back <= 0) return false;
-  std::wstring read(static_cast<std::size_t>(back), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, out, -1, read.data(), back);
-  read.resize(static_cast<std::size_t>(back - 1));
-  return read == wide;
-}
-
-// The file at path opened for asking only (folders too); INVALID_HANDLE_VALUE when it cannot.
-HANDLE OpenForQuery(const char* path) {
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) return INVALID_HANDLE_VALUE;
-  return CreateFileW(wide.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                     OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-}
 #endif
 std::string& LibraryErrorText() {
   static auto* text = new std::string;
@@ -188,36 +138,6 @@ int Platform_ProgramPath(char* out, std::size_t size) {
 #endif
 }
 
-int Platform_AnsiPath(const char* path, char* out, std::size_t size) {
-  if (path == nullptr || out == nullptr || size == 0) return 0;
-#if defined(_WIN32)
-  const std::wstring wide = Wide(path);
-  return !wide.empty() && AnsiForm(wide, out, size) ? 1 : 0;
-#else
-  const std::size_t length = std::strlen(path);
-  if (length >= size) return 0;
-  std::memcpy(out, path, length + 1);
-  return 1;
-#endif
-}
-
-int Platform_AnsiFolder(const char* folder, char* out, std::size_t size) {
-  if (Platform_AnsiPath(folder, out, size) != 0) return 1;
-#if defined(_WIN32)
-  const std::wstring wide = Wide(folder);
-  if (wide.empty()) return 0;
-  const DWORD length = GetShortPathNameW(wide.c_str(), nullptr, 0);
-  if (length == 0) return 0;
-  std::wstring short_form(length, L'\0');
-  const DWORD written = GetShortPathNameW(wide.c_str(), short_form.data(), length);
-  if (written == 0 || written >= length) return 0;
-  short_form.resize(written);
-  return AnsiForm(short_form, out, size) ? 1 : 0;
-#else
-  return 0;
-#endif
-}
-
 void* Platform_OpenLibrary(const char* path) {
   if (path == nullptr) {
     LibraryErrorText() = "no library path";
@@ -280,169 +200,6 @@ int Platform_Utf8Arguments(int* argc, char*** argv) {
   SetConsoleOutputCP(CP_UTF8);
 #endif
   return 1;
-}
-
-std::FILE* Platform_OpenPath(const char* path, const char* mode) {
-  if (path == nullptr || mode == nullptr) return nullptr;
-#if defined(_WIN32)
-  const std::wstring wide = Wide(path);
-  return wide.empty() ? nullptr : _wfopen(wide.c_str(), Wide(mode).c_str());
-#else
-  return std::fopen(path, mode);
-#endif
-}
-
-int Platform_PathKind(const char* path) {
-  if (path == nullptr || path[0] == '\0') return kPathUnknown;
-#if defined(_WIN32)
-  HANDLE handle = OpenForQuery(path);
-  if (handle == INVALID_HANDLE_VALUE) {
-    const DWORD error = GetLastError();
-    return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? kPathMissing : kPathUnknown;
-  }
-  // A device (NUL, CON, a pipe) is no disk file; a folder is one with the folder attribute.
-  BY_HANDLE_FILE_INFORMATION info;
-  const bool disk = GetFileType(handle) == FILE_TYPE_DISK;
-  const bool folder = disk && GetFileInformationByHandle(handle, &info) != 0 &&
-                      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-  CloseHandle(handle);
-  return disk && !folder ? kPathRegularFile : kPathOther;
-#else
-  struct stat info;
-  if (stat(path, &info) != 0) return errno == ENOENT ? kPathMissing : kPathUnknown;
-  return S_ISREG(info.st_mode) ? kPathRegularFile : kPathOther;
-#endif
-}
-
-int Platform_SameFile(const char* a, const char* b) {
-  if (a == nullptr || b == nullptr) return 0;
-#if defined(_WIN32)
-  BY_HANDLE_FILE_INFORMATION info[2];
-  const char* paths[2] = {a, b};
-  for (int i = 0; i < 2; ++i) {
-    HANDLE handle = OpenForQuery(paths[i]);
-    if (handle == INVALID_HANDLE_VALUE) return 0;
-    const BOOL known = GetFileInformationByHandle(handle, &info[i]);
-    CloseHandle(handle);
-    if (!known) return 0;
-  }
-  return info[0].dwVolumeSerialNumber == info[1].dwVolumeSerialNumber &&
-                 info[0].nFileIndexHigh == info[1].nFileIndexHigh &&
-                 info[0].nFileIndexLow == info[1].nFileIndexLow
-             ? 1
-             : 0;
-#else
-  struct stat first;
-  struct stat second;
-  if (stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
-  return first.st_dev == second.st_dev && first.st_ino == second.st_ino ? 1 : 0;
-#endif
-}
-
-int Platform_MayWritePath(const char* path) {
-  if (path == nullptr) return 0;
-#if defined(_WIN32)
-  const std::wstring wide = Wide(path);
-  if (wide.empty()) return 0;
-  const DWORD attributes = GetFileAttributesW(wide.c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : 0;
-  return (attributes & FILE_ATTRIBUTE_READONLY) == 0 ? 1 : 0;
-#else
-  struct stat info;
-  if (stat(path, &info) != 0) return errno == ENOENT ? 1 : 0;
-  return faccessat(AT_FDCWD, path, W_OK, AT_EACCESS) == 0 ? 1 : 0;  // as the effective user
-#endif
-}
-
-std::FILE* Platform_CreateOutputBeside(const char* path, char* name, std::size_t size) {
-  if (path == nullptr || name == nullptr || size == 0) return nullptr;
-#if !defined(_WIN32)
-  struct stat info;
-  const bool has_mode = stat(path, &info) == 0;
-  if (!has_mode && errno != ENOENT) return nullptr;
-#endif
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    if (!RandomNameBeside(path, name, size)) return nullptr;
-    if (g_output_probe != nullptr) g_output_probe(name, g_output_probe_context);
-#if defined(_WIN32)
-    const std::wstring wide = Wide(name);
-    if (wide.empty()) return nullptr;
-    // A reparse point (a link) already at the name makes CREATE_NEW fail like any other file.
-    HANDLE handle = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (handle == INVALID_HANDLE_VALUE) {
-      const DWORD error = GetLastError();
-      if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) continue;
-      return nullptr;
-    }
-    const int fd = _open_osfhandle(reinterpret_cast<std::intptr_t>(handle), _O_WRONLY | _O_BINARY);
-    if (fd < 0) CloseHandle(handle);
-    std::FILE* stream = fd < 0 ? nullptr : _fdopen(fd, "wb");
-    if (stream == nullptr) {
-      if (fd >= 0) _close(fd);
-      DeleteFileW(wide.c_str());
-      return nullptr;
-    }
-#else
-    // O_EXCL with O_CREAT fails on a link at the name instead of following it.
-    const int fd = open(name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return nullptr;
-    }
-    const bool moded = !has_mode || fchmod(fd, info.st_mode & 07777) == 0;
-    std::FILE* stream = moded ? fdopen(fd, "wb") : nullptr;
-    if (stream == nullptr) {
-      close(fd);
-      unlink(name);
-      return nullptr;
-    }
-#endif
-    return stream;
-  }
-  return nullptr;
-}
-
-int Platform_FinishOutput(std::FILE* stream) {
-  if (stream == nullptr) return 0;
-  bool ok = std::fflush(stream) == 0 && !g_output_fails;
-#if defined(_WIN32)
-  ok = ok && FlushFileBuffers(reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(stream))));
-#else
-  ok = ok && fsync(fileno(stream)) == 0;
-#endif
-  return std::fclose(stream) == 0 && ok ? 1 : 0;
-}
-
-int Platform_MoveOver(const char* src, const char* dst) {
-  if (src == nullptr || dst == nullptr) return 0;
-#if defined(_WIN32)
-  const std::wstring from = Wide(src);
-  const std::wstring to = Wide(dst);
-  if (from.empty() || to.empty()) return 0;
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ? 1 : 0;
-#else
-  return std::rename(src, dst) == 0 ? 1 : 0;
-#endif
-}
-
-int Platform_DeletePath(const char* path) {
-  if (path == nullptr) return 0;
-#if defined(_WIN32)
-  const std::wstring wide = Wide(path);
-  return !wide.empty() && DeleteFileW(wide.c_str()) ? 1 : 0;
-#else
-  return unlink(path) == 0 ? 1 : 0;
-#endif
-}
-
-void Platform_SetOutputProbe(void (*probe)(const char* name, void* context), void* context) {
-  g_output_probe = probe;
-  g_output_probe_context = context;
-}
-
-void Platform_SetOutputFailure(int fail) {
-  g_output_fails = fail != 0;
 }
 
 }  // extern "C"

@@ -7,8 +7,8 @@
 #include <thread>
 
 #include "../../host/platform.h"
-#include "../../host/process.h"
 #include "cli/messages.h"
+#include "os/process.h"
 #include "run/goal_verdicts.h"
 #include "run/output_check.h"
 #include "run/plugin_loader.h"

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "../../host/platform.h"
 #include "formats/output_file.h"
+#include "os/files.h"
 
 namespace sandbox {
 

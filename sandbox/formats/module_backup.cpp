@@ -3,10 +3,11 @@
 #include <cstdio>
 
 #include "../../_INCLUDE/zorObjClass.h"
+#include "../../beside/beside.h"
 #include "../../engine/platform.h"
-#include "../../host/platform.h"
 #include "formats/file_bytes.h"
 #include "formats/output_file.h"
+#include "os/files.h"
 
 namespace sandbox {
 namespace {
@@ -50,7 +51,7 @@ std::optional<std::string> ModuleSaveRefusal(const std::string& path) {
   const int kind = Platform_PathKind(path.c_str());
   if (kind == kPathOther) return "it is not a regular file";
   if (kind == kPathUnknown) return "it cannot be looked at";
-  if (Platform_MayWritePath(path.c_str()) == 0) return "this user may not write it";
+  if (!beside::MayWrite(path.c_str(), beside::Names::kUtf8)) return "this user may not write it";
   if (Platform_IsReadOnly(path.c_str()) != 0) return "it is marked read-only";
   // The backup and the saved file are both made beside it.
   if (OutputRefusal(path)) return "no file can be made in its folder";

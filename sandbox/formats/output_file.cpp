@@ -1,13 +1,13 @@
 #include "formats/output_file.h"
 
+#include "../../beside/beside.h"
 #include "../../engine/platform.h"
-#include "../../host/platform.h"
+#include "os/files.h"
 
 namespace sandbox {
 namespace {
 
-constexpr std::size_t kPathSize = 4096;
-constexpr std::size_t kTempNameSize = kPathSize + 16;  // the target's path and a random suffix
+constexpr std::size_t kPathSize = beside::kPathSize;
 
 // The file the path finally names, links followed, as the module file's Save does.
 std::string Target(const std::string& path) {
@@ -19,7 +19,7 @@ std::string Target(const std::string& path) {
 std::optional<std::string> TargetRefusal(const std::string& target) {
   const int kind = Platform_PathKind(target.c_str());
   if (kind == kPathOther) return "it is not a regular file";
-  if (kind == kPathUnknown || Platform_MayWritePath(target.c_str()) == 0) return "";
+  if (kind == kPathUnknown || !beside::MayWrite(target.c_str(), beside::Names::kUtf8)) return "";
   return std::nullopt;
 }
 
@@ -32,6 +32,8 @@ std::optional<std::string> OutputRefusal(const std::string& path) {
   return std::nullopt;
 }
 
+OutputFile::OutputFile() : draft_(std::make_unique<beside::Draft>()) {}
+
 OutputFile::~OutputFile() {
   Discard();
 }
@@ -40,37 +42,35 @@ bool OutputFile::Open(const std::string& path) {
   Discard();
   target_ = Target(path);
   if (TargetRefusal(target_)) return false;
-  char temp[kTempNameSize];
-  stream_ = Platform_CreateOutputBeside(target_.c_str(), temp, sizeof temp);
-  if (stream_ == nullptr) return false;
-  temp_ = temp;
   failed_ = false;
-  return true;
+  return beside::Create(*draft_, target_.c_str(), beside::Names::kUtf8, beside::Writing::kBytes);
+}
+
+bool OutputFile::IsOpen() const {
+  return draft_->stream != nullptr;
 }
 
 bool OutputFile::Write(std::string_view bytes) {
-  if (stream_ == nullptr) return false;
-  if (!failed_ && std::fwrite(bytes.data(), 1, bytes.size(), stream_) != bytes.size()) failed_ = true;
+  std::FILE* stream = draft_->stream;
+  if (stream == nullptr) return false;
+  if (!failed_ && std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) failed_ = true;
   return !failed_;
 }
 
 bool OutputFile::Commit() {
-  if (stream_ == nullptr) return false;
-  const bool finished = Platform_FinishOutput(stream_) != 0;
-  stream_ = nullptr;
-  // Looked at again: something else may have taken the target's place since Open.
-  const bool moved = finished && !failed_ && !TargetRefusal(target_) &&
-                     Platform_MoveOver(temp_.c_str(), target_.c_str()) != 0;
-  if (!moved) Platform_DeletePath(temp_.c_str());
-  temp_.clear();
-  return moved;
+  if (draft_->stream == nullptr) return false;
+  if (failed_) {
+    beside::Discard(*draft_);
+    return false;
+  }
+  // Looked at again once the file is on the disk: something else may have taken the target's
+  // place since Open.
+  const auto may_replace = [](const char* target, void*) { return !TargetRefusal(target); };
+  return beside::Commit(*draft_, target_.c_str(), may_replace);
 }
 
 void OutputFile::Discard() {
-  if (stream_ != nullptr) std::fclose(stream_);
-  stream_ = nullptr;
-  if (!temp_.empty()) Platform_DeletePath(temp_.c_str());
-  temp_.clear();
+  beside::Discard(*draft_);
 }
 
 }  // namespace sandbox

@@ -3,10 +3,14 @@
 // beside the target, which replaces the target only once complete and on the disk. A link at
 // the target is followed (its file is replaced); a target that is not a regular file never is.
 
-#include <cstdio>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+namespace beside {
+struct Draft;
+}
 
 namespace sandbox {
 
@@ -17,14 +21,14 @@ std::optional<std::string> OutputRefusal(const std::string& path);
 
 class OutputFile {
  public:
-  OutputFile() = default;
+  OutputFile();
   ~OutputFile();  // a file never committed is removed, the target as it was
   OutputFile(const OutputFile&) = delete;
   OutputFile& operator=(const OutputFile&) = delete;
 
   // False when the target is refused or no file can be made beside it.
   bool Open(const std::string& path);
-  bool IsOpen() const { return stream_ != nullptr; }
+  bool IsOpen() const;
   // False once any write since Open failed.
   bool Write(std::string_view bytes);
   // Puts the file on the disk and in the target's place; false, the target as it was, when a
@@ -35,8 +39,7 @@ class OutputFile {
 
  private:
   std::string target_;
-  std::string temp_;
-  std::FILE* stream_ = nullptr;
+  std::unique_ptr<beside::Draft> draft_;  // a fixed buffer of a path's size
   bool failed_ = false;
 };
 

@@ -1,9 +1,9 @@
 #include "run/inputs.h"
 
-#include "../../host/platform.h"
 #include "formats/builtin.h"
 #include "formats/file_bytes.h"
 #include "formats/warnings.h"
+#include "os/files.h"
 #include "run/teller.h"
 
 namespace sandbox {

@@ -4,14 +4,15 @@
 #include <optional>
 
 #include "../../_INCLUDE/zorObjClass.h"
-#include "../../host/platform.h"
+#include "../../beside/beside.h"
 #include "formats/module_backup.h"
+#include "os/files.h"
 
 namespace sandbox {
 namespace {
 
 // Room for any path the plug-in's own calls can take.
-constexpr std::size_t kAnsiPathSize = 4096;
+constexpr std::size_t kAnsiPathSize = beside::kPathSize;
 
 #if defined(_WIN32)
 constexpr const char* kSeparators = "\\/";
@@ -59,16 +60,17 @@ bool SaveThroughTemporary(vexObjClass& cls, const std::string& path, bool existe
             BackupFailure(path) + ")";
     return false;
   }
-  char temp[kAnsiPathSize];
-  std::FILE* made = Platform_CreateOutputBeside((folder + "module").c_str(), temp, sizeof temp);
-  if (made == nullptr) {
+  beside::Draft made;
+  if (!beside::Create(made, (folder + "module").c_str(), beside::Names::kUtf8, beside::Writing::kBytes)) {
     error = path + ": the module file could not be saved: no file can be made in its folder";
     return false;
   }
-  std::fclose(made);
-  const std::string ansi_temp = ansi_folder + std::string(temp).substr(folder.size());
-  if (cls.Save(ansi_temp.c_str()) == 0 || Platform_MoveOver(temp, path.c_str()) == 0) {
-    Platform_DeletePath(temp);
+  std::fclose(made.stream);
+  const std::string temp = made.name;
+  const std::string ansi_temp = ansi_folder + temp.substr(folder.size());
+  if (cls.Save(ansi_temp.c_str()) == 0 ||
+      !beside::Replace(temp.c_str(), path.c_str(), beside::Names::kUtf8)) {
+    beside::Remove(temp.c_str(), beside::Names::kUtf8);
     error = path + ": the module file could not be saved";
     return false;
   }

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "../../host/platform.h"
 #include "formats/output_file.h"
+#include "os/files.h"
 
 namespace sandbox {
 

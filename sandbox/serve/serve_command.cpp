@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../host/process.h"
 #include "cli/exit_codes.h"
 #include "cli/messages.h"
+#include "os/process.h"
 #include "serve/live_runs.h"
 #include "serve/live_server.h"
 #include "serve/live_session.h"

@@ -2,7 +2,7 @@
 
 #include <random>
 
-#include "../../host/process.h"
+#include "os/process.h"
 
 namespace sandbox {
 

@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
-#include "../../host/process.h"
 #include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
+#include "os/process.h"
 
 namespace sandbox {
 namespace {

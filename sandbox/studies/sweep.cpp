@@ -5,9 +5,9 @@
 #include <optional>
 #include <thread>
 
-#include "../../host/process.h"
 #include "cli/child_command_line.h"
 #include "cli/exit_codes.h"
+#include "os/process.h"
 #include "run/goal_verdicts.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"

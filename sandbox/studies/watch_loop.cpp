@@ -1,6 +1,6 @@
 #include "studies/watch_loop.h"
 
-#include "../../host/watch.h"
+#include "os/watch.h"
 #include "run/figure_table.h"
 #include "run/teller.h"
 

@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "../../host/process.h"
+#include "os/process.h"
 #include "studies/worker_records.h"
 
 namespace sandbox {

@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "../../host/process.h"
+#include "os/process.h"
 
 namespace sandbox {
 namespace {

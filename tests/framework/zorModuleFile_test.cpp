@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "../../beside/beside.h"
 #include "../../engine/platform.h"
 #include "../common/host_fixture.h"
 #include "tracked_object.h"
@@ -155,14 +156,14 @@ TEST_F(ModuleFile, SaveFollowsNoLinkPlantedBesideTheTarget) {
     WriteFileBytes(plant.victim, "secret");
     fs::permissions(plant.victim, kPrivate);
     if (at_the_next_name) {
-      Platform_SetCreateProbe(plant_at_the_next_name, &plant);
+      beside::SetNameProbe(plant_at_the_next_name, &plant);
     } else {
       plant.link = dir_.File("laser.txt.autosave-tmp");
       fs::create_symlink(plant.victim, plant.link);
     }
 
     const int result = module_->Save(nullptr);
-    Platform_SetCreateProbe(nullptr, nullptr);
+    beside::SetNameProbe(nullptr, nullptr);
 
     EXPECT_EQ(result, 1);
     EXPECT_EQ(ReadFileBytes(plant.victim), "secret");
@@ -186,9 +187,9 @@ TEST_F(ModuleFile, SaveWhoseFileCannotBeCommittedChangesNothing) {
   for (const bool existed : {true, false}) {
     SCOPED_TRACE(existed ? "replacing a file" : "making a file");
     if (existed) WriteFileBytes(dir_.File("laser.txt"), previous);
-    Platform_SetCommitFailure(1);
+    beside::SetFinishFailure(true);
     const int result = module_->Save(nullptr);
-    Platform_SetCommitFailure(0);
+    beside::SetFinishFailure(false);
     EXPECT_EQ(result, 0);
     EXPECT_EQ(FilesIn(dir_.Path()),
               existed ? std::vector<std::string>{"laser.txt"} : std::vector<std::string>{});

@@ -62,47 +62,12 @@ TEST_F(PlatformTest, CopyKeepsTheSourcesMode) {
 #endif
 }
 
-TEST_F(PlatformTest, ExistsReplaceAndRemove) {
+TEST_F(PlatformTest, ExistsAsksWhetherAnythingIsThere) {
   TempDir dir;
   WriteFileBytes(dir.File("a"), "new");
-  WriteFileBytes(dir.File("b"), "old");
   EXPECT_NE(Platform_PathExists(dir.Path().c_str()), 0);
   EXPECT_NE(Platform_PathExists(dir.File("a").c_str()), 0);
   EXPECT_EQ(Platform_PathExists(dir.File("none").c_str()), 0);
-
-  EXPECT_NE(Platform_ReplaceFile(dir.File("a").c_str(), dir.File("b").c_str()), 0);
-  EXPECT_EQ(Platform_PathExists(dir.File("a").c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("b")), "new");
-  EXPECT_NE(Platform_RemoveFile(dir.File("b").c_str()), 0);
-  EXPECT_EQ(Platform_PathExists(dir.File("b").c_str()), 0);
-  EXPECT_EQ(Platform_RemoveFile(dir.File("b").c_str()), 0);
-}
-
-// Two writers of one file at once (two saves, two programs) each get a file of their own beside
-// it, and the file itself is not touched until one of them is renamed over it.
-TEST_F(PlatformTest, FilesMadeBesideAPathAreNewEveryTime) {
-  TempDir dir;
-  const std::string path = dir.File("laser.txt");
-  WriteFileBytes(path, "old");
-  char first_name[512];
-  char second_name[512];
-  std::FILE* first = Platform_CreateFileBeside(path.c_str(), first_name, sizeof(first_name));
-  std::FILE* second = Platform_CreateFileBeside(path.c_str(), second_name, sizeof(second_name));
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  EXPECT_STRNE(first_name, second_name);
-  EXPECT_EQ(std::filesystem::path(first_name).parent_path(), std::filesystem::path(path).parent_path());
-  EXPECT_TRUE(std::fputs("first", first) >= 0 && Platform_CommitFile(first) != 0);
-  EXPECT_TRUE(std::fputs("second", second) >= 0 && Platform_CommitFile(second) != 0);
-  EXPECT_EQ(ReadFileBytes(first_name), "first");
-  EXPECT_EQ(ReadFileBytes(second_name), "second");
-  EXPECT_EQ(ReadFileBytes(path), "old");
-
-  char short_name[8];  // the name does not fit: no file is made
-  EXPECT_EQ(Platform_CreateFileBeside(path.c_str(), short_name, sizeof(short_name)), nullptr);
-  std::size_t files = 0;
-  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(dir.Path())) ++files;
-  EXPECT_EQ(files, 3u);
 }
 
 TEST_F(PlatformTest, LocalTimeCanBeFixed) {

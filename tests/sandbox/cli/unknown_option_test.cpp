@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../../common/host_fixture.h"
 #include "cli/unknown_option.h"
 #include "formats/nearest_key.h"

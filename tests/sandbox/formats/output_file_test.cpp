@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "../../../host/platform.h"
+#include "../../../beside/beside.h"
 #include "../common/sandbox_run.h"
 #include "formats/file_bytes.h"
 
@@ -27,8 +27,8 @@ namespace fs = std::filesystem;
 class OutputFileTest : public SandboxTest {
  protected:
   void TearDown() override {
-    Platform_SetOutputFailure(0);
-    Platform_SetOutputProbe(nullptr, nullptr);
+    beside::SetFinishFailure(false);
+    beside::SetNameProbe(nullptr, nullptr);
     SandboxTest::TearDown();
   }
   // The names in the test's folder, sorted.
@@ -65,7 +65,7 @@ TEST_F(OutputFileTest, ReplacesTheOldFileOnlyWhenCommitted) {
 TEST_F(OutputFileTest, AFailedFlushLeavesTheOldFileWhole) {
   const std::string path = dir_.File("game.sav");
   WriteFileBytes(path, "the saved game before");
-  Platform_SetOutputFailure(1);
+  beside::SetFinishFailure(true);
   std::string error;
   EXPECT_FALSE(sandbox::WriteFileBytes(path, std::string(100000, 'x'), error));
   EXPECT_EQ(error, path + ": cannot write the file");
@@ -116,7 +116,7 @@ TEST_F(OutputFileTest, ALinkPlantedAtTheNewFilesNameIsNotFollowed) {
     std::string victim;
     int count = 0;
   } planted{victim};
-  Platform_SetOutputProbe(
+  beside::SetNameProbe(
       [](const char* name, void* context) {
         auto* p = static_cast<Planted*>(context);
         if (p->count++ == 0) symlink(p->victim.c_str(), name);

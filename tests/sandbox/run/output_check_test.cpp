@@ -10,7 +10,7 @@
 #include <functional>
 #include <string>
 
-#include "../../../host/platform.h"
+#include "../../../beside/beside.h"
 #include "../common/sandbox_run.h"
 #include "cli/exit_codes.h"
 
@@ -20,7 +20,7 @@ namespace {
 class OutputCheckTest : public SandboxTest {
  protected:
   void TearDown() override {
-    Platform_SetOutputFailure(0);
+    beside::SetFinishFailure(false);
     SandboxTest::TearDown();
   }
 };
@@ -52,9 +52,9 @@ TEST_F(OutputCheckTest, AnOutputThatCannotBeFinishedLeavesTheOldFileWhole) {
     sandbox::Options options = BaseOptions();
     options.frames = 20;
     c.ask(options, path);
-    Platform_SetOutputFailure(1);
+    beside::SetFinishFailure(true);
     const SandboxResult run = RunInProcess(options);
-    Platform_SetOutputFailure(0);
+    beside::SetFinishFailure(false);
     EXPECT_EQ(run.code, sandbox::kExitFailure);
     EXPECT_NE(run.err.find(path + c.message), std::string::npos) << run.err;
     EXPECT_EQ(ReadFileBytes(path), "the old file");

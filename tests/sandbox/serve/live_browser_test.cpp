@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../common/sandbox_run.h"
 #include "web_driver.h"
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../common/sandbox_run.h"
 
 namespace wpl::testing {

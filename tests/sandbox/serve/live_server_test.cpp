@@ -9,7 +9,7 @@
 #include <future>
 #include <nlohmann/json.hpp>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../common/sandbox_run.h"
 #include "../report/report_data.h"
 #include "serve/live_runs.h"

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../../common/host_fixture.h"
 #include "../report/browser.h"
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <thread>
 
-#include "../../../host/process.h"
+#include "../../../sandbox/os/process.h"
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "run/run_tally.h"

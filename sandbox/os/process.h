@@ -5,42 +5,41 @@
 
 #include <cstddef>
 
-#include "../engine/export.h"
 
 extern "C" {
 // Starts argv[0] with the null-terminated argv; stdout and stderr go to the two files (created
 // or truncated). A handle, or 0 when the program could not be started.
-ENGINE_API long long Platform_StartProcess(const char* const* argv, const char* stdout_path,
+long long Platform_StartProcess(const char* const* argv, const char* stdout_path,
                                            const char* stderr_path);
 // Starts argv[0] reading its stdin from a pipe the caller writes to (*input) and writing its
 // stdout into a pipe the caller reads (*output); stderr is appended to the file stderr_path,
 // made if missing with mode 0600. A handle, or 0 when it could not be started (no pipe is left).
-ENGINE_API long long Platform_StartPiped(const char* const* argv, const char* stderr_path, long long* input,
+long long Platform_StartPiped(const char* const* argv, const char* stderr_path, long long* input,
                                          long long* output);
 // Ends the process at once; it still has to be waited for. Harmless once it was waited for.
-ENGINE_API void Platform_EndProcess(long long handle);
+void Platform_EndProcess(long long handle);
 // Waits for the process and frees its handle; its exit code, or -1 when it did not exit normally.
-ENGINE_API int Platform_WaitProcess(long long handle);
+int Platform_WaitProcess(long long handle);
 
 // The program's own standard input (0) or output (1) as a pipe for the two calls below, bytes
 // as they are (no line-end translation).
-ENGINE_API long long Platform_StandardPipe(int stream);
+long long Platform_StandardPipe(int stream);
 // Writes all size bytes; zero when the other end is gone or the write failed (never a signal).
-ENGINE_API int Platform_WritePipe(long long pipe, const char* data, std::size_t size);
+int Platform_WritePipe(long long pipe, const char* data, std::size_t size);
 // Reads up to size bytes: the number read, 0 at the end of the stream, -1 on an error.
-ENGINE_API long long Platform_ReadPipe(long long pipe, char* data, std::size_t size);
-ENGINE_API void Platform_ClosePipe(long long pipe);
+long long Platform_ReadPipe(long long pipe, char* data, std::size_t size);
+void Platform_ClosePipe(long long pipe);
 
 // on non-zero: from now on Ctrl-C and SIGTERM end every child started by the calls above and
 // are kept instead of ending this program; zero: as before. The caller cleans up and then calls
 // Platform_EndAsInterrupted.
-ENGINE_API void Platform_EndChildrenOnInterrupt(int on);
+void Platform_EndChildrenOnInterrupt(int on);
 // Non-zero once Ctrl-C or SIGTERM came since the last Platform_EndChildrenOnInterrupt(1).
-ENGINE_API int Platform_Interrupted(void);
+int Platform_Interrupted(void);
 // Ends this program as the interruption that came would have.
-ENGINE_API void Platform_EndAsInterrupted(void);
+void Platform_EndAsInterrupted(void);
 
 // Makes the folder readable and writable by this user only (0700 on POSIX); zero when it cannot
 // be made or already exists.
-ENGINE_API int Platform_MakePrivateFolder(const char* path);
+int Platform_MakePrivateFolder(const char* path);
 }
