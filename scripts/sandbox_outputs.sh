@@ -20,7 +20,7 @@ trap 'rm -rf "$scratch"' EXIT
 
 mask() {
   sed -E -e "s#$scratch/run[0-9]+#RUN#g" -e "s#$scratch#SCRATCH#g" -e "s#[^\"]*/laser-sandbox-serve-[0-9A-Za-z]+#SERVE_FOLDER#g" \
-    -e 's#[0-9]{4}y[0-9]{2}m[0-9]{2}d_[0-9]{2}_[0-9]{2}_[0-9]{2}(_[0-9]+)?#TIME#g'
+    -e 's#commit [0-9a-f]+(\+changes)?#commit COMMIT#' -e 's#[0-9]{4}y[0-9]{2}m[0-9]{2}d_[0-9]{2}_[0-9]{2}_[0-9]{2}(_[0-9]+)?#TIME#g'
 }
 
 # One command line per entry, its words as the shell splits them.
