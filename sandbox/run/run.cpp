@@ -20,6 +20,9 @@
 #include "run/module_save.h"
 #include "run/output_check.h"
 #include "run/output_observers.h"
+#include "picture/picture.h"
+#include "report/report_recorder.h"
+#include "report/report_writer.h"
 #include "run/picture_gatherer.h"
 #include "run/save_load.h"
 #include "run/teller.h"
@@ -181,7 +184,7 @@ class FrameOutputs {
     const RunRequest& request = run_.request;
     const Scene& scene = run_.in.scene;
     if (log.IsOpen()) {
-      log.WriteNames(first, scene, session_.Entities());
+      log.WriteNames(first, scene, session_.Entities().Targets(), session_.Entities().ShooterIds());
       session_.AddObserver(log_.emplace(log, request.events_draw, scene.time_per_frame));
       WriteNotCreated(log, first, scene, session_.Entities());
     }

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "formats/scene.h"
-#include "picture/picture.h"
-#include "report/report_writer.h"
-#include "run/goals.h"
+#include "records/goal_verdict.h"
+#include "records/picture_labels.h"
+#include "records/report_run.h"
+#include "records/run_picture.h"
 #include "run/outcome.h"
 #include "run/run_tally.h"
 #include "run/session.h"
