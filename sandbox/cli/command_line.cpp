@@ -6,7 +6,6 @@
 #include <memory>
 #include <variant>
 
-#include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/option_table.h"
 #include "cli/overloaded.h"
@@ -14,6 +13,7 @@
 #include "cli/unknown_option.h"
 #include "cli/version.h"
 #include "formats/nearest_key.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 namespace {

@@ -5,10 +5,10 @@
 
 #include "../../host/platform.h"
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/run_command.h"
-#include "serve/serve_command.h"
+#include "cli/serve_command.h"
+#include "studies/exit_codes.h"
 
 namespace {
 

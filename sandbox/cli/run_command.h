@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_codes.h"
 #include "cli/options.h"
 #include "run/run_request.h"
 #include "run/run_result.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 

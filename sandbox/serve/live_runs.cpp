@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "cli/child_command_line.h"
-#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
+#include "studies/exit_codes.h"
 #include "studies/run_pool.h"
 
 namespace sandbox {

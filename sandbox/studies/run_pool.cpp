@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
-#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
 #include "os/process.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 namespace {

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "cli/child_command_line.h"
-#include "cli/exit_codes.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
+#include "studies/exit_codes.h"
 #include "studies/private_folder.h"
 #include "studies/run_pool.h"
 #include "studies/sweep_check.h"

@@ -16,10 +16,10 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "browser.h"
-#include "cli/exit_codes.h"
 #include "formats/builtin.h"
 #include "report_data.h"
 #include "studies/compare.h"
+#include "studies/exit_codes.h"
 
 namespace wpl::testing {
 namespace {

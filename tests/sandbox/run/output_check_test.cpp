@@ -12,7 +12,7 @@
 
 #include "../../../beside/beside.h"
 #include "../common/sandbox_run.h"
-#include "cli/exit_codes.h"
+#include "studies/exit_codes.h"
 
 namespace wpl::testing {
 namespace {

@@ -1,16 +1,16 @@
-#include "serve/serve_command.h"
+#include "cli/serve_command.h"
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "os/process.h"
 #include "serve/live_runs.h"
 #include "serve/live_server.h"
 #include "serve/live_session.h"
 #include "serve/serve_token.h"
+#include "studies/exit_codes.h"
 #include "studies/private_folder.h"
 
 namespace sandbox {
