@@ -19,7 +19,7 @@ int Main(int argc, char** argv) {
     return *code;
   }
   if (options.worker) return sandbox::RunWorker(sandbox::ParseCommandLine, argc > 0 ? argv[0] : nullptr);
-  options.progress = Platform_IsTerminal(2) != 0;
+  options.run.progress = Platform_IsTerminal(2) != 0;
   if ((options.compare_module.empty() && (!options.seeds.empty() || !options.sweeps.empty())) ||
       options.serve) {
     char program[4096];

@@ -1,39 +1,25 @@
 #pragma once
-// The command line's options, as parsed: what one invocation of laser-sandbox asks for.
+// The command line's options, as parsed: what one invocation of laser-sandbox asks for, its run
+// among them as the run takes it.
 
-#include <cstdint>
-#include <optional>
 #include <string>
 #include <vector>
 
+#include "run/run_request.h"
+
 namespace sandbox {
 
+// The picture is written unless the command line says otherwise.
+inline RunRequest CommandLineRun() {
+  RunRequest run;
+  run.png_path = "sandbox.png";
+  return run;
+}
+
 struct Options {
-  std::string scene_path;   // empty: the built-in scene
-  std::string module_path;  // empty: the scene's "module", else the built-in module
-  std::string plugin_path;  // empty: the plug-in beside the program
-  std::string events_path;
-  bool events_draw = false;
-  std::string html_path;                 // the report page; empty: none
-  std::string png_path = "sandbox.png";  // empty: no picture
-  int png_frame = -1;
-  std::string save_game_path;
-  int save_at = -1;
-  std::string load_game_path;
-  bool print_params = false;
-  std::string save_module_path;
-  std::optional<std::uint32_t> seed;
-  std::optional<int> frames;
-  bool progress = false;
-  // For testing: the nth tracked allocation, or entity creation, of the run fails (0: none).
-  // Either one set prints the run's counts of both to err at the end.
-  std::optional<int> fail_allocation;
-  std::optional<int> fail_entity;
-  std::vector<std::string> settings;    // "key=value", read after the module file
-  std::vector<std::string> expect;      // goals over the run's figures
-  bool verbose = false;                 // the engine's console lines on stderr
-  std::optional<std::string> describe;  // describe the parameters (empty: all) and exit
-  bool figures = false;                 // one JSON line of figures instead of the summary
+  RunRequest run =
+      CommandLineRun();  // what the run is asked for; an empty plug-in: the one beside the program
+  bool figures = false;  // one JSON line of figures instead of the summary
   // Seeds and sweeps: one run per seed and variant, in child processes.
   std::string seeds;                 // "1..20", "3,5,9"
   std::vector<std::string> sweeps;   // "key=v1,v2,..."

@@ -24,29 +24,8 @@
 namespace sandbox {
 
 RunRequest RequestOf(const Options& options, const char* argv0) {
-  RunRequest request;
-  request.scene_path = options.scene_path;
-  request.module_path = options.module_path;
-  request.plugin_path = options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
-  request.seed = options.seed;
-  request.frames = options.frames;
-  request.settings = options.settings;
-  request.expect = options.expect;
-  request.engine_lines = options.verbose;
-  request.progress = options.progress;
-  request.png_path = options.png_path;
-  request.png_frame = options.png_frame;
-  request.events_path = options.events_path;
-  request.events_draw = options.events_draw;
-  request.html_path = options.html_path;
-  request.save_game_path = options.save_game_path;
-  request.save_at = options.save_at;
-  request.load_game_path = options.load_game_path;
-  request.print_params = options.print_params;
-  request.save_module_path = options.save_module_path;
-  request.describe = options.describe;
-  request.fail_allocation = options.fail_allocation;
-  request.fail_entity = options.fail_entity;
+  RunRequest request = options.run;
+  if (request.plugin_path.empty()) request.plugin_path = DefaultPluginPath(argv0);
   return request;
 }
 
@@ -96,8 +75,8 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
   StreamDiagnostics diagnostics(err);
   const RunRequest request = RequestOf(options, argv0);
   std::vector<std::string> files;
-  if (!options.scene_path.empty()) files.push_back(options.scene_path);
-  if (!options.module_path.empty()) files.push_back(options.module_path);
+  if (!options.run.scene_path.empty()) files.push_back(options.run.scene_path);
+  if (!options.run.module_path.empty()) files.push_back(options.run.module_path);
   const auto run_once = [&] {
     RunResult result = Run(request, diagnostics);
     WriteRunOutput(out, result, options.figures);
@@ -110,9 +89,9 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   StreamDiagnostics diagnostics(err);
   // The table is written after every run: refused before the first.
   std::string error;
-  const OutcomeKind checked =
-      CheckOutputs({{options.table_path, "the table"}},
-                   {{options.scene_path, "the scene"}, {options.module_path, "the module file"}}, error);
+  const OutcomeKind checked = CheckOutputs(
+      {{options.table_path, "the table"}},
+      {{options.run.scene_path, "the scene"}, {options.run.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);
     return ExitCode(checked);

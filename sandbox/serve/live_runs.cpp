@@ -35,20 +35,20 @@ LiveRuns::LiveRuns(Options base, std::string program, std::string folder,
 
 Options LiveRuns::RunOptions(const LiveSettings& live) const {
   Options child = base_;
-  child.settings.insert(child.settings.end(), live.settings.begin(), live.settings.end());
-  if (live.seed) child.seed = live.seed;
-  if (live.frames) child.frames = live.frames;
-  child.png_path.clear();
+  child.run.settings.insert(child.run.settings.end(), live.settings.begin(), live.settings.end());
+  if (live.seed) child.run.seed = live.seed;
+  if (live.frames) child.run.frames = live.frames;
+  child.run.png_path.clear();
   child.figures = true;
   return child;
 }
 
 std::vector<std::string> LiveRuns::ModuleOptions() const {
   Options module;
-  module.plugin_path = base_.plugin_path;
-  module.scene_path = base_.scene_path;
-  module.module_path = base_.module_path;
-  module.png_path.clear();
+  module.run.plugin_path = base_.run.plugin_path;
+  module.run.scene_path = base_.run.scene_path;
+  module.run.module_path = base_.run.module_path;
+  module.run.png_path.clear();
   return ChildCommandLine(module);
 }
 
@@ -89,7 +89,7 @@ LiveReply LiveRuns::Run(const LiveSettings& live) {
   Options child = RunOptions(live);
   const std::string page_path =
       (std::filesystem::path(folder_) / ("page" + std::to_string(pages_++) + ".html")).string();
-  child.html_path = page_path;
+  child.run.html_path = page_path;
   LiveReply reply = std::move(OnPool({ChildCommandLine(child)}, 1, true).front());
   std::string error;
   if (reply.status == LiveStatus::kDone && !ReadFileBytes(page_path, reply.page, error)) {
@@ -120,15 +120,15 @@ LiveReply LiveRuns::Listing() {
 
 LiveReply LiveRuns::Descriptions() {
   Options describe;
-  describe.plugin_path = base_.plugin_path;
-  describe.png_path.clear();
-  describe.describe = "";
+  describe.run.plugin_path = base_.run.plugin_path;
+  describe.run.png_path.clear();
+  describe.run.describe = "";
   return std::move(OnPool({ChildCommandLine(describe)}, 1, false).front());
 }
 
 LiveReply LiveRuns::SaveModule(const std::vector<std::string>& settings) {
   std::vector<std::string> args = ModuleOptions();
-  std::vector<std::string> front = {"--save-module=" + base_.module_path};
+  std::vector<std::string> front = {"--save-module=" + base_.run.module_path};
   for (const std::string& setting : settings) front.push_back("--set=" + setting);
   args.insert(args.begin(), front.begin(), front.end());
   return std::move(OnPool({args}, 1, false).front());

@@ -85,17 +85,17 @@ LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
   const Options& base = runs_.Base();
   std::string text = kBuiltinScene;
   std::string error;
-  if (base.scene_path.empty() || ReadFileBytes(base.scene_path, text, error)) {
+  if (base.run.scene_path.empty() || ReadFileBytes(base.run.scene_path, text, error)) {
     try {
-      const Scene scene = ParseScene(text, base.scene_path);
+      const Scene scene = ParseScene(text, base.run.scene_path);
       scene_seed_ = scene.seed;
       scene_frames_ = scene.frames;
     } catch (const SceneError&) {
       // The runs tell what is wrong with it; the page starts from the defaults.
     }
   }
-  if (base.seed) scene_seed_ = *base.seed;
-  if (base.frames) scene_frames_ = *base.frames;
+  if (base.run.seed) scene_seed_ = *base.run.seed;
+  if (base.run.frames) scene_frames_ = *base.run.frames;
 }
 
 int LiveSession::Load(std::string& error) {
@@ -119,9 +119,9 @@ LiveAnswer LiveSession::StateLocked() const {
            {"settings", accepted_},
            {"seed", scene_seed_},
            {"frames", scene_frames_},
-           {"module", base.module_path.empty() ? "(built-in or the scene's)" : base.module_path},
-           {"scene", base.scene_path.empty() ? "(built-in)" : base.scene_path},
-           {"can_save", !base.module_path.empty()},
+           {"module", base.run.module_path.empty() ? "(built-in or the scene's)" : base.run.module_path},
+           {"scene", base.run.scene_path.empty() ? "(built-in)" : base.run.scene_path},
+           {"can_save", !base.run.module_path.empty()},
            {"time_limit_s", runs_.TimeLimit().count() / 1000.0},
            {"seed_runs", kSeedRuns}}};
 }
@@ -160,7 +160,7 @@ LiveAnswer LiveSession::Seeds(const std::string& body) {
 }
 
 LiveAnswer LiveSession::Save() {
-  if (runs_.Base().module_path.empty())
+  if (runs_.Base().run.module_path.empty())
     return {409, {{"error", "no module file to save: start the server with -m FILE"}}};
   std::vector<std::string> settings;
   {

@@ -34,9 +34,9 @@ struct Job {
 std::vector<std::string> ChildArguments(const Options& options, const std::vector<std::string>& settings,
                                         const std::uint32_t* seed) {
   Options child = options;
-  child.settings.insert(child.settings.end(), settings.begin(), settings.end());
-  if (seed != nullptr) child.seed = *seed;
-  child.png_path.clear();
+  child.run.settings.insert(child.run.settings.end(), settings.begin(), settings.end());
+  if (seed != nullptr) child.run.seed = *seed;
+  child.run.png_path.clear();
   child.figures = true;
   return ChildCommandLine(child);
 }
@@ -44,11 +44,11 @@ std::vector<std::string> ChildArguments(const Options& options, const std::vecto
 // What the sweep's values are checked against: its scene, module file, plug-in and settings.
 RunRequest CheckRequest(const Options& options, const std::string& program) {
   RunRequest request;
-  request.scene_path = options.scene_path;
-  request.module_path = options.module_path;
+  request.scene_path = options.run.scene_path;
+  request.module_path = options.run.module_path;
   request.plugin_path =
-      options.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.plugin_path;
-  request.settings = options.settings;
+      options.run.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.run.plugin_path;
+  request.settings = options.run.settings;
   return request;
 }
 
@@ -89,7 +89,7 @@ void RunJobs(std::vector<Job>& jobs, const std::string& program, const std::file
   runs.reserve(jobs.size());
   for (Job& job : jobs) runs.push_back(std::move(job.run));
   RunOnWorkers(settings, runs, [&](std::size_t done) {
-    if (options.progress) ShowProgress(done, runs.size());
+    if (options.run.progress) ShowProgress(done, runs.size());
   });
   for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].run = std::move(runs[i]);
 }
@@ -144,7 +144,7 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   }
   // The goals and the ranking read before any run; the targets are the children's to check.
   std::vector<Goal> goals;
-  if (!ReadGoals({}, "", options.expect, nullptr, goals, error) ||
+  if (!ReadGoals({}, "", options.run.expect, nullptr, goals, error) ||
       (!options.rank.empty() && !CheckRankFigure(options.rank, error))) {
     return ended(OutcomeKind::BadInput, error);
   }

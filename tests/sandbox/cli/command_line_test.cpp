@@ -35,12 +35,12 @@ TEST(CommandLineTest, ValuesReachTheirFieldsAndBadOnesAreRefused) {
   EXPECT_EQ(parsed.options.table_format, "json");
   EXPECT_EQ(parsed.options.table_path, "t.json");
   EXPECT_EQ(parsed.options.jobs, 3);
-  EXPECT_EQ(parsed.options.png_path, "sandbox.png");  // not given: the default, which sweeps accept
+  EXPECT_EQ(parsed.options.run.png_path, "sandbox.png");  // not given: the default, which sweeps accept
 
   parsed = Parse({"--describe"});
   ASSERT_FALSE(parsed.code) << parsed.err;
-  EXPECT_EQ(parsed.options.describe, std::optional<std::string>(""));
-  EXPECT_FALSE(Parse({}).options.describe);
+  EXPECT_EQ(parsed.options.run.describe, std::optional<std::string>(""));
+  EXPECT_FALSE(Parse({}).options.run.describe);
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"--seeds", "1..2", "--table", "xml", "t"},

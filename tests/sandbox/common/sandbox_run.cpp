@@ -14,8 +14,8 @@ namespace wpl::testing {
 
 sandbox::Options BaseOptions() {
   sandbox::Options options;
-  options.plugin_path = WPL_PLUGIN_PATH;
-  options.png_path.clear();
+  options.run.plugin_path = WPL_PLUGIN_PATH;
+  options.run.png_path.clear();
   return options;
 }
 
@@ -31,8 +31,8 @@ SandboxResult RunInProcess(const sandbox::Options& options) {
 
 SandboxResult RunBuiltInWithEvents(const std::string& events_path) {
   sandbox::Options options = BaseOptions();
-  options.events_path = events_path;
-  options.events_draw = true;
+  options.run.events_path = events_path;
+  options.run.events_draw = true;
   return RunInProcess(options);
 }
 

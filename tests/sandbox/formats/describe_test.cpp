@@ -17,12 +17,12 @@ class DescribeTest : public HostTest {};
 
 TEST_F(DescribeTest, EveryParameterIsDescribedWithItsDefault) {
   sandbox::Options listing = BaseOptions();
-  listing.print_params = true;
+  listing.run.print_params = true;
   const SandboxResult params = RunInProcess(listing);
   ASSERT_EQ(params.code, sandbox::kExitOk) << params.err;
 
   sandbox::Options options = BaseOptions();
-  options.describe = "";
+  options.run.describe = "";
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
   // " 4: damage = 20" in the class's listing: each key has its own block with a "does" line.
@@ -67,7 +67,7 @@ TEST_F(DescribeTest, OneKeyOrTheNearestForAMistypedOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     sandbox::Options options = BaseOptions();
-    options.describe = c.key;
+    options.run.describe = c.key;
     const SandboxResult run = RunInProcess(options);
     EXPECT_EQ(run.code, c.code);
     EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << run.out << run.err;

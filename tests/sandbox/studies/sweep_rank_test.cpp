@@ -19,9 +19,9 @@ class SweepRankTest : public SandboxTest {};
 TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsTheSingleRuns) {
   sandbox::Options options = BaseOptions();
   options.seeds = "1..2";
-  options.frames = 60;
+  options.run.frames = 60;
   options.sweeps = {"damage=10,50"};  // 10 is listed first and never kills the crate
-  options.expect = {"crate destroyed_by 2s"};
+  options.run.expect = {"crate destroyed_by 2s"};
   options.table_path = dir_.File("t.csv");
   std::ostringstream out;
   std::ostringstream err;
@@ -39,10 +39,10 @@ TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsT
     for (const std::uint32_t seed : {1u, 2u}) {
       SCOPED_TRACE(std::string(setting) + " seed " + std::to_string(seed));
       sandbox::Options single = BaseOptions();
-      single.frames = 60;
-      single.seed = seed;
-      single.settings = {setting};
-      single.expect = options.expect;
+      single.run.frames = 60;
+      single.run.seed = seed;
+      single.run.settings = {setting};
+      single.run.expect = options.run.expect;
       EXPECT_EQ(RunInProcess(single).code, code);
     }
   }
@@ -52,7 +52,7 @@ TEST_F(SweepRankTest, MalformedGoalOrUnknownRankFigureIsRefusedBeforeAnyRun) {
   const std::pair<sandbox::Options, const char*> cases[] = {
       {[] {
          sandbox::Options o = BaseOptions();
-         o.expect = {"explosions <= lots"};
+         o.run.expect = {"explosions <= lots"};
          return o;
        }(),
        "laser-sandbox: --expect \"explosions <= lots\": column 15: expected a number, not \"lots\""},

@@ -27,7 +27,7 @@ double DestroyedAt(const std::string& summary, const std::string& target) {
 TEST_F(SweepTableFilesTest, CsvRowPerVariantInRankOrderHoldsTheSingleRunsStatistics) {
   sandbox::Options options = BaseOptions();
   options.seeds = "1..3";
-  options.frames = 60;
+  options.run.frames = 60;
   options.sweeps = {"damage=10,50", "deflect_rnd=0,6"};
   options.rank = "explosions";
   options.table_path = dir_.File("t.csv");
@@ -51,9 +51,9 @@ TEST_F(SweepTableFilesTest, CsvRowPerVariantInRankOrderHoldsTheSingleRunsStatist
     std::vector<std::string> summaries;
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       sandbox::Options single = BaseOptions();
-      single.frames = 60;
-      single.seed = seed;
-      single.settings = {"damage=" + damage[v], "deflect_rnd=" + deflect[v]};
+      single.run.frames = 60;
+      single.run.seed = seed;
+      single.run.settings = {"damage=" + damage[v], "deflect_rnd=" + deflect[v]};
       const SandboxResult run = RunInProcess(single);
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
       summaries.push_back(run.out);

@@ -86,8 +86,8 @@ TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE("variant " + std::to_string(v) + " seed " + std::to_string(seed));
       sandbox::Options single = BaseOptions();
-      single.seed = seed;
-      single.settings = {table[v]["settings"][0]};
+      single.run.seed = seed;
+      single.run.settings = {table[v]["settings"][0]};
       const SandboxResult run = RunInProcess(single);
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
       for (const auto& [figure, label] : figures) {
@@ -118,8 +118,8 @@ TEST_F(SweepTest, WorkersGiveTheTableOfTheSingleRunsByteForByte) {
     variants[v].settings = {v == 0 ? "deflect_rnd=0" : "deflect_rnd=6"};
     for (std::uint32_t seed = 1; seed <= 25; ++seed) {
       sandbox::Options single = BaseOptions();
-      single.seed = seed;
-      single.settings = variants[v].settings;
+      single.run.seed = seed;
+      single.run.settings = variants[v].settings;
       single.figures = true;
       const SandboxResult run = RunInProcess(single);
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
@@ -155,7 +155,7 @@ TEST_F(SweepTest, CrashedOrHungRunEndsTheSweepNamingIt) {
     options.seeds = "1..2";
     options.time_limit = 1;
     options.test_crash = c.crash;
-    options.frames = c.frames;
+    options.run.frames = c.frames;
     std::ostringstream out;
     std::ostringstream err;
     const auto start = std::chrono::steady_clock::now();
@@ -230,7 +230,7 @@ TEST_F(SweepTest, BadKeyOrValueIsRefusedBeforeAnyRunNamingTheSweep) {
     SCOPED_TRACE(sweeps.back());
     sandbox::Options options = BaseOptions();
     options.sweeps = sweeps;
-    options.settings = {"deflect_rnd=2"};
+    options.run.settings = {"deflect_rnd=2"};
     options.test_crash = true;
     std::ostringstream out;
     std::ostringstream err;
@@ -244,7 +244,7 @@ TEST_F(SweepTest, BadKeyOrValueIsRefusedBeforeAnyRunNamingTheSweep) {
 TEST_F(SweepTest, AVariantOutsideItsRangeWarnsOnce) {
   sandbox::Options options = BaseOptions();
   options.seeds = "1..3";
-  options.frames = 2;
+  options.run.frames = 2;
   options.sweeps = {"deflects=-1,3,50"};
   std::ostringstream out;
   std::ostringstream err;
@@ -267,9 +267,9 @@ TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
   for (std::uint32_t seed = 1; seed <= 2; ++seed) {
     SCOPED_TRACE(seed);
     sandbox::Options single = BaseOptions();
-    single.scene_path = dir_.File("-x.json");
-    single.frames = 40;
-    single.seed = seed;
+    single.run.scene_path = dir_.File("-x.json");
+    single.run.frames = 40;
+    single.run.seed = seed;
     const SandboxResult run = RunInProcess(single);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     for (const char* figure : {"explosions", "reflections"}) {
@@ -279,8 +279,8 @@ TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
     }
   }
   sandbox::Options full = BaseOptions();
-  full.scene_path = dir_.File("-x.json");
-  full.seed = 1;
+  full.run.scene_path = dir_.File("-x.json");
+  full.run.seed = 1;
   EXPECT_NE(SummaryFigure(RunInProcess(full).out, "explosions"),
             table[0]["figures"]["explosions"]["values"][0]["value"])
       << "--frames made no difference: the test proves little";
