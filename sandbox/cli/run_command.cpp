@@ -42,14 +42,17 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
   }
 }
 
-int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0,
+               RunResult* kept) {
   if (options.test_crash) std::abort();
   while (options.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
   StreamDiagnostics diagnostics(err);
-  const RunResult result = Run(RequestOf(options, argv0), diagnostics);
+  RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
-  if (!result.outcome.Done()) return ExitCode(result.outcome.kind);
-  return ExitCodeOfGoals(AllPassed(result.goals));
+  const int code =
+      result.outcome.Done() ? ExitCodeOfGoals(AllPassed(result.goals)) : ExitCode(result.outcome.kind);
+  if (kept != nullptr) *kept = std::move(result);
+  return code;
 }
 
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
@@ -101,19 +104,39 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   return ExitCode(outcome.kind);
 }
 
+namespace {
+
+// What a worker's caller reads of a run besides its output.
+void KeepAnswers(RunResult& result, RunReply& reply) {
+  if (!result.summary.empty()) reply.figures = FiguresOf(result.tally, result.scene.seed);
+  reply.goals = std::move(result.goals);
+  reply.params = std::move(result.params);
+  reply.backup = std::move(result.backup);
+}
+
+}  // namespace
+
 int RunWorker(const ParseArguments& parse, const char* argv0) {
   // Each run opens and closes its plug-in; held open here, it is loaded once, and each run
   // still makes its class afresh.
   std::map<std::string, void*> held;
   const int code = ServeRuns(Platform_StandardPipe(0), Platform_StandardPipe(1),
-                             [&](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                             [&](const std::vector<std::string>& args, RunReply& reply) {
+                               std::ostringstream out;
+                               std::ostringstream err;
                                Options options;
-                               if (const std::optional<int> refused = parse(args, options, out, err))
-                                 return *refused;
-                               const std::string plugin = RequestOf(options, argv0).plugin_path;
-                               if (held.count(plugin) == 0)
-                                 held[plugin] = Platform_OpenLibrary(plugin.c_str());
-                               return RunSandbox(options, out, err, argv0);
+                               if (const std::optional<int> refused = parse(args, options, out, err)) {
+                                 reply.code = *refused;
+                               } else {
+                                 const std::string plugin = RequestOf(options, argv0).plugin_path;
+                                 if (held.count(plugin) == 0)
+                                   held[plugin] = Platform_OpenLibrary(plugin.c_str());
+                                 RunResult result;
+                                 reply.code = RunSandbox(options, out, err, argv0, &result);
+                                 KeepAnswers(result, reply);
+                               }
+                               reply.out = out.str();
+                               reply.err = err.str();
                              });
   for (const auto& [path, library] : held) {
     if (library != nullptr) Platform_CloseLibrary(library);

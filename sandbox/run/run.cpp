@@ -13,6 +13,9 @@
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
+#include "picture/picture.h"
+#include "report/report_recorder.h"
+#include "report/report_writer.h"
 #include "run/console.h"
 #include "run/goals.h"
 #include "run/inputs.h"
@@ -20,9 +23,6 @@
 #include "run/module_save.h"
 #include "run/output_check.h"
 #include "run/output_observers.h"
-#include "picture/picture.h"
-#include "report/report_recorder.h"
-#include "report/report_writer.h"
 #include "run/picture_gatherer.h"
 #include "run/save_load.h"
 #include "run/teller.h"
@@ -70,6 +70,7 @@ OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& li
   listing << "module file saved to " << path;
   if (!backup.empty()) listing << "; the old file is backed up as " << backup;
   listing << "\n";
+  run.result.backup = backup;
   return OutcomeKind::Done;
 }
 
@@ -82,6 +83,7 @@ OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
     cls.PrintParams();
     listing << "\n";
     run.console.Restore();
+    run.result.params = ParamFactsOf(cls);
   }
   const OutcomeKind kind =
       request.save_module_path.empty() ? OutcomeKind::Done : SaveModule(run, cls, listing);

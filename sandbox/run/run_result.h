@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/describe.h"
 #include "formats/scene.h"
 #include "records/goal_verdict.h"
 #include "records/picture_labels.h"
@@ -26,6 +27,8 @@ struct RunResult {
   // a command (--print-params, --save-module, --describe).
   std::string summary;
   std::string listing;
+  std::vector<ParamFacts> params;  // with print_params: the class's parameters as listed
+  std::string backup;              // with save_module_path: the old file's backup; empty: none
   // With gather_picture: what the picture draws and writes beside it.
   RunPicture picture;
   PictureLabels labels;

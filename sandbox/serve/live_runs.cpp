@@ -80,6 +80,10 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
     reply.code = run.reply.code;
     reply.out = std::move(run.reply.out);
     reply.err = std::move(run.reply.err);
+    reply.figures = std::move(run.reply.figures);
+    reply.goals = std::move(run.reply.goals);
+    reply.params = std::move(run.reply.params);
+    reply.backup = std::move(run.reply.backup);
     replies.push_back(std::move(reply));
   }
   return replies;
@@ -116,14 +120,6 @@ LiveReply LiveRuns::Listing() {
   std::vector<std::string> args = ModuleOptions();
   args.insert(args.begin(), "--print-params");
   return std::move(OnPool({args}, 1, false).front());
-}
-
-LiveReply LiveRuns::Descriptions() {
-  Options describe;
-  describe.run.plugin_path = base_.run.plugin_path;
-  describe.run.png_path.clear();
-  describe.run.describe = "";
-  return std::move(OnPool({ChildCommandLine(describe)}, 1, false).front());
 }
 
 LiveReply LiveRuns::SaveModule(const std::vector<std::string>& settings) {

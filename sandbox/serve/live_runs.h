@@ -1,7 +1,7 @@
 #pragma once
 // The live page's runs, each in a worker process of the run pool (the engine is one per process):
 // the scene with the page's settings, seed and frames and its report page, the module file's
-// listing and save, and runs over many seeds. A newer run ends the one still going; whatever a
+// parameters and save, and runs over many seeds. A newer run ends the one still going; whatever a
 // run does (a crash, a leak, a refusal, no end), the caller gets its reply.
 
 #include <atomic>
@@ -14,6 +14,9 @@
 #include <vector>
 
 #include "cli/options.h"
+#include "formats/describe.h"
+#include "records/goal_verdict.h"
+#include "run/run_figures.h"
 
 namespace sandbox {
 
@@ -35,9 +38,13 @@ enum class LiveStatus {
 struct LiveReply {
   LiveStatus status = LiveStatus::kFailed;
   int code = -1;
-  std::string out;   // the figures line, or a command's listing
-  std::string err;   // the diagnostics, as the command line writes them
-  std::string page;  // the report page of a run
+  std::string out;                    // the figures line, or a command's listing
+  std::string err;                    // the diagnostics, as the command line writes them
+  std::optional<RunFigures> figures;  // a run's
+  std::vector<GoalVerdict> goals;     // a run's
+  std::vector<ParamFacts> params;     // the listing's
+  std::string backup;                 // a save's
+  std::string page;                   // the report page of a run
 };
 
 class LiveRuns {
@@ -49,9 +56,9 @@ class LiveRuns {
   // The run once per seed from first on, without report pages, on up to workers processes.
   std::vector<LiveReply> Seeds(const LiveSettings& live, std::uint32_t first, std::uint32_t count,
                                std::size_t workers);
-  // The class's listing of the module file (--print-params) and the parameters' descriptions.
+  // The class's listing of the module file (--print-params), with each parameter's kind, unit and
+  // range.
   LiveReply Listing();
-  LiveReply Descriptions();
   // The module file saved with the settings through --save-module, backed up as it does.
   LiveReply SaveModule(const std::vector<std::string>& settings);
 

@@ -94,8 +94,8 @@ void RunJobs(std::vector<Job>& jobs, const std::string& program, const std::file
   for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].run = std::move(runs[i]);
 }
 
-// Each job's figures line into its variant, in job order; the first run that failed, or printed
-// no figures, ends the sweep with its diagnostics as they are and a message.
+// Each job's figures into its variant, in job order; the first run that failed, or answered no
+// figures, ends the sweep with its diagnostics as they are and a message.
 std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<Job>& jobs, int time_limit,
                                       Diagnostics& diagnostics, Teller& teller,
                                       std::vector<VariantRuns>& variants) {
@@ -103,10 +103,9 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
   for (std::size_t v = 0; v < plan.variants.size(); ++v) variants[v].settings = plan.variants[v];
   std::string warnings_shown;
   for (const Job& job : jobs) {
-    RunFigures figures;
     const RunReply& reply = job.run.reply;
     const OutcomeKind child = job.run.over_time ? OutcomeKind::Failed : OutcomeOfExitCode(reply.code);
-    if (child != OutcomeKind::Done || !ReadFigures(reply.out, figures)) {
+    if (child != OutcomeKind::Done || !reply.figures) {
       diagnostics.Text(reply.err);
       teller.Message("the run " + Describe(job) +
                      (job.run.over_time
@@ -120,10 +119,8 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
       diagnostics.Text(reply.err);
       warnings_shown += reply.err;
     }
-    std::vector<GoalVerdict> goals;
-    ReadGoalVerdicts(reply.out, goals);
-    variants[job.variant].runs.push_back(figures);
-    if (!goals.empty()) variants[job.variant].passed.push_back(AllPassed(goals));
+    variants[job.variant].runs.push_back(*reply.figures);
+    if (!reply.goals.empty()) variants[job.variant].passed.push_back(AllPassed(reply.goals));
   }
   return std::nullopt;
 }
