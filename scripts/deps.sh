@@ -32,15 +32,37 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && exit 0
 
+# package_manager COMMAND...: runs an apt-get or dpkg command, waiting up to 10 minutes, and
+# saying so, while another install holds the package manager's lock (as an unattended upgrade
+# does on a fresh machine); any other failure, or a lock still held then, fails at once.
+package_manager() {
+  local errors waited=0
+  errors="$(mktemp)"
+  until "$@" 2>"$errors"; do
+    if ! grep -qE 'Could not get lock|locked by another process' "$errors" || [ "$waited" -ge 600 ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    if [ $((waited % 60)) -eq 0 ]; then
+      echo "waiting for the package manager's lock, held by another install ($((waited / 60)) of at most 10 minutes): $(grep -m1 -E 'lock' "$errors")" >&2
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+}
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}" >&2
   if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
+    package_manager $sudo dpkg --add-architecture i386
   fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  package_manager $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive package_manager $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 if [ ! -f "$httplib_dir/httplib.h" ]; then
@@ -54,7 +76,7 @@ if [ ! -f "$httplib_dir/httplib.h" ]; then
     if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/src-debian.list >/dev/null
     fi
-    $sudo apt-get update -qq
+    package_manager $sudo apt-get update -qq
   fi
   work=$(mktemp -d)
   (cd "$work" && apt-get source -qq cpp-httplib >/dev/null 2>&1)

@@ -1,11 +1,11 @@
 #include "formats/describe.h"
 
 #include <cstdint>
-#include <sstream>
 #include <vector>
 
 #include "../../_INCLUDE/zorObjClass.h"
 #include "formats/builtin.h"
+#include "formats/module_lines.h"
 #include "formats/nearest_key.h"
 
 namespace sandbox {
@@ -118,19 +118,10 @@ const ParamText* TextOf(const char* key) {
   return nullptr;
 }
 
-std::string Trimmed(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
-
 // The value the built-in module (the text of examples/laser.txt) gives key, as written there.
 std::optional<std::string> ExampleValue(const char* key) {
-  std::istringstream in(kBuiltinModule);
-  for (std::string line; std::getline(in, line);) {
-    const std::size_t eq = line.find('=');
-    if (eq == std::string::npos || line.rfind("//", 0) == 0) continue;
-    if (CompareKeys(Trimmed(line.substr(0, eq)).c_str(), key) == 0) return Trimmed(line.substr(eq + 1));
+  for (const ModuleLine& line : ReadModuleLines(kBuiltinModule)) {
+    if (line.has_value && !line.Comment() && CompareKeys(line.key.c_str(), key) == 0) return line.value;
   }
   return std::nullopt;
 }

@@ -1,10 +1,12 @@
 #include "formats/event_log.h"
 
-#include <cstring>
+#include <cstdio>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "../../engine/messages.h"
 #include "../../engine/world.h"
+#include "formats/damage_message.h"
 #include "formats/json_text.h"
 
 namespace sandbox {
@@ -73,7 +75,7 @@ Json Explosion(const host::ExplosionRecord& e) {
           {"flags", e.flags}};
 }
 
-Json Damage(const DamageInfo& d) {
+Json Damage(const DamageMessage& d) {
   return {{"damage", d.damage},
           {"impulse", d.impulse},
           {"origin", Vec(d.origin)},
@@ -142,10 +144,8 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
       j["message"] = event.message;
       j["name"] = MessageName(event.message);
       j["aux"] = event.aux;
-      if (event.message == MSG_DAMAGE && event.arg != 0) {
-        DamageInfo info;
-        std::memcpy(&info, reinterpret_cast<const void*>(event.arg), sizeof info);
-        j["damage"] = Damage(info);
+      if (const std::optional<DamageMessage> damage = DamageOf(event.message, event.arg)) {
+        j["damage"] = Damage(*damage);
       } else {
         j["arg"] = event.arg;
       }

@@ -16,6 +16,7 @@
 #include "../../_INCLUDE/param_text_form.h"
 #include "../../_INCLUDE/zorObjClass.h"
 #include "formats/file_bytes.h"
+#include "formats/module_lines.h"
 #include "formats/nearest_key.h"
 #include "formats/warnings.h"
 
@@ -28,14 +29,6 @@ struct Pending {
   vexParam* param = nullptr;  // null: the module line
   std::string bytes;          // the new value's bytes, exactly as they go into the field
 };
-
-std::string Trim(const std::string& s) {
-  std::size_t begin = 0;
-  std::size_t end = s.size();
-  while (begin < end && (s[begin] == ' ' || s[begin] == '\t')) ++begin;
-  while (end > begin && (s[end - 1] == ' ' || s[end - 1] == '\t' || s[end - 1] == '\r')) --end;
-  return s.substr(begin, end - begin);
-}
 
 std::vector<std::string> Words(const std::string& value) {
   std::vector<std::string> words;
@@ -167,15 +160,10 @@ std::vector<std::string> KnownKeys(vexObjClass& cls) {
 }  // namespace
 
 bool LooksLikeModuleText(const std::string& text) {
-  std::istringstream in(text);
-  for (std::string raw; std::getline(in, raw);) {
-    const std::string content = Trim(raw);
-    if (content.empty() || content.rfind("//", 0) == 0) continue;
-    const std::size_t eq = content.find('=');
-    if (eq == std::string::npos) return false;
-    const std::string key = Trim(content.substr(0, eq));
+  for (const ModuleLine& line : ReadModuleLines(text)) {
+    if (line.Blank() || line.Comment()) continue;
     const auto word = [](unsigned char c) { return std::isalnum(c) != 0 || c == '_'; };
-    return !key.empty() && std::all_of(key.begin(), key.end(), word);
+    return line.has_value && !line.key.empty() && std::all_of(line.key.begin(), line.key.end(), word);
   }
   return false;
 }
@@ -183,24 +171,20 @@ bool LooksLikeModuleText(const std::string& text) {
 ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
   ModuleReadResult result;
   std::vector<Pending> pending;
-  std::istringstream in(text);
-  std::string raw;
-  for (int line = 1; std::getline(in, raw); ++line) {
-    const std::string where = label + ":" + std::to_string(line) + ": ";
-    const std::string content = Trim(raw);
-    if (content.empty() || content.rfind("//", 0) == 0) continue;
+  for (const ModuleLine& line : ReadModuleLines(text)) {
+    if (line.Blank() || line.Comment()) continue;
+    const std::string where = label + ":" + std::to_string(line.number) + ": ";
     // The parsers and the fields stop at a NUL: "damage = 5<NUL>junk" would read as 5.
-    if (content.find('\0') != std::string::npos) {
+    if (line.text.find('\0') != std::string::npos) {
       result.errors.push_back(where + "malformed line, contains a NUL byte");
       continue;
     }
-    const std::size_t eq = content.find('=');
-    const std::string key = eq == std::string::npos ? std::string() : Trim(content.substr(0, eq));
-    if (eq == std::string::npos || key.empty() || key.find_first_of(" \t") != std::string::npos) {
+    const std::string& key = line.key;
+    if (!line.has_value || key.empty() || key.find_first_of(kModuleBlanks) != std::string::npos) {
       result.errors.push_back(where + "malformed line, expected 'key = value'");
       continue;
     }
-    const std::string value = Trim(content.substr(eq + 1));
+    const std::string& value = line.value;
 
     if (CompareKeys(key.c_str(), "module") == 0) {
       if (value.size() + 1 > kModuleNameSize) {
@@ -235,7 +219,7 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     }
     if (const std::optional<double> number = NumberOf(*param, item.bytes)) {
       if (std::optional<std::string> warning =
-              RangeWarning(label + ":" + std::to_string(line), param->name, *number))
+              RangeWarning(label + ":" + std::to_string(line.number), param->name, *number))
         result.warnings.push_back(std::move(*warning));
     }
     pending.push_back(std::move(item));

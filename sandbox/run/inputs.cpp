@@ -2,6 +2,7 @@
 
 #include "formats/builtin.h"
 #include "formats/file_bytes.h"
+#include "formats/module_lines.h"
 #include "formats/warnings.h"
 #include "os/files.h"
 #include "run/teller.h"
@@ -18,20 +19,12 @@ bool IsAbsolute(const std::string& path) {
   return !path.empty() && (path[0] == '/' || path[0] == '\\' || (path.size() > 1 && path[1] == ':'));
 }
 
-std::string Trim(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t");
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t") - begin + 1);
-}
-
 // The module file and every --set after it: "examples/laser.txt + damage=40 + deflects=2".
 std::string ModuleLabel(const std::string& module_path, const std::vector<std::string>& settings) {
   std::string label = module_path.empty() ? "built-in module (as examples/laser.txt)" : module_path;
   for (const std::string& setting : settings) {
-    const std::size_t eq = setting.find('=');
-    label +=
-        " + " + (eq == std::string::npos ? Trim(setting)
-                                         : Trim(setting.substr(0, eq)) + "=" + Trim(setting.substr(eq + 1)));
+    const ModuleLine line = ReadModuleLine(setting);
+    label += " + " + (line.has_value ? line.key + "=" + line.value : line.text);
   }
   return label;
 }

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
-#include <cstring>
+#include <optional>
 
 #include "../../engine/messages.h"
 #include "../../engine/world.h"
 #include "../../host/host_api.h"
+#include "formats/damage_message.h"
+#include "run/saturating_add.h"
 
 namespace sandbox {
 namespace {
@@ -20,23 +22,14 @@ struct ShooterBlock {
 };
 
 std::int32_t TargetProc(zorEntityRef*, void* data, std::uint32_t message, vexMsgArg arg, std::uint32_t) {
-  if (message != MSG_DAMAGE || arg == 0) return 0;
-  DamageInfo info;
-  std::memcpy(&info, reinterpret_cast<const void*>(arg), sizeof info);
+  const std::optional<DamageMessage> hit = DamageOf(message, arg);
+  if (!hit) return 0;
   TargetState& state = *static_cast<TargetBlock*>(data)->state;
-  // Every counter saturates instead of wrapping: a storm of huge hits, or a saved game's counts
-  // near the ends of their range, must not overflow.
-  const std::int64_t damage = info.damage;
-  if (damage > 0 && state.damage_taken > INT64_MAX - damage) {
-    state.damage_taken = INT64_MAX;
-  } else if (damage < 0 && state.damage_taken < INT64_MIN - damage) {
-    state.damage_taken = INT64_MIN;
-  } else {
-    state.damage_taken += damage;
-  }
+  const std::int64_t damage = hit->damage;
+  state.damage_taken = SaturatingAdd(state.damage_taken, damage);
   state.health = static_cast<std::int32_t>(
       std::clamp<std::int64_t>(static_cast<std::int64_t>(state.health) - damage, INT32_MIN, INT32_MAX));
-  if (state.hits < INT32_MAX) ++state.hits;
+  state.hits = SaturatingAdd(state.hits, 1);
   return 0;
 }
 

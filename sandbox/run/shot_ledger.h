@@ -1,16 +1,18 @@
 #pragma once
-// Every beam's shot and bounce count, and every shot's facts, followed from the frame loop. A
-// beam's bounces are the deflections it has spent, read when it is made, when it is gone and at
-// the end: a frame costs only the beams made or gone in it. Each reflection is told only when it
-// is watched for: then every frame end looks at each live beam's count, and traces each beam
-// that reflected again (from where it was, as its own update traced) to find where and off what.
+// Follows every beam from the frame loop for the run's tallies (run/shot_tally.h): which shot it
+// is of and the bounces it has spent, read when it is made, when it is gone and at the end, so a
+// frame costs only the beams made or gone in it. Each reflection is told only when it is watched
+// for: then every frame end reads each live beam's count, and traces each beam that reflected
+// again (from where it was, as its own update traced) to find where and off what.
 
 #include <cstdint>
 #include <vector>
 
 #include "formats/scene.h"
-#include "run/run_observer.h"
 #include "records/shot_facts.h"
+#include "run/beam_index.h"
+#include "run/run_observer.h"
+#include "run/shot_tally.h"
 
 namespace sandbox {
 
@@ -43,75 +45,68 @@ class ShotLedger {
 
  private:
   // What the ledger keeps of each live beam, kept small: while reflections are watched, every
-  // frame end walks these. A beam's
-  // facts go into its shot's as they change, so nothing is kept once it is gone. They lie in the
-  // order the beams were made, which is the order the engine updates them in, so the beams gone
-  // in a frame are met going forward: a gone one stays, marked, until half of them are gone.
+  // frame end walks these. A beam's facts go into its shot's as they change, so nothing is kept
+  // once it is gone. They lie in the order the beams were made, which is the order the engine
+  // updates them in, so the beams gone in a frame are met going forward: a gone one stays,
+  // marked, until half of them are gone.
   struct LiveBeam {
     const std::int32_t* left;  // its deflections, in its data block
     std::uint32_t id;
-    std::int32_t last_left;  // its deflections at the last look
-    std::int32_t shot;       // its row in the table of shots; -1 for none known
-    std::uint32_t bounces;   // at the last look
+    std::int32_t last_left;  // its deflections when last read
+    std::int32_t shot;       // its row in the tally; ShotTally::kNoShot for none known
+    std::uint32_t bounces;   // when last read
     bool fresh;              // made in this frame: no update yet, its count is first read at the frame's end
     bool gone;
   };
-  // With details on, beside each live beam: where its next update starts.
+  // With reflections watched, beside each live beam: where its next update starts.
   struct Track {
     zorEntityRef* entity;
     D3DXVECTOR3 position;
     D3DXVECTOR3 velocity;
   };
-
-  LiveBeam* Find(std::uint32_t id);
-  const LiveBeam* Find(std::uint32_t id) const;
-  std::int32_t* SlotEntry(std::uint32_t id);
-  const std::int32_t* SlotEntry(std::uint32_t id) const;
-  // data: the entity's data block, as its creation's event tells it.
-  LiveBeam& Follow(std::uint32_t id, zorEntityRef* entity, const void* data, bool fresh);
-  // Bounces of a live beam by its count now, a reflection not yet looked at included.
-  static std::uint32_t BouncesNow(const LiveBeam& beam);
-  void Look(std::size_t slot, int frame);
-  void Snapshot(std::size_t slot);
-  void Bounced(const LiveBeam& beam);
-  static void Bounced(const LiveBeam& beam, std::uint32_t bounces, ShotTable& table);
-  void Gone(std::uint32_t id, int frame);
-  // The beams gone in the frame, unless reflections are watched (each then looked at as it goes),
-  // taken off at its end: in the order they went, with their entries fetched ahead.
-  void TakeGone();
-  // Drops what the gone beams leave, once there is enough of it.
-  void Tidy();
-  // Start loading the window's entry of an id, or live_'s entry at a place, where there is one.
-  void FetchWindowEntry(std::uint32_t id) const;
-  void FetchLiveEntry(std::size_t slot) const;
-  // Drops the gone beams from live_ and tracks_, and tells the others' ids their new places.
-  void Compact();
-  void Damage(const RunEvent& event);
-
-  const SceneEntities& entities_;
-  bool details_ = false;  // reflections watched
-  bool started_ = false;
-  ShotTable table_;
-  std::vector<std::int32_t> shot_rows_;  // per scene shot: its row in the table, -1 until fired
-  std::vector<int> shot_numbers_;        // per scene shot: its number in firing order
   struct GoneBeam {
     std::uint32_t id;
     std::int32_t left;  // its deflections when it went
   };
-  std::vector<LiveBeam> live_;        // the gone ones among them marked
-  std::size_t gone_ = 0;              // of live_
-  std::vector<Track> tracks_;         // one per live beam while watched, none without
-  std::vector<std::uint32_t> fresh_;  // beams made in this frame
-  std::vector<GoneBeam> gone_later_;  // beams gone in this frame, not yet taken off
-  // Each live beam's place in live_ by id: ids only grow, so the beams made in the run are a
-  // window of ids from window_base_ (the dead ones at its front dropped now and then); a loaded
-  // game's beams, older, apart.
-  std::uint32_t window_base_ = 0;
-  std::vector<std::int32_t> window_;  // -1: no live beam
-  std::size_t window_dead_ = 0;       // entries at the window's front with no live beam
-  std::vector<std::pair<std::uint32_t, std::int32_t>> adopted_;  // by id
-  std::vector<BeamReflection> pending_;                          // of the frame being run
-  std::vector<BeamReflection> done_;                             // of the frame just ended
+
+  // Dropping the gone beams from live_ waits for this many, and for half of live_.
+  static constexpr std::size_t kLeastGoneToCompact = 1024;
+
+  LiveBeam* Find(std::uint32_t id);
+  const LiveBeam* Find(std::uint32_t id) const;
+  // data: the entity's data block, as its creation's event tells it.
+  LiveBeam& Follow(std::uint32_t id, zorEntityRef* entity, const void* data, bool fresh);
+  // Bounces of a live beam by its count now, a reflection not yet told included.
+  static std::uint32_t BouncesNow(const LiveBeam& beam);
+  // Tells a reflection for each deflection the beam at slot has spent since its count was read.
+  void TellReflections(std::size_t slot, int frame);
+  // Keeps where the beam at slot is and how fast it goes: its next update's trace starts there.
+  void TrackFrom(std::size_t slot);
+  void CountBounces(const LiveBeam& beam) { tally_.CountBounces(beam.shot, beam.bounces); }
+  // The beam's last bounces counted and the beam let go of, now.
+  void EndBeam(std::uint32_t id, int frame);
+  // The beams gone in the frame, unless reflections are watched (each then told as it goes),
+  // ended at its end: in the order they went, with their entries fetched ahead.
+  void EndBeamsGoneInFrame();
+  // Drops what the gone beams leave, once there is enough of it.
+  void DropGoneBeams();
+  // Starts loading live_'s entry at a place, where there is one.
+  void FetchLiveEntry(std::size_t slot) const;
+  // Drops the gone beams from live_ and tracks_, and tells the others' ids their new places.
+  void Compact();
+  void CountDamage(const RunEvent& event, const DamageMessage& hit);
+
+  const SceneEntities& entities_;
+  bool details_ = false;  // reflections watched
+  ShotTally tally_;
+  BeamIndex index_;                      // each live beam's place in live_
+  std::vector<LiveBeam> live_;           // the gone ones among them marked
+  std::size_t gone_ = 0;                 // of live_
+  std::vector<Track> tracks_;            // one per live beam while watched, none without
+  std::vector<std::uint32_t> fresh_;     // beams made in this frame
+  std::vector<GoneBeam> gone_later_;     // beams gone in this frame, not yet ended
+  std::vector<BeamReflection> pending_;  // of the frame being run
+  std::vector<BeamReflection> done_;     // of the frame just ended
 };
 
 }  // namespace sandbox

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "formats/file_bytes.h"
+#include "formats/module_lines.h"
 
 namespace sandbox {
 namespace {
@@ -43,22 +43,13 @@ void SceneKeys(const nlohmann::json& j, const std::string& path, Keys& keys) {
   for (std::size_t i = 0; i < j.size(); ++i) SceneKeys(j[i], path + "[" + std::to_string(i) + "]", keys);
 }
 
-std::string Trim(const std::string& text) {
-  const std::size_t begin = text.find_first_not_of(" \t\r");
-  if (begin == std::string::npos) return {};
-  return text.substr(begin, text.find_last_not_of(" \t\r") - begin + 1);
-}
-
 // "key = value" lines, keys in any case; comments and other lines are no key.
 void ModuleKeys(const std::string& text, Keys& keys) {
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    const std::string content = Trim(line);
-    const std::size_t eq = content.find('=');
-    if (content.rfind("//", 0) == 0 || eq == std::string::npos) continue;
-    std::string key = Trim(content.substr(0, eq));
+  for (const ModuleLine& line : ReadModuleLines(text)) {
+    if (line.Comment() || !line.has_value || line.key.empty()) continue;
+    std::string key = line.key;
     std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-    if (!key.empty()) Set(keys, key, Trim(content.substr(eq + 1)));
+    Set(keys, key, line.value);
   }
 }
 

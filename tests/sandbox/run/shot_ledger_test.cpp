@@ -1,6 +1,6 @@
 // The ledger of shots and beams: every reflection told once, with the bounces the beam has spent
 // and where it bounced; each shot's hits adding up to the targets' damage; one clock for the
-// summary and the page; shots numbered in firing order; the damage per second's window.
+// summary and the page; shots numbered in firing order.
 
 #include "run/shot_ledger.h"
 
@@ -246,29 +246,6 @@ TEST_F(ShotLedgerTest, ShotsAreNumberedInFiringOrderWhateverTheScenesOrder) {
     EXPECT_EQ(table.shots[i].number, static_cast<int>(i) + 1);
     EXPECT_FALSE(table.shots[i].made_beam);
     EXPECT_EQ(table.shots[i].beams, 0);
-  }
-}
-
-TEST(DamagePerSecondTest, TheWindowRunsFromTheFirstHitsFrameToTheKillsOrTheLastBothWhole) {
-  struct Case {
-    const char* what;
-    sandbox::TargetWindow window;
-    int last_frame;
-    float time_per_frame;
-    std::int64_t want;
-  };
-  const Case cases[] = {
-      {"never hit", {-1, -1, 0}, 149, 0.033f, 0},
-      {"hit in frame 13, survived to 149", {13, -1, 80}, 149, 0.033f, 18},  // 80 / (137 * 0.033)
-      {"killed by its first hit", {13, 13, 100}, 149, 0.033f, 3030},        // 100 / 0.033
-      {"hit in 10, killed in 19", {10, 19, 100}, 149, 0.1f, 100},
-      {"hit in the last frame", {149, -1, 5}, 149, 0.5f, 10},
-      {"no time per frame", {3, -1, 50}, 149, 0.0f, 0},
-      {"healing only", {3, -1, -66}, 13, 0.5f, -12},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    EXPECT_EQ(sandbox::DamagePerSecond(c.window, c.last_frame, c.time_per_frame), c.want);
   }
 }
 
