@@ -83,4 +83,13 @@ std::vector<std::string> ChildCommandLine(const Options& options) {
   return args;
 }
 
+std::vector<std::string> ChildCommandLine(const RunRequest& run) {
+  Options options;
+  options.run = run;
+  // A run's figures line in place of its summary, as a sweep's run is repeated by hand; the module
+  // commands run no frames and have none.
+  options.figures = !run.print_params && run.save_module_path.empty() && !run.describe;
+  return ChildCommandLine(options);
+}
+
 }  // namespace sandbox

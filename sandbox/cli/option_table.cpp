@@ -81,17 +81,17 @@ const std::array kOptions = {
     OptionEntry{.names = "--seeds",
                 .help = "Run once per seed: FIRST..LAST or a list (3,5,9); ends in a table (with --compare: "
                         "both module files over each seed)",
-                .field = &Options::seeds,
+                .field = &SweepRequest::seeds,
                 .child = ToChild::kSweepOnly},
     OptionEntry{
         .names = "--sweep",
         .help =
             "Run each value of a parameter (key=v1,v2,...; repeatable: every combination); ends in a table",
-        .field = &Options::sweeps,
+        .field = &SweepRequest::sweeps,
         .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--jobs",
                 .help = "Runs of a sweep at once; default: one per core",
-                .field = &Options::jobs,
+                .field = &SweepRequest::jobs,
                 .check = ValueCheck::kRange,
                 .low = 1,
                 .high = kMaxJobs,
@@ -100,7 +100,7 @@ const std::array kOptions = {
                 .help =
                     "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
                     "(default: 300)",
-                .field = &Options::time_limit,
+                .field = &SweepRequest::time_limit,
                 .check = ValueCheck::kRange,
                 .low = 1,
                 .high = kMaxTimeLimit,
@@ -108,14 +108,14 @@ const std::array kOptions = {
     OptionEntry{.names = "--table",
                 .help = "Write the sweep's table as csv (a row per variant, a column per figure's mean, min "
                         "and max) or json (every value with its seed): --table csv|json FILE",
-                .field = FormatAndPath{&Options::table_format, &Options::table_path},
+                .field = FormatAndPath{&SweepRequest::table_format, &SweepRequest::table_path},
                 .check = ValueCheck::kTableFormat,
                 .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--rank",
                 .help =
                     "Rank a sweep's variants of equal goal pass rate by a figure of its table, highest mean "
                     "first, or lowest with FIGURE:low",
-                .field = &Options::rank,
+                .field = &SweepRequest::rank,
                 .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--figures",
                 .help = "Print the run's figures as one JSON line instead of the summary",
@@ -177,11 +177,11 @@ const std::array kOptions = {
         .group = "Testing"},
     OptionEntry{.names = "--test-crash",
                 .help = "For testing: the run crashes before it starts",
-                .field = &Options::test_crash,
+                .field = &RunRequest::test_crash,
                 .group = ""},
     OptionEntry{.names = "--test-hang",
                 .help = "For testing: the run never ends, until it is ended",
-                .field = &Options::test_hang,
+                .field = &RunRequest::test_hang,
                 .group = ""},
 };
 

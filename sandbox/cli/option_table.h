@@ -15,19 +15,26 @@
 
 namespace sandbox {
 
-// A field an option sets: one of the options' own, or one of the request of the run they hold.
+// A field an option sets: one of the options' own, or one of the requests of the run or the sweep
+// they hold.
 // Made from either member without a cast, so the table names the field alone.
 template <typename T>
 struct OptionSlot {
   OptionSlot(T Options::*own) : own_(own) {}
   OptionSlot(T RunRequest::*run) : run_(run) {}
+  OptionSlot(T SweepRequest::*sweep) : sweep_(sweep) {}
 
-  T& In(Options& options) const { return own_ != nullptr ? options.*own_ : options.run.*run_; }
-  const T& In(const Options& options) const { return own_ != nullptr ? options.*own_ : options.run.*run_; }
+  T& In(Options& options) const {
+    return own_ != nullptr ? options.*own_ : run_ != nullptr ? options.run.*run_ : options.sweep.*sweep_;
+  }
+  const T& In(const Options& options) const {
+    return own_ != nullptr ? options.*own_ : run_ != nullptr ? options.run.*run_ : options.sweep.*sweep_;
+  }
 
  private:
   T Options::*own_ = nullptr;
   T RunRequest::*run_ = nullptr;
+  T SweepRequest::*sweep_ = nullptr;
 };
 
 // A flag that empties a text field (--no-png: no picture).

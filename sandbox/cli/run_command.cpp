@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../../host/platform.h"
+#include "cli/child_command_line.h"
 #include "cli/messages.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
@@ -44,8 +45,8 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
 
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0,
                RunResult* kept) {
-  if (options.test_crash) std::abort();
-  while (options.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
+  if (options.run.test_crash) std::abort();
+  while (options.run.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
   StreamDiagnostics diagnostics(err);
   RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
@@ -58,17 +59,17 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   StreamDiagnostics diagnostics(err);
   Comparison comparison;
-  if (options.seeds.empty()) {
+  if (options.sweep.seeds.empty()) {
     comparison = Compare(RequestOf(options, argv0), options.compare_module, out, diagnostics);
   } else {
     std::vector<std::uint32_t> seeds;
     std::string error;
-    if (!ParseSeeds(options.seeds, seeds, error)) {
+    if (!ParseSeeds(options.sweep.seeds, seeds, error)) {
       WriteMessage(err, error);
       return kExitUsage;
     }
-    comparison = CompareOverSeeds(RequestOf(options, argv0), options.compare_module, seeds, options.seeds,
-                                  out, diagnostics);
+    comparison = CompareOverSeeds(RequestOf(options, argv0), options.compare_module, seeds,
+                                  options.sweep.seeds, out, diagnostics);
   }
   if (!comparison.outcome.Done()) return ExitCode(comparison.outcome.kind);
   return ExitCodeOfGoals(comparison.goals_passed);
@@ -93,13 +94,14 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   // The table is written after every run: refused before the first.
   std::string error;
   const OutcomeKind checked = CheckOutputs(
-      {{options.table_path, "the table"}},
+      {{options.sweep.table_path, "the table"}},
       {{options.run.scene_path, "the scene"}, {options.run.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);
     return ExitCode(checked);
   }
-  const Outcome outcome = Sweep(options, program, out, diagnostics);
+  const CommandLineOf command_line = [](const RunRequest& run) { return ChildCommandLine(run); };
+  const Outcome outcome = Sweep(options.run, options.sweep, program, command_line, out, diagnostics);
   if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
   return ExitCode(outcome.kind);
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "cli/child_command_line.h"
 #include "cli/messages.h"
 #include "os/process.h"
 #include "serve/live_runs.h"
@@ -27,7 +28,8 @@ int Serve(const Options& options, const std::string& program, std::ostream& out,
   }
   // From here Ctrl-C and SIGTERM end the runs' processes and are kept for the loop below.
   Platform_EndChildrenOnInterrupt(1);
-  LiveRuns runs(options, program, folder.Path().string(), kRunTimeLimit);
+  const CommandLineOf command_line = [](const RunRequest& run) { return ChildCommandLine(run); };
+  LiveRuns runs(options.run, command_line, program, folder.Path().string(), kRunTimeLimit);
   LiveSession session(runs);
   std::string error;
   if (const int code = session.Load(error); code != 0) {

@@ -13,10 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
 #include "formats/describe.h"
 #include "records/goal_verdict.h"
 #include "run/run_figures.h"
+#include "run/run_request.h"
+#include "studies/worker_records.h"
 
 namespace sandbox {
 
@@ -49,8 +50,10 @@ struct LiveReply {
 
 class LiveRuns {
  public:
-  // program: the sandbox, started as the workers; folder: private to this server.
-  LiveRuns(Options base, std::string program, std::string folder, std::chrono::milliseconds time_limit);
+  // base: the run the server was started for; program: the sandbox, started as the workers, each
+  // asked for a run by its command_line; folder: private to this server.
+  LiveRuns(RunRequest base, CommandLineOf command_line, std::string program, std::string folder,
+           std::chrono::milliseconds time_limit);
 
   LiveReply Run(const LiveSettings& live);
   // The run once per seed from first on, without report pages, on up to workers processes.
@@ -62,17 +65,18 @@ class LiveRuns {
   // The module file saved with the settings through --save-module, backed up as it does.
   LiveReply SaveModule(const std::vector<std::string>& settings);
 
-  const Options& Base() const { return base_; }
+  const RunRequest& Base() const { return base_; }
   std::chrono::milliseconds TimeLimit() const { return time_limit_; }
 
  private:
   // The runs one pool call at a time; a run that may be cancelled ends the one before it.
   std::vector<LiveReply> OnPool(std::vector<std::vector<std::string>> args, std::size_t workers,
                                 bool cancels);
-  Options RunOptions(const LiveSettings& live) const;
-  std::vector<std::string> ModuleOptions() const;  // plug-in, scene and module file
+  RunRequest RunOf(const LiveSettings& live) const;
+  RunRequest ModuleCommand() const;  // plug-in, scene and module file
 
-  const Options base_;
+  const RunRequest base_;
+  const CommandLineOf command_line_;
   const std::string program_;
   const std::string folder_;
   const std::chrono::milliseconds time_limit_;

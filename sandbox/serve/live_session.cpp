@@ -87,20 +87,20 @@ nlohmann::json ReplyJson(const LiveReply& reply, std::chrono::milliseconds limit
 }  // namespace
 
 LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
-  const Options& base = runs_.Base();
+  const RunRequest& base = runs_.Base();
   std::string text = kBuiltinScene;
   std::string error;
-  if (base.run.scene_path.empty() || ReadFileBytes(base.run.scene_path, text, error)) {
+  if (base.scene_path.empty() || ReadFileBytes(base.scene_path, text, error)) {
     try {
-      const Scene scene = ParseScene(text, base.run.scene_path);
+      const Scene scene = ParseScene(text, base.scene_path);
       scene_seed_ = scene.seed;
       scene_frames_ = scene.frames;
     } catch (const SceneError&) {
       // The runs tell what is wrong with it; the page starts from the defaults.
     }
   }
-  if (base.run.seed) scene_seed_ = *base.run.seed;
-  if (base.run.frames) scene_frames_ = *base.run.frames;
+  if (base.seed) scene_seed_ = *base.seed;
+  if (base.frames) scene_frames_ = *base.frames;
 }
 
 int LiveSession::Load(std::string& error) {
@@ -115,15 +115,15 @@ int LiveSession::Load(std::string& error) {
 }
 
 LiveAnswer LiveSession::StateLocked() const {
-  const Options& base = runs_.Base();
+  const RunRequest& base = runs_.Base();
   return {200,
           {{"params", params_},
            {"settings", accepted_},
            {"seed", scene_seed_},
            {"frames", scene_frames_},
-           {"module", base.run.module_path.empty() ? "(built-in or the scene's)" : base.run.module_path},
-           {"scene", base.run.scene_path.empty() ? "(built-in)" : base.run.scene_path},
-           {"can_save", !base.run.module_path.empty()},
+           {"module", base.module_path.empty() ? "(built-in or the scene's)" : base.module_path},
+           {"scene", base.scene_path.empty() ? "(built-in)" : base.scene_path},
+           {"can_save", !base.module_path.empty()},
            {"time_limit_s", runs_.TimeLimit().count() / 1000.0},
            {"seed_runs", kSeedRuns}}};
 }
@@ -162,7 +162,7 @@ LiveAnswer LiveSession::Seeds(const std::string& body) {
 }
 
 LiveAnswer LiveSession::Save() {
-  if (runs_.Base().run.module_path.empty())
+  if (runs_.Base().module_path.empty())
     return {409, {{"error", "no module file to save: start the server with -m FILE"}}};
   std::vector<std::string> settings;
   {

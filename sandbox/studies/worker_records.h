@@ -7,6 +7,7 @@
 // field list (ReplyFields) is walked by the writer and the reader.
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "formats/describe.h"
 #include "records/goal_verdict.h"
 #include "run/run_figures.h"
+#include "run/run_request.h"
 
 namespace sandbox {
 
@@ -26,6 +28,10 @@ struct RunReply {
   std::vector<ParamFacts> params;     // a listing of the class's parameters (--print-params)
   std::string backup;                 // the old module file's backup of a save; empty: none
 };
+
+// The command line a user would type for a run, without the program's name: what a worker is
+// asked.
+using CommandLineOf = std::function<std::vector<std::string>(const RunRequest& run)>;
 
 std::string RequestRecord(const std::vector<std::string>& args);
 std::string ReplyRecord(const RunReply& reply);

@@ -21,7 +21,7 @@ auto RunFields(const sandbox::Options& o) {
                   o.run.events_draw, o.run.html_path, o.run.png_path, o.run.png_frame, o.run.save_game_path,
                   o.run.save_at, o.run.load_game_path, o.run.print_params, o.run.save_module_path, o.run.seed,
                   o.run.frames, o.run.fail_allocation, o.run.fail_entity, o.run.settings, o.run.engine_lines,
-                  o.run.describe, o.figures, o.compare_module, o.watch, o.test_crash);
+                  o.run.describe, o.figures, o.compare_module, o.watch, o.run.test_crash);
 }
 
 std::string Joined(const std::vector<std::string>& args) {

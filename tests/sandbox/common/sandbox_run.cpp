@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/child_command_line.h"
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -17,6 +19,10 @@ sandbox::Options BaseOptions() {
   options.run.plugin_path = WPL_PLUGIN_PATH;
   options.run.png_path.clear();
   return options;
+}
+
+sandbox::CommandLineOf WorkerCommandLine() {
+  return [](const sandbox::RunRequest& run) { return sandbox::ChildCommandLine(run); };
 }
 
 SandboxResult RunInProcess(const sandbox::Options& options) {

@@ -40,7 +40,7 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
     SCOPED_TRACE(expect[0]);
     sandbox::Options options = BaseOptions();
     options.run.frames = 60;
-    options.seeds = "1..3";
+    options.sweep.seeds = "1..3";
     options.run.module_path = ExamplePath("laser.txt");
     options.compare_module = dir_.File("b.txt");
     options.run.expect = expect;
