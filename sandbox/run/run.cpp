@@ -24,6 +24,7 @@
 #include "run/output_check.h"
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
+#include "run/progress_line.h"
 #include "run/save_load.h"
 #include "run/target_fate.h"
 #include "run/teller.h"
@@ -274,7 +275,7 @@ OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
   if (const OutcomeKind ready = ProbeForLoad(run, weapon, kind); ready != OutcomeKind::Done) return ready;
   if (const OutcomeKind opened = OpenEventLog(run, log); opened != OutcomeKind::Done) return opened;
 
-  Session session(scene, weapon.Weapon(), request.progress);
+  Session session(scene, weapon.Weapon());
   FrameOutputs outputs(run, session, weapon.Trail());
   session.Build();
   host::SeedRandom(scene.seed);
@@ -282,6 +283,8 @@ OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
   if (status == OutcomeKind::Done) {
     const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
     outputs.StartRecording(log, first, weapon);
+    std::optional<ProgressLine> progress;
+    if (request.progress) session.AddObserver(progress.emplace(session, first, scene.frames, stderr));
     if (!session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail()))) status = OutcomeKind::Failed;
   }
   status = outputs.Finish(status);
