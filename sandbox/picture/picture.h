@@ -3,6 +3,7 @@
 // map panel, a top view (x across, z up) above a side view (x across, y up) of the geometry,
 // targets, beam paths and explosions; a title strip, a legend, target names and health bars.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,7 +15,15 @@
 
 namespace sandbox {
 
-// What the picture writes beside what it draws: a title strip, target names and health.
+// A target destroyed in the run.
+struct PictureKill {
+  std::size_t target = 0;  // in scene order
+  int frame = 0;
+  int shot = 0;  // the killing shot's number from 1 in firing order; 0: none known
+};
+
+// What the picture writes beside what it draws: a title strip, target names and health, the
+// kills.
 struct PictureLabels {
   std::string scene;
   std::string module;
@@ -23,7 +32,11 @@ struct PictureLabels {
   float time_per_frame = 0.0f;
   std::vector<TargetState> targets;     // health at the end, in scene order
   std::vector<D3DXVECTOR3> live_heads;  // beams alive at the end
+  std::vector<PictureKill> kills;       // in the order of their frames
 };
+
+// When a kill happened on the run's one clock: "1.254 s".
+std::string KillTime(const PictureKill& kill, float time_per_frame);
 
 // Beam paths take the color of the shot they descend from.
 Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels);
