@@ -14,7 +14,7 @@
 #include "picture/layout.h"
 #include "picture/picture.h"
 #include "picture/raster.h"
-#include "run/run_picture.h"
+#include "records/run_picture.h"
 
 namespace sandbox {
 

@@ -11,7 +11,7 @@
 #include "picture/map_view.h"
 #include "picture/palette.h"
 #include "picture/raster.h"
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 
 namespace sandbox {
 namespace {

@@ -7,9 +7,9 @@
 #include "../../_INCLUDE/zorModule.h"
 #include "formats/file_bytes.h"
 #include "formats/json_text.h"
+#include "records/game_clock.h"
 #include "report/report_page.h"
 #include "report/report_palette.h"
-#include "run/game_clock.h"
 
 namespace sandbox {
 namespace {
