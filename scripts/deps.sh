@@ -2,14 +2,15 @@
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
 #   sandbox  build and run laser-sandbox (the release tree)
 #   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
-#   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it, and the
-#            packages (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
+#   ci       that, and the 32-bit legs: -m32, the Windows cross build (clang and lld for the
+#            shipped DLL, LLVM's tools to read its PDB) and Wine to run it, and the packages
+#            (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
   fonts-dejavu-core dpkg-dev xz-utils)
 test=(googletest libgtest-dev libgmock-dev chromium chromium-driver)
-ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)
+ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev)
 
 case "${1:-test}" in
   sandbox) packages=("${sandbox[@]}") ;;
@@ -32,15 +33,37 @@ for p in "${packages[@]}"; do
 done
 [ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && exit 0
 
+# package_manager COMMAND...: runs an apt-get or dpkg command, waiting up to 10 minutes, and
+# saying so, while another install holds the package manager's lock (as an unattended upgrade
+# does on a fresh machine); any other failure, or a lock still held then, fails at once.
+package_manager() {
+  local errors waited=0
+  errors="$(mktemp)"
+  until "$@" 2>"$errors"; do
+    if ! grep -qE 'Could not get lock|locked by another process' "$errors" || [ "$waited" -ge 600 ]; then
+      cat "$errors" >&2
+      rm -f "$errors"
+      return 1
+    fi
+    if [ $((waited % 60)) -eq 0 ]; then
+      echo "waiting for the package manager's lock, held by another install ($((waited / 60)) of at most 10 minutes): $(grep -m1 -E 'lock' "$errors")" >&2
+    fi
+    sleep 5
+    waited=$((waited + 5))
+  done
+  cat "$errors" >&2
+  rm -f "$errors"
+}
+
 sudo=""
 [ "$(id -u)" -eq 0 ] || sudo="sudo"
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}" >&2
   if [[ " ${missing[*]}" == *:i386* ]] && ! dpkg --print-foreign-architectures | grep -qx i386; then
-    $sudo dpkg --add-architecture i386
+    package_manager $sudo dpkg --add-architecture i386
   fi
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+  package_manager $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive package_manager $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
 if [ ! -f "$httplib_dir/httplib.h" ]; then
@@ -54,7 +77,7 @@ if [ ! -f "$httplib_dir/httplib.h" ]; then
     if [ -f /etc/apt/sources.list ] && grep -q '^deb ' /etc/apt/sources.list; then
       sed -n 's/^deb /deb-src /p' /etc/apt/sources.list | $sudo tee /etc/apt/sources.list.d/src-debian.list >/dev/null
     fi
-    $sudo apt-get update -qq
+    package_manager $sudo apt-get update -qq
   fi
   work=$(mktemp -d)
   (cd "$work" && apt-get source -qq cpp-httplib >/dev/null 2>&1)

@@ -72,12 +72,14 @@ if dpkg-query -W -f='${Status}' laser-sandbox 2>/dev/null | grep -q 'ok installe
   echo "$(basename "$deb"): dpkg -i skipped: laser-sandbox is installed on this machine already, left as it is"
   exit 0
 fi
+source scripts/exit_trap.sh
 $sudo dpkg -i "$deb" >/dev/null
-trap '$sudo dpkg -r laser-sandbox >/dev/null 2>&1 || true' EXIT
+installed=1  # removed at exit if the checks below stop first
+on_exit '[ -z "$installed" ] || $sudo dpkg -r laser-sandbox >/dev/null 2>&1 || true'
 files="$(dpkg -L laser-sandbox)"
 check_run "$(basename "$deb"), installed by dpkg" /usr/bin/laser-sandbox
 $sudo dpkg -r laser-sandbox >/dev/null
-trap - EXIT
+installed=""
 left=""
 while IFS= read -r file; do
   if [ -f "$file" ] || [ -L "$file" ]; then left+=" $file"; fi

@@ -130,7 +130,8 @@ const std::array kOptions = {
         .names = "--compare",
         .help =
             "Run a second module file on the same scene and seed: one picture with both, a summary of both; "
-            "with --seeds, both over each seed: the means, B - A and the seeds B is ahead in",
+            "with --seeds, both over each seed: the means, B - A and the seeds B is ahead in; a goal B "
+            "fails exits 3, one only A fails is shown and exits 0",
         .field = &Options::compare_module,
         .check = ValueCheck::kExistingFile},
     OptionEntry{

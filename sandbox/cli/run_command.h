@@ -24,7 +24,7 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures);
 // One run. out takes the summary and listings, err the diagnostics.
 int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
 // The run with its module (A) and with options.compare_module (B), side by side; with seeds, both
-// over each seed. Exit code 3 when a goal of either side failed.
+// over each seed. Exit code 3 when a goal of B failed; A's are shown, and alone exit 0.
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
 // The run again on every change; the last run's exit code once Ctrl-C ends the watch.
 int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);

@@ -126,6 +126,14 @@ std::uint32_t Material(const Reader& r) {
   return r.Has("material") ? static_cast<std::uint32_t>(r.Integer("material", 0, UINT32_MAX)) : 0;
 }
 
+// Whether a quad has a face to hit: the world takes its normal from the triangle of its first
+// three corners, else from that of the first, third and fourth, and drops a quad with neither.
+bool HasArea(const std::array<D3DXVECTOR3, 4>& c) {
+  using vec3::Cross, vec3::Sub;
+  return !vec3::IsZero(vec3::Normalised(Cross(Sub(c[1], c[0]), Sub(c[2], c[0])))) ||
+         !vec3::IsZero(vec3::Normalised(Cross(Sub(c[2], c[0]), Sub(c[3], c[0]))));
+}
+
 Shape ReadShape(const Reader& r) {
   Shape shape;
   const std::string type = r.Text("type");
@@ -147,6 +155,9 @@ Shape ReadShape(const Reader& r) {
     for (std::size_t i = 0; i < 4; ++i) {
       shape.corners[i] = r.VectorOf(corners[i], r.Join("corners") + "[" + std::to_string(i) + "]");
     }
+    if (!HasArea(shape.corners))
+      r.Fail("corners",
+             "the corners span no area (they lie at one point or on one line): nothing could hit it");
   } else {
     r.Fail("type", "expected \"box\", \"quad\" or \"plane\"");
   }

@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "../../_INCLUDE/zorObjClass.h"
 #include "../../engine/objreg.h"
@@ -21,12 +23,18 @@ std::string Number(double value) {
   return text.str();
 }
 
-// The first axis ("x", "y", "z") on which min lies above max, or null.
-const char* InsideOutAxis(const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
-  if (min.x > max.x) return "x";
-  if (min.y > max.y) return "y";
-  if (min.z > max.z) return "z";
-  return nullptr;
+// Every axis on which min lies above max ("x", "x and z", "x, y and z"), or empty.
+std::string InsideOutAxes(const D3DXVECTOR3& min, const D3DXVECTOR3& max) {
+  std::vector<const char*> axes;
+  if (min.x > max.x) axes.push_back("x");
+  if (min.y > max.y) axes.push_back("y");
+  if (min.z > max.z) axes.push_back("z");
+  std::string text;
+  for (std::size_t i = 0; i < axes.size(); ++i) {
+    text += i == 0 ? "" : i + 1 == axes.size() ? " and " : ", ";
+    text += axes[i];
+  }
+  return text;
 }
 
 void TimingWarnings(const Scene& scene, const std::string& w, std::vector<std::string>& out) {
@@ -52,15 +60,15 @@ std::vector<std::string> SceneValueWarnings(const Scene& scene, const std::strin
   for (std::size_t i = 0; i < scene.geometry.size(); ++i) {
     const Shape& shape = scene.geometry[i];
     if (shape.kind != ShapeKind::Box) continue;
-    if (const char* axis = InsideOutAxis(shape.a, shape.b)) {
-      out.push_back(w + "geometry[" + std::to_string(i) + "]: box min is above max in " + axis);
+    if (const std::string axes = InsideOutAxes(shape.a, shape.b); !axes.empty()) {
+      out.push_back(w + "geometry[" + std::to_string(i) + "]: box min is above max in " + axes);
     }
   }
   for (std::size_t i = 0; i < scene.targets.size(); ++i) {
     const Target& target = scene.targets[i];
     const std::string path = "targets[" + std::to_string(i) + "]";
-    if (const char* axis = InsideOutAxis(target.box_min, target.box_max)) {
-      out.push_back(w + path + ".box: min is above max in " + axis);
+    if (const std::string axes = InsideOutAxes(target.box_min, target.box_max); !axes.empty()) {
+      out.push_back(w + path + ".box: min is above max in " + axes);
     }
     if (target.health <= 0) {
       out.push_back(w + path + ".health: " + std::to_string(target.health) +

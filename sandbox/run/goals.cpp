@@ -128,8 +128,11 @@ std::optional<std::string> ParseTargetGoal(const std::vector<Token>& tokens, std
   goal.target_column = tokens[0].column;
   if (word.text != "destroyed_by") {
     goal.kind = word.text == "survives" ? GoalKind::kSurvives : GoalKind::kDestroyed;
-    if (keyword + 1 < tokens.size())
-      return At(tokens[keyword + 1].column, "nothing may follow \"" + word.text + "\"");
+    if (keyword + 1 < tokens.size()) {
+      const bool by = word.text == "destroyed" && tokens[keyword + 1].text == "by";
+      return At(tokens[keyword + 1].column,
+                "nothing may follow \"" + word.text + "\"" + (by ? DidYouMean("destroyed_by") : ""));
+    }
     return std::nullopt;
   }
   goal.kind = GoalKind::kDestroyedBy;
@@ -239,11 +242,13 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
     } else {
       const std::vector<int>& destroyed = tally.info.destroyed_in;
       const int frame = target < destroyed.size() ? destroyed[target] : kSurvived;
-      // The run's clock: the game time at the end of the frame the damage landed in.
-      if (frame == kDestroyedBeforeRun) verdict.value = 0.0;
+      // The run's clock: the game time at the end of the frame the damage landed in. A target
+      // at 0 health or below from the start was destroyed by nothing in the run: it neither
+      // survives nor counts as a kill.
       if (frame >= 0) verdict.value = Millis(FrameSeconds(frame, tally.info.time_per_frame));
       verdict.measured = verdict.value ? "destroyed at " + Seconds(*verdict.value) : "survived";
-      if (goal.kind == GoalKind::kSurvives) verdict.pass = !verdict.value;
+      if (frame == kDestroyedBeforeRun) verdict.measured = "destroyed before the first frame";
+      if (goal.kind == GoalKind::kSurvives) verdict.pass = frame == kSurvived;
       if (goal.kind == GoalKind::kDestroyed) verdict.pass = verdict.value.has_value();
       if (goal.kind == GoalKind::kDestroyedBy) verdict.pass = verdict.value && *verdict.value <= goal.bound;
     }

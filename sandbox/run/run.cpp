@@ -22,6 +22,7 @@
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
 #include "run/save_load.h"
+#include "run/target_fate.h"
 #include "run/teller.h"
 
 namespace sandbox {
@@ -216,6 +217,10 @@ class FrameOutputs {
       if (shooters[i] == 0) tally.info.missing_shooters.push_back(run_.in.scene.shooters[i].name);
     }
     tally.info.destroyed_in = fates_.Fates().DestroyedIn();
+    // A target destroyed before the run began has no rate of damage to speak of.
+    for (std::size_t i = 0; i < tally.targets.size() && i < tally.info.destroyed_in.size(); ++i) {
+      if (tally.info.destroyed_in[i] == kDestroyedBeforeRun) tally.targets[i].damage_per_second = 0;
+    }
     if (request.gather_picture) {
       result.picture = picture_->Picture();
       result.labels = LabelsOf(run_.in, session_);

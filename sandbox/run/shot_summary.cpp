@@ -93,15 +93,20 @@ void WriteShotTable(std::ostream& out, const ShotTable& table, const std::vector
   }
 }
 
-void WriteDamagePerSecond(std::ostream& out, const std::vector<TargetState>& targets) {
+void WriteDamagePerSecond(std::ostream& out, const std::vector<TargetState>& targets,
+                          const std::vector<int>& destroyed_in) {
   bool any = false;
   for (const TargetState& t : targets) any = any || t.id != 0;
   if (!any) return;
   out << "  damage per second     from each target's first hit to its destruction or the run's end\n";
-  for (const TargetState& t : targets) {
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    const TargetState& t = targets[i];
     if (t.id == 0) continue;
-    out << "    " << std::left << std::setw(20) << TerminalText(TargetLabel(t)) << std::right
-        << t.damage_per_second << "\n";
+    out << "    " << std::left << std::setw(20) << TerminalText(TargetLabel(t)) << std::right;
+    if (i < destroyed_in.size() && destroyed_in[i] == kDestroyedBeforeRun)
+      out << "none: destroyed before the first frame\n";
+    else
+      out << t.damage_per_second << "\n";
   }
 }
 

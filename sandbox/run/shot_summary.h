@@ -12,6 +12,8 @@ namespace sandbox {
 
 void WriteShotTable(std::ostream& out, const ShotTable& table, const std::vector<TargetState>& targets,
                     float time_per_frame);
-void WriteDamagePerSecond(std::ostream& out, const std::vector<TargetState>& targets);
+// destroyed_in: each target's fate (TargetFates); one destroyed before the run has no rate.
+void WriteDamagePerSecond(std::ostream& out, const std::vector<TargetState>& targets,
+                          const std::vector<int>& destroyed_in);
 
 }  // namespace sandbox

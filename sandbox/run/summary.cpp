@@ -56,7 +56,7 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
     Fate(out, info, stats, i);
     out << "\n";
   }
-  WriteDamagePerSecond(out, targets);
+  WriteDamagePerSecond(out, targets, info.destroyed_in);
   WriteShotTable(out, shots, targets, info.time_per_frame);
   for (const std::string& name : info.missing_shooters) {
     WriteLabel(out, "shooter");

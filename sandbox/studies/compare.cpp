@@ -120,7 +120,7 @@ Comparison Compare(const RunRequest& request, const std::string& module_b, std::
     out << (side == 0 ? "A " : "B ");
     WriteGoalLines(out, runs[side].goals);
   }
-  return {{}, AllPassed(runs[0].goals) && AllPassed(runs[1].goals)};
+  return {{}, AllPassed(runs[1].goals)};  // B, the module tried, decides; A's are shown beside it
 }
 
 }  // namespace sandbox

@@ -11,7 +11,7 @@
 
 namespace sandbox {
 
-// How a comparison ended, and whether every goal of both sides passed.
+// How a comparison ended, and whether every goal of B passed (A's alone do not fail it).
 struct Comparison {
   Outcome outcome;
   bool goals_passed = true;

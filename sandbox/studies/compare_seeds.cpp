@@ -197,9 +197,8 @@ Comparison CompareOverSeeds(const RunRequest& request, const std::string& module
   out << live << " at exit\n";
   WriteLabel(out, "warnings");
   out << warnings << " in a run at most\n";
-  const bool all = std::all_of(passed[0].begin(), passed[0].end(), [](bool p) { return p; }) &&
-                   std::all_of(passed[1].begin(), passed[1].end(), [](bool p) { return p; });
-  return {{}, all};
+  // B, the module tried, decides on every seed; A's goals are counted beside it.
+  return {{}, std::all_of(passed[1].begin(), passed[1].end(), [](bool p) { return p; })};
 }
 
 }  // namespace sandbox

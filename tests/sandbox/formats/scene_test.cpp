@@ -97,6 +97,12 @@ TEST(SceneTest, ErrorsNameTheField) {
       {R"({"geometry":[{"type":"sphere"}]})", "s.json: geometry[0].type: expected"},
       {R"({"geometry":[{"type":"plane","normal":[0,0,0],"offset":0}]})",
        "s.json: geometry[0].normal: must not be zero"},
+      // A quad with nothing to hit: its corners at one point, or on one line.
+      {R"({"geometry":[{"type":"quad","corners":[[1,2,3],[1,2,3],[1,2,3],[1,2,3]]}]})",
+       "s.json: geometry[0].corners: the corners span no area"},
+      {R"({"geometry":[{"type":"box","min":[0,0,0],"max":[1,1,1]},
+                       {"type":"quad","corners":[[0,0,0],[1,1,1],[2,2,2],[3,3,3]]}]})",
+       "s.json: geometry[1].corners: the corners span no area"},
       {R"({"shots":[{"frame":0,"origin":[0,0,0],"direction":[0,-0.0,0]}]})",
        "s.json: shots[0].direction: must not be zero"},
       {R"({"camera":{"direction":[-0.0,0,0]}})", "s.json: camera.direction: must not be zero"},

@@ -68,6 +68,13 @@ std::string FindChromium(std::string& reason) {
   return {};
 }
 
+bool BrowserRequired() {
+  const char* ci = std::getenv("CI");
+  if (ci == nullptr) return false;
+  const std::string value = ci;
+  return value == "true" || value == "TRUE" || value == "True" || value == "1";
+}
+
 std::vector<std::string> HeadlessChromiumFlags(const std::string& profile) {
   std::vector<std::string> flags = {"--headless",
                                     "--disable-gpu",

@@ -11,6 +11,10 @@ namespace wpl::testing {
 // The browser to run, or empty (with why in reason) when there is none.
 std::string FindChromium(std::string& reason);
 
+// True on a CI run (CI=true, or 1): there a test that needs the browser fails when it has none
+// or the browser does not answer, so a check that did not run cannot pass as one that did.
+bool BrowserRequired();
+
 struct BrowserResult {
   int code = -1;    // the browser's exit status; -1 when it could not be run or took too long
   std::string dom;  // the document after its scripts ran
@@ -28,3 +32,10 @@ BrowserResult DumpDom(const std::string& chromium, const std::string& url, const
 nlohmann::json PageState(const std::string& dom);
 
 }  // namespace wpl::testing
+
+// A test without its browser (why in reason): skipped on a developer's machine, failed on CI.
+#define WPL_WITHOUT_BROWSER(reason)                                                                 \
+  do {                                                                                              \
+    if (::wpl::testing::BrowserRequired()) FAIL() << "needs the browser on a CI run: " << (reason); \
+    GTEST_SKIP() << (reason);                                                                       \
+  } while (false)

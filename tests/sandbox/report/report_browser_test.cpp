@@ -32,7 +32,7 @@ class ReportBrowserTest : public SandboxTest {
     HostTest::SetUp();
     std::string reason;
     chromium_ = FindChromium(reason);
-    if (chromium_.empty()) GTEST_SKIP() << reason;
+    if (chromium_.empty()) WPL_WITHOUT_BROWSER(reason);
   }
 
   // Opens the page and returns its state; fails the test on a script error or no state.
@@ -401,7 +401,8 @@ TEST_F(ReportBrowserTest, GoalsShowBesideTheSummaryAsTheTerminalPrintsThem) {
   const std::vector<std::string> goals = {"explosions <= 1000", "crate destroyed_by 2s"};
   const Case cases[] = {{"no goals", {}, false, sandbox::kExitOk},
                         {"one passes, one fails", goals, false, sandbox::kExitGoalFailed},
-                        {"each compared run its own", goals, true, sandbox::kExitGoalFailed}};
+                        // A fails the kill, B passes both: A's failure alone exits 0.
+                        {"each compared run its own", goals, true, sandbox::kExitOk}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sandbox::Options options = BaseOptions();

@@ -91,6 +91,38 @@ TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
       << line.out;
 }
 
+TEST_F(GoalsTest, ATargetDestroyedBeforeTheFirstFrameFailsItsKillGoalsAndHasNoDps) {
+  // The built-in room with the crate at or below 0 health from the start: it still takes the
+  // room's hits, but no shot destroyed it and no rate of damage means anything for it.
+  const std::string room = ReadFileBytes(ExamplePath("room.json"));
+  const std::size_t at = room.find("\"health\": 100");
+  ASSERT_NE(at, std::string::npos);
+  for (const char* health : {"0", "-5"}) {
+    SCOPED_TRACE(health);
+    const std::string path = dir_.File("room.json");
+    WriteFileBytes(path, std::string(room).replace(at, 13, std::string("\"health\": ") + health));
+    sandbox::Options options = BaseOptions();
+    options.scene_path = path;
+    options.module_path = ExamplePath("laser.txt");
+    options.expect = {"crate destroyed_by 3s", "crate destroyed", "crate survives", "mirror survives"};
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitGoalFailed) << run.err;
+    EXPECT_NE(run.out.find("goals: 1 of 4 passed\n"), std::string::npos) << run.out;
+    for (const char* goal : {"crate destroyed_by 3s", "crate destroyed", "crate survives"}) {
+      SCOPED_TRACE(goal);
+      const std::string line = VerdictLine(run.out, goal);
+      EXPECT_EQ(line.substr(0, 8), "  FAIL  ") << run.out;
+      EXPECT_NE(line.find("(destroyed before the first frame)"), std::string::npos) << line;
+    }
+    const std::size_t dps = run.out.find("  damage per second");
+    ASSERT_NE(dps, std::string::npos) << run.out;
+    const std::size_t crate = run.out.find("    crate", dps);
+    ASSERT_NE(crate, std::string::npos) << run.out;
+    EXPECT_EQ(run.out.substr(crate, run.out.find('\n', crate) - crate),
+              "    crate               none: destroyed before the first frame");
+  }
+}
+
 TEST_F(GoalsTest, MalformedGoalIsRefusedBeforeTheRunWithItsColumn) {
   const std::pair<const char*, const char*> cases[] = {
       {"", "column 1: empty goal"},
@@ -108,6 +140,9 @@ TEST_F(GoalsTest, MalformedGoalIsRefusedBeforeTheRunWithItsColumn) {
       {"crate destroyed_by 2s soon", "column 23: nothing may follow the time"},
       {"survives", "column 1: name a target before \"survives\""},
       {"mirror survives today", "column 17: nothing may follow \"survives\""},
+      {"crate destroyed by 2s",
+       "column 17: nothing may follow \"destroyed\"; did you mean \"destroyed_by\"?"},
+      {"crate destroyed 2s", "column 17: nothing may follow \"destroyed\"\n"},
       {"crat survives", "column 1: no target \"crat\" in the scene; did you mean \"crate\"?"},
       {"damage crat >= 1", "column 8: no target \"crat\" in the scene; did you mean \"crate\"?"},
   };

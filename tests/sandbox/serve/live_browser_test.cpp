@@ -15,6 +15,7 @@
 
 #include "../../../sandbox/os/process.h"
 #include "../common/sandbox_run.h"
+#include "../report/browser.h"
 #include "web_driver.h"
 
 namespace wpl::testing {
@@ -106,7 +107,7 @@ class LiveBrowserTest : public SandboxTest {
 TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsItsBackup) {
   std::string reason;
   web_ = WebDriver::Start(dir_.Path(), reason);
-  if (!web_) GTEST_SKIP() << reason;
+  if (!web_) WPL_WITHOUT_BROWSER(reason);
   const std::string module = dir_.File("laser.txt");
   WriteFileBytes(module, ReadFileBytes(ExamplePath("laser.txt")));
   ServeProcess serve(dir_.Path(), module);

@@ -1,5 +1,5 @@
 // --compare over seeds: each side's mean, their difference and the seeds B is ahead in are those
-// of the single runs, each side's goals are counted, and a goal failed on either side exits 3.
+// of the single runs, each side's goals are counted, and a goal B failed on a seed exits 3.
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,9 @@ ComparedRow RowOf(const std::string& out, const std::string& label) {
 TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedGoalExits3) {
   WriteFileBytes(dir_.File("b.txt"),
                  ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
-  const std::vector<std::string> goal_cases[] = {{"crate destroyed_by 2s"}, {"shots >= 1"}};
+  // B fails a seed; both pass every seed; A alone fails one (2 of 3 against B's 3 of 3).
+  const std::vector<std::string> goal_cases[] = {
+      {"crate destroyed_by 2s"}, {"shots >= 1"}, {"damage crate >= 70"}};
   for (const std::vector<std::string>& expect : goal_cases) {
     SCOPED_TRACE(expect[0]);
     sandbox::Options options = BaseOptions();
@@ -61,7 +63,8 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
         passed[side] += single[side].back().code == sandbox::kExitOk ? 1 : 0;
       }
     }
-    EXPECT_EQ(code, passed[0] + passed[1] == 6 ? sandbox::kExitOk : sandbox::kExitGoalFailed) << err.str();
+    // B's goals decide the exit code; A's are counted and shown.
+    EXPECT_EQ(code, passed[1] == 3 ? sandbox::kExitOk : sandbox::kExitGoalFailed) << err.str();
     EXPECT_NE(out.str().find("  goals passed          A in " + std::to_string(passed[0]) +
                              " of 3 seeds; B in " + std::to_string(passed[1]) + " of 3\n"),
               std::string::npos)

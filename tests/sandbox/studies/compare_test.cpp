@@ -62,8 +62,9 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   EXPECT_TRUE(both.Columns(half + 3, half - 3) == pictures[1].Columns(3, half - 3));
 }
 
-// Each side's goals after the comparison; a goal failed on either side exits 3, as a run's does.
-TEST_F(CompareTest, EachSidesGoalsAreJudgedAndAFailedOneExits3) {
+// Each side's goals after the comparison; a goal B fails exits 3, as a run's does, while A (the
+// module compared with) failing one alone is shown and exits 0.
+TEST_F(CompareTest, EachSidesGoalsAreJudgedAndOneBFailsExits3) {
   WriteFileBytes(dir_.File("b.txt"), ReadFileBytes(ExamplePath("laser.txt")) + "damage = 60\n");
   struct Case {
     const char* goal;
@@ -73,8 +74,12 @@ TEST_F(CompareTest, EachSidesGoalsAreJudgedAndAFailedOneExits3) {
   };
   const Case cases[] = {
       {"shots >= 1", sandbox::kExitOk, "A goals: 1 of 1 passed\n", "B goals: 1 of 1 passed\n"},
-      {"damage crate >= 150", sandbox::kExitGoalFailed, "A goals: 0 of 1 passed\n",
+      {"damage crate >= 150", sandbox::kExitOk, "A goals: 0 of 1 passed\n  FAIL  damage crate >= 150  (80)\n",
        "B goals: 1 of 1 passed\n"},
+      {"damage crate < 100", sandbox::kExitGoalFailed, "A goals: 1 of 1 passed\n",
+       "B goals: 0 of 1 passed\n  FAIL  damage crate < 100  (240)\n"},
+      {"damage crate > 1000", sandbox::kExitGoalFailed, "A goals: 0 of 1 passed\n",
+       "B goals: 0 of 1 passed\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.goal);
