@@ -181,6 +181,12 @@ TEST_F(LivePageBrowserTest, ThePageFillsTheWindowListsEveryFigureAndShowsTheServ
          return title.find("A (run " + a + ", ") != std::string::npos ? "" : "the player: " + title;
        }},
   };
+  const auto size = [](const nlohmann::json& m) {
+    const nlohmann::json& view = m["views"][0];
+    return std::to_string(view["width"].get<int>()) + "x" + std::to_string(view["height"].get<int>());
+  };
+  std::printf("[ measured ] the first view: %s at 1400x1000, %s at 1600x2200, %s with A and B at 1400x1000\n",
+              size(small).c_str(), size(large).c_str(), size(both).c_str());
   for (const Check& check : checks) {
     SCOPED_TRACE(check.what);
     EXPECT_EQ(check.fault(), "");
