@@ -28,7 +28,7 @@
     const player = $('player');
     const shownHeight = plots.getBoundingClientRect().bottom + doc.defaultView.scrollY + 8;
     const whole = Math.max(doc.body.scrollHeight, shownHeight);
-    const scale = Math.min(stage.clientWidth / layoutWidth, stage.clientHeight / shownHeight);
+    const scale = Math.max(0.05, Math.min(stage.clientWidth / layoutWidth, stage.clientHeight / shownHeight));
     player.style.width = `${layoutWidth}px`;
     player.style.height = `${whole}px`;
     player.style.transform = `scale(${scale})`;
@@ -96,7 +96,9 @@
     const player = $('player');
     playerLoaded = false;
     layoutWidth = chosenLayout();
+    // Laid out taller than any report, so no scroll bar of its own narrows it while it loads.
     player.style.width = `${layoutWidth}px`;
+    player.style.height = '20000px';
     player.onload = () => {
       const doc = playerDocument();
       if (!doc || doc.body.dataset.ready !== '1') return;
