@@ -25,6 +25,13 @@ struct Shape {
   std::uint32_t material = 0;
 };
 
+// Whose side a target is on: damage to a foe is what the laser is for, damage to a friend is
+// harm, and a neutral target's damage is neither.
+enum class TargetRole { kFoe, kFriend, kNeutral };
+
+// "foe", "friend", "neutral".
+const char* RoleName(TargetRole role);
+
 struct Target {
   std::string name;
   D3DXVECTOR3 position{};
@@ -32,6 +39,7 @@ struct Target {
   D3DXVECTOR3 box_max{0.5f, 0.5f, 0.5f};
   bool reflective = false;
   std::int32_t health = 100;
+  TargetRole role = TargetRole::kFoe;
 };
 
 struct Shooter {

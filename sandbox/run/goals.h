@@ -3,6 +3,7 @@
 // errors that give the column, resolved against the figure table and the scene's targets, and
 // judged on a run's tally.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -13,10 +14,11 @@
 namespace sandbox {
 
 enum class GoalKind {
-  kCompare,      // FIGURE OP NUMBER
-  kDestroyedBy,  // TARGET destroyed_by SECONDS
-  kDestroyed,    // TARGET destroyed
-  kSurvives,     // TARGET survives
+  kCompare,          // FIGURE OP NUMBER
+  kDestroyedBy,      // TARGET destroyed_by SECONDS
+  kDestroyed,        // TARGET destroyed
+  kSurvives,         // TARGET survives
+  kFriendsUnharmed,  // friends unharmed: no damage to any target whose role is friend
 };
 
 enum class GoalOp { kLess, kLessEqual, kGreater, kGreaterEqual, kEqual, kNotEqual };
@@ -37,7 +39,17 @@ struct GoalVerdict {
   bool pass = false;
   std::optional<double> value;  // the figure, or the seconds to destruction; none: survived
   std::string measured;         // "57", "destroyed at 1.419 s", "survived"
+  std::uint32_t seed = 0;       // of the run judged
+  // Why a failed goal failed, the event that decided it where one did: "mirror damaged by the
+  // splash of shot 2 at frame 30 (1.023 s)"; empty for a pass, or where no one event decided.
+  std::string cause;
 };
+
+// "seed 1: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s", or "seed 1" alone.
+std::string CauseText(const GoalVerdict& verdict);
+// The goal's short name for a table of pass counts: "kill" for a target's destruction, the
+// target's name for a figure of a target, the figure for one of the run, "friends".
+std::string GoalShortName(const std::string& text);
 
 // The goal in text with its figure resolved; nullopt on success, else "column N: what is wrong".
 std::optional<std::string> ParseGoal(const std::string& text, Goal& goal);

@@ -314,6 +314,7 @@ OutcomeKind WriteTally(const RunContext& run) {
   info.module = run.in.module_label;
   info.entity_cap = run.in.scene.entity_cap;
   info.time_per_frame = run.in.scene.time_per_frame;
+  info.seed = run.in.scene.seed;
   info.report = run.request.html_path;
   info.live_blocks = host::LiveBlockCount();
   run.teller.CloseLine();  // the summary starts a line of its own after the console's last

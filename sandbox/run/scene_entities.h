@@ -15,10 +15,14 @@ struct TargetState {
   std::uint32_t id = 0;
   std::int32_t health = 0;
   std::int64_t damage_taken = 0;
-  std::int32_t hits = 0;
+  std::int32_t hits = 0;  // damage messages taken, those of no damage too
   // Whole damage per second from the frame of its first hit to the one it was destroyed in or
   // the run's last, both whole; set when the run is tallied.
   std::int64_t damage_per_second = 0;
+  // Beams reflected off it (counted only for a reflective target: no other reflects a beam).
+  std::int64_t reflections = 0;
+  std::int32_t start_health = 0;
+  TargetRole role = TargetRole::kFoe;
 };
 
 class SceneEntities {
@@ -38,12 +42,17 @@ class SceneEntities {
   std::uint32_t LastSceneId() const { return last_scene_id_; }
   // True when every target and shooter of the scene has its entity.
   bool Complete() const;
+  // True when a target of the scene reflects beams: only then can a reflection be off a target.
+  bool AnyReflective() const { return any_reflective_; }
+  // A beam reflected off the entity with this id: counted for the target it is, if any.
+  void CountReflection(std::uint32_t entity_id);
 
  private:
   std::vector<TargetState> targets_;
   std::vector<std::uint32_t> shooter_ids_;
   std::vector<std::int32_t> shooter_channels_;
   std::uint32_t last_scene_id_ = 0;
+  bool any_reflective_ = false;
 };
 
 }  // namespace sandbox

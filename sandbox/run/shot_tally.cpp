@@ -53,6 +53,12 @@ void ShotTally::CountHit(std::size_t target, std::size_t targets, int frame, con
   if (!killed_before) window.damage = SaturatingAdd<std::int64_t>(window.damage, hit.damage);
   const bool first_kill = kills && window.kill_frame < 0;
   if (first_kill) window.kill_frame = frame;
+  const TargetHit mark{frame, row >= 0 ? NumberOf(row) : 0, (hit.damage_flags & DAMAGE_SPLASH) != 0,
+                       hit.damage};
+  window.last_hit = mark;
+  if (window.first_hit.frame < 0) window.first_hit = mark;
+  if (hit.damage > 0 && window.first_damage.frame < 0) window.first_damage = mark;
+  if (first_kill) window.kill = mark;
 
   if (row < 0) return;
   ShotFacts& shot = table_.shots[static_cast<std::size_t>(row)];

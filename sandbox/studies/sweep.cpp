@@ -124,6 +124,7 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
     ReadGoalVerdicts(reply.out, goals);
     variants[job.variant].runs.push_back(figures);
     if (!goals.empty()) variants[job.variant].passed.push_back(AllPassed(goals));
+    if (!goals.empty()) variants[job.variant].verdicts.push_back(std::move(goals));
   }
   return std::nullopt;
 }

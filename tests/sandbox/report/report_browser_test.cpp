@@ -377,13 +377,19 @@ Json PrintedGoals(const std::string& out) {
       printed.push_back({{"title", line.substr(title)}, {"rows", Json::array()}});
       continue;
     }
+    // A failed goal's cause on the line below it.
+    if (!printed.empty() && !printed.back()["rows"].empty() && line.rfind("        seed ", 0) == 0) {
+      printed.back()["rows"].back()["cause"] = line.substr(8);
+      continue;
+    }
     if (printed.empty() || (line.rfind("  pass  ", 0) != 0 && line.rfind("  FAIL  ", 0) != 0)) continue;
     const std::size_t open = line.rfind("  (");
     std::string goal = line.substr(8, open - 8);
     goal.erase(goal.find_last_not_of(' ') + 1);
     printed.back()["rows"].push_back({{"verdict", line.substr(2, 4)},
                                       {"goal", goal},
-                                      {"measured", line.substr(open + 3, line.size() - open - 4)}});
+                                      {"measured", line.substr(open + 3, line.size() - open - 4)},
+                                      {"cause", ""}});
   }
   return printed;
 }

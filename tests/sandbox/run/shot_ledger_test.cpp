@@ -47,8 +47,8 @@ std::map<std::string, Taken> DamageTaken(const std::string& summary) {
     std::istringstream words(line);
     std::string name;
     Taken t;
-    std::string in;
-    words >> name >> t.damage >> in >> t.hits;
+    std::string hit_word, for_word;  // "6 hits for 80 damage"
+    words >> name >> t.hits >> hit_word >> for_word >> t.damage;
     const std::size_t at = line.find("destroyed in frame ");
     if (at != std::string::npos) {
       std::istringstream fate(line.substr(at + 19));
