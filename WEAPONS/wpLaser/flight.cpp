@@ -30,7 +30,8 @@ void RotateAbout(D3DXVECTOR3& v, const D3DXVECTOR3& axis, float angle) {
 
 }  // namespace
 
-void vexLaserClass::RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming) {
+[[gnu::used]] void vexLaserClass::RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal,
+                                               const D3DXVECTOR3& incoming) {
   const float a = deflect_rnd * kDegToRad;
   RotateAbout(v, normal, RandomAngle(a));
 

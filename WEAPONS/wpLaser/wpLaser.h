@@ -102,7 +102,9 @@ class WPL_EXPORT vexLaserClass : public vexWeaponClass {
   FadeCells beam_fade_cells;
   FadeCells dot_fade_cells;
 
-  WPL_LOCAL void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
+  // Exported like every member the engine names; inline, so that the flight's calls of it are
+  // inlined all the same (flight.cpp keeps the out-of-line copy the export needs).
+  WPL_EXPORT inline void RandomRotate(D3DXVECTOR3& v, const D3DXVECTOR3& normal, const D3DXVECTOR3& incoming);
 
   WPL_LOCAL void CreateShaders();
   WPL_LOCAL void UpdateBeam(zorEntityRef* entity, laser_data* data);

@@ -1,5 +1,6 @@
 # Checks the dynamic symbol table of the plug-in: CreateObjClass undecorated, every other
-# export a member, vtable or typeinfo of the framework and laser classes, helpers hidden.
+# export a member, vtable or typeinfo of the framework and laser classes, helpers hidden, and
+# the members the engine names but calls directly, not through a table, among the exports.
 # cmake -DPLUGIN=<library> -DNM=<nm> -DCXXFILT=<c++filt> -P export_list.cmake
 
 execute_process(COMMAND ${NM} -D --defined-only ${PLUGIN}
@@ -13,8 +14,10 @@ set(classes "vexParam|vexModuleClass|vexObjClass|vexObj|vexFlyEffectClass|vexWea
 set(class_symbol "^((vtable|typeinfo|typeinfo name) for )?(${classes})(::.*)?$")
 set(hidden FastRSqrt FastInvLength FastNormalize BuildRSqrtTable RSqrtTable BeamProc ColorToPacked
            ColorFromPacked ColorLerp SaveBeamRecord LoadBeamRecord g_FlyEffectsVar TrackedAlloc TrackedFree
-           CompareKeys CopyText TrackedObject RandomRotate CreateShaders UpdateBeam MakeSplitBeam RenderBeam
+           CompareKeys CopyText TrackedObject CreateShaders UpdateBeam MakeSplitBeam RenderBeam
            SplashStep)
+set(required "vexWeaponClass::SplashDamage" "vexWeaponClass::GetMuzzlePoint" "vexLaserClass::LaserProc"
+             "vexLaserClass::RandomRotate")
 
 string(REPLACE "\n" ";" lines "${symbols}")
 set(found_factory FALSE)
@@ -25,6 +28,11 @@ foreach(line IN LISTS lines)
     continue()
   endif()
   set(name "${CMAKE_MATCH_1}")
+  foreach(member IN LISTS required)
+    if(name MATCHES "^${member}\\(")
+      list(REMOVE_ITEM required "${member}")
+    endif()
+  endforeach()
   if(name STREQUAL "CreateObjClass")
     set(found_factory TRUE)
   elseif(NOT name MATCHES "${class_symbol}")
@@ -39,6 +47,10 @@ endforeach()
 
 if(NOT found_factory)
   message(FATAL_ERROR "CreateObjClass is not exported undecorated")
+endif()
+if(required)
+  string(REPLACE ";" ", " required "${required}")
+  message(FATAL_ERROR "not exported: ${required}")
 endif()
 if(strays)
   list(REMOVE_DUPLICATES strays)
