@@ -71,6 +71,13 @@ const std::array kOptions = {
                 .help = "A goal the run must meet, judged after it: \"crate destroyed_by 2s\", \"explosions "
                         "<= 40\", \"mirror survives\" (repeatable; a failed goal exits 3)",
                 .field = &Options::expect},
+    OptionEntry{.names = "--junit",
+                .help =
+                    "Write the goals as a JUnit XML report, as CI servers read it: a test case per goal "
+                    "and seed, a failed one's cause as its message (with --seeds or --sweep: a test suite "
+                    "per variant)",
+                .field = &Options::junit_path,
+                .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--verbose",
                 .help = "Show the engine's console lines on stderr",
                 .field = &Options::verbose},

@@ -15,6 +15,7 @@ struct Options {
   std::string events_path;
   bool events_draw = false;
   std::string html_path;                 // the report page; empty: none
+  std::string junit_path;                // the goals as a JUnit XML report; empty: none
   std::string png_path = "sandbox.png";  // empty: no picture
   int png_frame = -1;
   std::string save_game_path;

@@ -10,6 +10,7 @@
 #include "cli/messages.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
+#include "run/junit_report.h"
 #include "run/output_check.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
@@ -42,6 +43,7 @@ RunRequest RequestOf(const Options& options, const char* argv0) {
   request.save_game_path = options.save_game_path;
   request.save_at = options.save_at;
   request.load_game_path = options.load_game_path;
+  request.junit_path = options.junit_path;
   request.print_params = options.print_params;
   request.save_module_path = options.save_module_path;
   request.describe = options.describe;
@@ -70,6 +72,14 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   const RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
   if (!result.outcome.Done()) return ExitCode(result.outcome.kind);
+  if (!options.junit_path.empty() && !result.summary.empty()) {
+    std::string error;
+    const std::string name = result.tally.info.scene + ", " + result.tally.info.module;
+    if (!WriteJunit(options.junit_path, {{name, {result.goals}}}, error)) {
+      WriteMessage(err, error);
+      return kExitFailure;
+    }
+  }
   return ExitCodeOfGoals(AllPassed(result.goals));
 }
 
@@ -111,7 +121,7 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   // The table is written after every run: refused before the first.
   std::string error;
   const OutcomeKind checked =
-      CheckOutputs({{options.table_path, "the table"}},
+      CheckOutputs({{options.table_path, "the table"}, {options.junit_path, "the JUnit report"}},
                    {{options.scene_path, "the scene"}, {options.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);

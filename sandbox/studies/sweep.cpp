@@ -9,6 +9,7 @@
 #include "cli/exit_codes.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
+#include "run/junit_report.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/private_folder.h"
@@ -189,6 +190,17 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
       return ended(OutcomeKind::Failed, error);
     }
     out << "table written to " << options.table_path << "\n";
+  }
+  if (!options.junit_path.empty()) {
+    std::vector<JunitSuite> suites;
+    for (const VariantRuns& variant : variants) {
+      std::string name;
+      for (const std::string& setting : variant.settings)
+        name.append(name.empty() ? "" : " ").append(setting);
+      suites.push_back({name.empty() ? "seeds " + options.seeds : name + ", seeds " + SeedsText(variant),
+                        variant.verdicts});
+    }
+    if (!WriteJunit(options.junit_path, suites, error)) return ended(OutcomeKind::Failed, error);
   }
   return {};
 }
