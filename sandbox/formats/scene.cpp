@@ -2,6 +2,7 @@
 
 #include "formats/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -265,6 +266,17 @@ std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& 
   const D3DXVECTOR3 upright = vec3::Cross(f, right);
   return {right.x, right.y, right.z, 0, upright.x, upright.y, upright.z, 0,
           f.x,     f.y,     f.z,     0, origin.x,  origin.y,  origin.z,  1};
+}
+
+std::vector<int> ShotNumbers(const Scene& scene) {
+  std::vector<std::size_t> order(scene.shots.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&scene](std::size_t a, std::size_t b) {
+    return scene.shots[a].frame < scene.shots[b].frame;
+  });
+  std::vector<int> numbers(order.size(), 0);
+  for (std::size_t i = 0; i < order.size(); ++i) numbers[order[i]] = static_cast<int>(i) + 1;
+  return numbers;
 }
 
 bool LooksLikeScene(const std::string& text) {

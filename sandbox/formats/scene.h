@@ -97,6 +97,10 @@ class SceneError : public std::runtime_error {
 // label names the source in messages (usually the file name).
 Scene ParseScene(const std::string& text, const std::string& label);
 
+// Each of the scene's shots' number from 1 in firing order: by frame, the scene's order within
+// one, as the frame loop fires them.
+std::vector<int> ShotNumbers(const Scene& scene);
+
 // Text that is a JSON object: a scene, wherever it was given.
 bool LooksLikeScene(const std::string& text);
 

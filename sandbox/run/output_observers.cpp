@@ -3,7 +3,6 @@
 #include "formats/event_log.h"
 #include "report/report_recorder.h"
 #include "run/fly_effect_trail.h"
-#include "run/game_clock.h"
 #include "run/scene_entities.h"
 #include "run/shot_ledger.h"
 
@@ -15,7 +14,7 @@ void EventLogObserver::Event(const RunEvent& event) {
 }
 
 void EventLogObserver::Reflected(const BeamReflection& reflection) {
-  log_.WriteReflection(reflection, FrameSeconds(reflection.frame, time_per_frame_));
+  log_.WriteReflection(reflection);
 }
 
 void RecorderObserver::Reflected(const BeamReflection& reflection) {

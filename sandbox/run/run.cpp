@@ -14,6 +14,7 @@
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
 #include "run/console.h"
+#include "run/game_clock.h"
 #include "run/goals.h"
 #include "run/inputs.h"
 #include "run/loaded_weapon.h"
@@ -183,8 +184,10 @@ class FrameOutputs {
     const RunRequest& request = run_.request;
     const Scene& scene = run_.in.scene;
     if (log.IsOpen()) {
+      log.SetClock(
+          [time_per_frame = scene.time_per_frame](int frame) { return FrameSeconds(frame, time_per_frame); });
       log.WriteNames(first, scene, session_.Entities());
-      session_.AddObserver(log_.emplace(log, request.events_draw, scene.time_per_frame));
+      session_.AddObserver(log_.emplace(log, request.events_draw));
       WriteNotCreated(log, first, scene, session_.Entities());
     }
     if (request.html_path.empty() && !request.gather_page) return;
