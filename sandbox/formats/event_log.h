@@ -4,17 +4,17 @@
 // leaves the old one as it was.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "../../host/host_api.h"
 #include "formats/output_file.h"
 #include "formats/scene.h"
-#include "run/scene_entities.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
+#include "records/target_state.h"
 
 namespace sandbox {
 
@@ -37,10 +37,11 @@ class EventLog {
 
   // The run's clock: a frame's time, which every line carries. Set before the first line.
   void SetClock(std::function<double(int frame)> seconds) { seconds_ = std::move(seconds); }
-  // The first line: the format's version, which entity is which target and shooter, and the
-  // scene's shots in firing order, each by its number from 1 (as the summary and the page number
-  // them) and its index in the scene's list.
-  void WriteNames(int frame, const Scene& scene, const SceneEntities& entities);
+  // The first line: the format's version, which entity is which target and shooter (their
+  // entities in scene order), and the scene's shots in firing order, each by its number from 1
+  // (as the summary and the page number them) and its index in the scene's list.
+  void WriteNames(int frame, const Scene& scene, const std::vector<TargetState>& targets,
+                  const std::vector<std::uint32_t>& shooter_ids);
   // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
   void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);

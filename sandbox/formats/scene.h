@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../engine/vecmath.h"
+#include "records/target_state.h"
 
 namespace sandbox {
 
@@ -24,10 +25,6 @@ struct Shape {
   std::uint8_t surface_flags = 0;
   std::uint32_t material = 0;
 };
-
-// Whose side a target is on: damage to a foe is what the laser is for, damage to a friend is
-// harm, and a neutral target's damage is neither.
-enum class TargetRole { kFoe, kFriend, kNeutral };
 
 // "foe", "friend", "neutral".
 const char* RoleName(TargetRole role);

@@ -7,9 +7,8 @@
 #include "../../_INCLUDE/zorModule.h"
 #include "formats/file_bytes.h"
 #include "formats/json_text.h"
+#include "records/game_clock.h"
 #include "report/report_page.h"
-#include "run/game_clock.h"
-#include "run/goal_verdicts.h"
 
 namespace sandbox {
 namespace {
@@ -117,6 +116,20 @@ Json ShotsJson(const ShotTable& table, const Scene& scene) {
   return shots;
 }
 
+// As the figures line gives them: value null for a target that survived, cause empty for a pass.
+Json GoalsJson(const std::vector<GoalVerdict>& verdicts) {
+  Json goals = Json::array();
+  for (const GoalVerdict& v : verdicts) {
+    goals.push_back({{"goal", v.text},
+                     {"pass", v.pass},
+                     {"value", v.value ? Json(*v.value) : Json(nullptr)},
+                     {"measured", v.measured},
+                     {"seed", v.seed},
+                     {"cause", v.cause}});
+  }
+  return goals;
+}
+
 // JSON inside a script element: no "<" may open a tag and end the script early.
 void AppendForScript(std::string& out, const std::string& json) {
   for (const char c : json) {
@@ -158,7 +171,7 @@ std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
                        {"target_ids", rec.target_ids},
                        {"shooter_ids", rec.shooter_ids},
                        {"shots", ShotsJson(run.shots, scene)},
-                       {"goals", VerdictsJson(run.goals)}};
+                       {"goals", GoalsJson(run.goals)}};
     std::string text = JsonText(head);
     text.pop_back();  // the closing brace: the beams and the frames follow
     if (i > 0) out += ',';

@@ -20,7 +20,7 @@ void WriteGoalLines(std::ostream& out, const std::vector<GoalVerdict>& verdicts)
   }
 }
 
-nlohmann::json VerdictsJson(const std::vector<GoalVerdict>& verdicts) {
+nlohmann::json GoalsJson(const std::vector<GoalVerdict>& verdicts) {
   nlohmann::json goals = nlohmann::json::array();
   for (const GoalVerdict& v : verdicts) {
     goals.push_back({{"goal", v.text},
@@ -37,7 +37,7 @@ std::string WithGoals(const std::string& figures_line, const std::vector<GoalVer
   if (verdicts.empty()) return figures_line;
   nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
   if (!j.is_object()) return figures_line;
-  j["goals"] = VerdictsJson(verdicts);
+  j["goals"] = GoalsJson(verdicts);
   return j.dump() + "\n";
 }
 
@@ -90,28 +90,6 @@ void WriteFailures(std::ostream& out, const std::vector<GoalRuns>& goals, const 
         << (goal.failures.size() == 1 ? "seed " : "seeds ") << seeds << "\n";
     out << indent << "  " << CauseText(goal.failures.front()) << "\n";
   }
-}
-
-bool ReadGoalVerdicts(const std::string& figures_line, std::vector<GoalVerdict>& verdicts) {
-  verdicts.clear();
-  const nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
-  if (!j.is_object()) return false;
-  if (!j.contains("goals")) return true;
-  try {
-    for (const nlohmann::json& g : j.at("goals")) {
-      GoalVerdict v;
-      v.text = g.at("goal").get<std::string>();
-      v.pass = g.at("pass").get<bool>();
-      if (!g.at("value").is_null()) v.value = g.at("value").get<double>();
-      v.measured = g.at("measured").get<std::string>();
-      v.seed = g.value("seed", 0u);
-      v.cause = g.value("cause", std::string());
-      verdicts.push_back(v);
-    }
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  return true;
 }
 
 }  // namespace sandbox

@@ -1,8 +1,7 @@
 #pragma once
-// A run's goal verdicts as printed after its summary, and as the "goals" key of its figures line,
-// which a sweep reads back beside the figures.
+// A run's goal verdicts as printed after its summary, and as the "goals" key of its figures line.
 
-#include <nlohmann/json_fwd.hpp>
+#include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -16,7 +15,7 @@ namespace sandbox {
 void WriteGoalLines(std::ostream& out, const std::vector<GoalVerdict>& verdicts);
 // The verdicts as the figures line and the page's data give them: {goal, pass, value (null:
 // survived), measured, seed, cause (empty for a pass)}.
-nlohmann::json VerdictsJson(const std::vector<GoalVerdict>& verdicts);
+nlohmann::json GoalsJson(const std::vector<GoalVerdict>& verdicts);
 // The figures line, one JSON object, with a "goals" key added when there are verdicts.
 std::string WithGoals(const std::string& figures_line, const std::vector<GoalVerdict>& verdicts);
 // One goal over many runs (the seeds of a sweep's variant or a comparison's side).
@@ -38,8 +37,5 @@ std::string GoalNames(const std::vector<GoalRuns>& goals);
 // A failed goal's lines: "  mirror (damage mirror == 0) failed in 6 of 10 runs: seeds 3, 5, 7..10"
 // then the first run's cause, "    seed 3: mirror damaged by ...". indent before each.
 void WriteFailures(std::ostream& out, const std::vector<GoalRuns>& goals, const std::string& indent);
-
-// The verdicts of a figures line; false when the line is not JSON or its goals are malformed.
-bool ReadGoalVerdicts(const std::string& figures_line, std::vector<GoalVerdict>& verdicts);
 
 }  // namespace sandbox

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "records/goal_verdict.h"
 #include "run/figure_table.h"
 #include "run/run_tally.h"
 
@@ -32,17 +33,6 @@ struct Goal {
   int target_column = 1;                        // where the target's name begins in text
   GoalOp op = GoalOp::kLessEqual;
   double bound = 0;  // the number compared with, or the seconds
-};
-
-struct GoalVerdict {
-  std::string text;
-  bool pass = false;
-  std::optional<double> value;  // the figure, or the seconds to destruction; none: survived
-  std::string measured;         // "57", "destroyed at 1.419 s", "survived"
-  std::uint32_t seed = 0;       // of the run judged
-  // Why a failed goal failed, the event that decided it where one did: "mirror damaged by the
-  // splash of shot 2 at frame 30 (1.023 s)"; empty for a pass, or where no one event decided.
-  std::string cause;
 };
 
 // "seed 1: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s", or "seed 1" alone.

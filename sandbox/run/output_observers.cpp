@@ -1,6 +1,7 @@
 #include "run/output_observers.h"
 
 #include "formats/event_log.h"
+#include "records/game_clock.h"
 #include "report/report_recorder.h"
 #include "run/fly_effect_trail.h"
 #include "run/scene_entities.h"

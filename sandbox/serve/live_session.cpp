@@ -6,6 +6,8 @@
 #include "formats/builtin.h"
 #include "formats/file_bytes.h"
 #include "formats/scene.h"
+#include "run/goal_verdicts.h"
+#include "run/run_figures.h"
 #include "serve/param_list.h"
 
 namespace sandbox {
@@ -68,8 +70,11 @@ nlohmann::json Lines(const std::string& text) {
 nlohmann::json ReplyJson(const LiveReply& reply, std::chrono::milliseconds limit) {
   nlohmann::json j = {
       {"status", StatusName(reply.status)}, {"code", reply.code}, {"diagnostics", Lines(reply.err)}};
-  const nlohmann::json figures = nlohmann::json::parse(reply.out, nullptr, false);
-  j["figures"] = reply.status == LiveStatus::kDone && figures.is_object() ? figures : nlohmann::json(nullptr);
+  j["figures"] = nullptr;
+  if (reply.status == LiveStatus::kDone && reply.figures) {
+    j["figures"] = FiguresJson(*reply.figures);
+    if (!reply.goals.empty()) j["figures"]["goals"] = GoalsJson(reply.goals);
+  }
   if (reply.status == LiveStatus::kOverTime) {
     std::ostringstream seconds;
     seconds << limit.count() / 1000.0;
@@ -83,7 +88,7 @@ nlohmann::json ReplyJson(const LiveReply& reply, std::chrono::milliseconds limit
 }  // namespace
 
 LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
-  const Options& base = runs_.Base();
+  const RunRequest& base = runs_.Base();
   std::string text = kBuiltinScene;
   std::string error;
   if (base.scene_path.empty() || ReadFileBytes(base.scene_path, text, error)) {
@@ -101,20 +106,17 @@ LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
 
 int LiveSession::Load(std::string& error) {
   const LiveReply listing = runs_.Listing();
-  const LiveReply descriptions = runs_.Descriptions();
-  for (const LiveReply* reply : {&listing, &descriptions}) {
-    if (reply->status != LiveStatus::kDone) {
-      error = reply->err.empty() ? "the class's parameters cannot be listed\n" : reply->err;
-      return reply->code > 0 ? reply->code : 1;
-    }
+  if (listing.status != LiveStatus::kDone) {
+    error = listing.err.empty() ? "the class's parameters cannot be listed\n" : listing.err;
+    return listing.code > 0 ? listing.code : 1;
   }
   const std::lock_guard<std::mutex> lock(mutex_);
-  params_ = ParamList(listing.out, descriptions.out);
+  params_ = ParamList(listing.params);
   return 0;
 }
 
 LiveAnswer LiveSession::StateLocked() const {
-  const Options& base = runs_.Base();
+  const RunRequest& base = runs_.Base();
   return {200,
           {{"params", params_},
            {"settings", accepted_},
@@ -177,11 +179,7 @@ LiveAnswer LiveSession::Save() {
     return {reply.status == LiveStatus::kRefused ? 422 : 500,
             {{"saved", false}, {"diagnostics", Lines(reply.err)}}};
   }
-  // "module file saved to F; the old file is backed up as F.<time>"
-  constexpr std::string_view kBackedUp = "backed up as ";
-  const std::size_t at = reply.out.find(kBackedUp);
-  std::string backup = at == std::string::npos ? "" : reply.out.substr(at + kBackedUp.size());
-  while (!backup.empty() && (backup.back() == '\n' || backup.back() == '\r')) backup.pop_back();
+  const std::string backup = reply.backup;
   std::string error;
   if (Load(error) != 0) return {500, {{"saved", true}, {"backup", backup}, {"diagnostics", Lines(error)}}};
   const std::lock_guard<std::mutex> lock(mutex_);

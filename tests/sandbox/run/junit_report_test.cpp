@@ -64,12 +64,12 @@ std::vector<std::string> Cases(const xmlNode* suite) {
 
 TEST_F(JunitReportTest, ARunsGoalsAreATestSuiteWithEachFailuresCauseAsItsMessage) {
   sandbox::Options options = BaseOptions();
-  options.expect = {"crate destroyed_by 2s", "explosions <= 40", "friends unharmed"};
-  options.junit_path = dir_.File("goals.xml");
+  options.run.expect = {"crate destroyed_by 2s", "explosions <= 40", "friends unharmed"};
+  options.run.junit_path = dir_.File("goals.xml");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitGoalFailed) << run.err;
-  const Document doc = Parse(ReadFileBytes(options.junit_path));
-  ASSERT_NE(doc, nullptr) << ReadFileBytes(options.junit_path);
+  const Document doc = Parse(ReadFileBytes(options.run.junit_path));
+  ASSERT_NE(doc, nullptr) << ReadFileBytes(options.run.junit_path);
   const xmlNode* root = xmlDocGetRootElement(doc.get());
   EXPECT_EQ(Name(root), "testsuites");
   EXPECT_EQ(Attribute(root, "tests"), "3");
@@ -84,24 +84,24 @@ TEST_F(JunitReportTest, ARunsGoalsAreATestSuiteWithEachFailuresCauseAsItsMessage
                                       "explosions <= 40 (seed 1)", "friends unharmed (seed 1)"}));
 
   // A run with no goals writes a report of none: CI sees it ran.
-  options.expect.clear();
+  options.run.expect.clear();
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-  const Document none = Parse(ReadFileBytes(options.junit_path));
+  const Document none = Parse(ReadFileBytes(options.run.junit_path));
   ASSERT_NE(none, nullptr);
   EXPECT_EQ(Attribute(xmlDocGetRootElement(none.get()), "tests"), "0");
 }
 
 TEST_F(JunitReportTest, ASweepsVariantsAreATestSuiteEachWithACasePerGoalAndSeed) {
   sandbox::Options options = BaseOptions();
-  options.seeds = "1..2";
-  options.frames = 60;
-  options.sweeps = {"damage=10,50"};
-  options.expect = {"crate destroyed_by 2s"};
-  options.junit_path = dir_.File("sweep.xml");
+  options.sweep.seeds = "1..2";
+  options.run.frames = 60;
+  options.sweep.sweeps = {"damage=10,50"};
+  options.run.expect = {"crate destroyed_by 2s"};
+  options.run.junit_path = dir_.File("sweep.xml");
   std::ostringstream out, err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
-  const Document doc = Parse(ReadFileBytes(options.junit_path));
-  ASSERT_NE(doc, nullptr) << ReadFileBytes(options.junit_path);
+  const Document doc = Parse(ReadFileBytes(options.run.junit_path));
+  ASSERT_NE(doc, nullptr) << ReadFileBytes(options.run.junit_path);
   const std::vector<const xmlNode*> suites = Children(xmlDocGetRootElement(doc.get()), "testsuite");
   ASSERT_EQ(suites.size(), 2u);
   // In rank order: damage 50 kills the crate in both seeds, 10 in neither.

@@ -2,7 +2,7 @@
 // known, and told in the report's words.
 
 #include "run/target_fate.h"
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 
 #include <gtest/gtest.h>
 

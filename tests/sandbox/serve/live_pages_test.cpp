@@ -19,10 +19,10 @@ class LivePagesTest : public SandboxTest {
  protected:
   std::string Page(const std::string& damage) {
     sandbox::Options options = BaseOptions();
-    options.settings = {"damage=" + damage};
-    options.html_path = dir_.File("page" + damage + ".html");
+    options.run.settings = {"damage=" + damage};
+    options.run.html_path = dir_.File("page" + damage + ".html");
     EXPECT_EQ(RunInProcess(options).code, 0);
-    return ReadFileBytes(options.html_path);
+    return ReadFileBytes(options.run.html_path);
   }
 };
 

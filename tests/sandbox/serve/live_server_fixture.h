@@ -27,12 +27,13 @@ class LiveServerTest : public SandboxTest {
     original_ = ReadFileBytes(ExamplePath("laser.txt"));
     WriteFileBytes(module_, original_);
     sandbox::Options base = BaseOptions();
-    base.module_path = module_;
-    base.expect = {"crate destroyed_by 2s"};
+    base.run.module_path = module_;
+    base.run.expect = {"crate destroyed_by 2s"};
     if (!std::filesystem::exists(dir_.File("runs"))) {  // a second start keeps the first's
       ASSERT_NE(Platform_MakePrivateFolder(dir_.File("runs").c_str()), 0);
     }
-    runs_ = std::make_unique<sandbox::LiveRuns>(base, WPL_SANDBOX_EXE, dir_.File("runs"), limit);
+    runs_ = std::make_unique<sandbox::LiveRuns>(base.run, WorkerCommandLine(), WPL_SANDBOX_EXE,
+                                                dir_.File("runs"), limit);
     session_ = std::make_unique<sandbox::LiveSession>(*runs_);
     std::string error;
     ASSERT_EQ(session_->Load(error), 0) << error;

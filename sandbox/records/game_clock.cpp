@@ -1,4 +1,4 @@
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 
 #include <charconv>
 #include <cstdint>
