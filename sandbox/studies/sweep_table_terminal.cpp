@@ -148,7 +148,7 @@ void WriteNotShown(std::ostream& out, std::vector<std::string> rest, const std::
     const std::string word = rest[r] + (r + 2 < rest.size() ? "," : "");
     if (line.size() + 1 + word.size() > kTableWidth) {
       out << line << "\n";
-      line = " ";
+      line.assign(1, ' ');
     }
     line += " " + word;
   }
