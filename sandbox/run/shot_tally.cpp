@@ -17,7 +17,11 @@ std::int64_t DamagePerSecond(const TargetWindow& window, int last_frame, float t
   return rate > -9.0e18 ? static_cast<std::int64_t>(rate) : INT64_MIN;
 }
 
-ShotTally::ShotTally(const Scene& scene) : shot_numbers_(ShotNumbers(scene)) {}
+std::vector<int> FiringNumbers(const Scene& scene) {
+  return ShotNumbers(scene);
+}
+
+ShotTally::ShotTally(const Scene& scene) : shot_numbers_(FiringNumbers(scene)) {}
 
 void ShotTally::Start(std::size_t targets) {
   table_.targets.assign(targets, TargetWindow{});
