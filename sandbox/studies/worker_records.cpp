@@ -47,6 +47,7 @@ class FieldWriter {
   bool Field(T number) {
     return Field(std::to_string(number));
   }
+  bool Field(TargetRole role) { return Field(static_cast<int>(role)); }
   bool Field(double number) {  // the shortest text that reads back as the same double
     char text[kNumberChars];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
@@ -90,6 +91,14 @@ class FieldReader {
     number = static_cast<T>(read);
     return true;
   }
+  bool Field(TargetRole& role) {
+    long long number = 0;
+    if (!reader_.Number(number, static_cast<long long>(TargetRole::kFoe),
+                        static_cast<long long>(TargetRole::kNeutral)))
+      return false;
+    role = static_cast<TargetRole>(number);
+    return true;
+  }
   bool Field(double& number) {
     std::string text;
     if (!reader_.Field(text)) return false;
@@ -127,7 +136,8 @@ template <typename Io, typename Reply>
 bool ReplyFields(Io& io, Reply& reply) {
   const auto target = [](auto& each, auto& t) {
     return each.Field(t.name) && each.List(t.values, [](auto& one, auto& v) { return one.Field(v); }) &&
-           each.Maybe(t.destroyed_at, [](auto& one, auto& seconds) { return one.Field(seconds); });
+           each.Maybe(t.destroyed_at, [](auto& one, auto& seconds) { return one.Field(seconds); }) &&
+           each.Field(t.role);
   };
   const auto figures = [&](auto& each, auto& f) {
     return each.Field(f.seed) && each.List(f.values, [](auto& one, auto& v) { return one.Field(v); }) &&
@@ -135,7 +145,8 @@ bool ReplyFields(Io& io, Reply& reply) {
   };
   const auto goal = [](auto& each, auto& g) {
     return each.Field(g.text) && each.Field(g.pass) &&
-           each.Maybe(g.value, [](auto& one, auto& v) { return one.Field(v); }) && each.Field(g.measured);
+           each.Maybe(g.value, [](auto& one, auto& v) { return one.Field(v); }) && each.Field(g.measured) &&
+           each.Field(g.seed) && each.Field(g.cause);
   };
   const auto bounds = [](auto& each, auto& b) { return each.Field(b.low) && each.Field(b.high); };
   const auto param = [&](auto& each, auto& p) {
