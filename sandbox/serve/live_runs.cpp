@@ -60,7 +60,8 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
     if (going_) going_->store(true);
     going_ = cancel;
   }
-  const std::lock_guard<std::mutex> lock(pool_mutex_);
+  // Runs take turns, and so do the module file's commands; neither waits for the other.
+  const std::lock_guard<std::mutex> lock(cancels ? pool_mutex_ : module_mutex_);
   std::vector<PooledRun> runs(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) runs[i].args = std::move(args[i]);
   if (!cancel->load()) {
