@@ -24,6 +24,17 @@ LiveStatus StatusOf(const PooledRun& run, bool cancelled) {
   }
 }
 
+// What a run's worker ended in the middle of writing leaves in the folder: its page's temporary
+// file, where the system keeps the file's name ("~" and random letters). Only runs write there.
+void RemoveDrafts(const std::string& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->path().filename().string().rfind('~', 0) == 0) std::filesystem::remove(entry->path(), ignored);
+  }
+}
+
 }  // namespace
 
 LiveRuns::LiveRuns(Options base, std::string program, std::string folder,
@@ -73,6 +84,7 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
     settings.cancel = cancel.get();
     RunOnWorkers(settings, runs, [](std::size_t) {});
   }
+  if (cancels) RemoveDrafts(folder_);  // every worker of the call has ended
   std::vector<LiveReply> replies;
   for (PooledRun& run : runs) {
     LiveReply reply;
