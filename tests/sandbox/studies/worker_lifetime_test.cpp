@@ -89,8 +89,34 @@ TEST(WorkerLifetimeTest, AChildHoldsNoDescriptorOfItsParentButItsStreams) {
   close(held);
 }
 
-// kill -9 of a sweep in the middle of runs that never end: its workers end within a bound, long
-// before their time limit, and the next sweep removes the folder the killed one left.
+#endif
+
+#if defined(_WIN32)
+// The sweep's private folder once its workers' stderr files are in it.
+std::filesystem::path WorkersFolder(const std::string& temp, std::size_t count) {
+  for (int wait = 0; wait < 2000; ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::error_code error;
+    for (const auto& folder : std::filesystem::directory_iterator(temp, error)) {
+      std::size_t files = 0;
+      for (const auto& file : std::filesystem::directory_iterator(folder.path(), error))
+        files += file.path().extension() == ".err" ? 1 : 0;
+      if (files == count) return folder.path();
+    }
+  }
+  return {};
+}
+
+// True once no process holds the file open: a worker shares its stderr file with no deletion.
+bool Released(const std::filesystem::path& file) {
+  std::error_code error;
+  return std::filesystem::remove(file, error) || !std::filesystem::exists(file);
+}
+#endif
+
+// A sweep killed in the middle of runs that never end (kill -9; on Windows TerminateProcess): its
+// workers end within a bound, long before their time limit, and the next sweep removes the folder
+// the killed one left.
 TEST(WorkerLifetimeTest, WorkersOfAKilledSweepEndAndTheNextSweepRemovesItsFolder) {
   const TempDir temp;
   const TempDir dir;
@@ -100,18 +126,32 @@ TEST(WorkerLifetimeTest, WorkersOfAKilledSweepEndAndTheNextSweepRemovesItsFolder
   const long long sweep =
       Platform_StartProcess(argv, dir.File("out.txt").c_str(), dir.File("err.txt").c_str());
   ASSERT_NE(sweep, 0);
+#if defined(_WIN32)
+  const std::filesystem::path folder = WorkersFolder(temp.Path(), 2);
+  ASSERT_FALSE(folder.empty());
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into their runs
+  std::vector<std::filesystem::path> files;
+  for (const auto& file : std::filesystem::directory_iterator(folder)) files.push_back(file.path());
+  for (const auto& file : files) ASSERT_FALSE(Released(file)) << "a running worker holds " << file;
+  Platform_EndProcess(sweep);
+  Platform_WaitProcess(sweep);
+  const auto ended = [&](const std::filesystem::path& file) { return Released(file); };
+  const auto what = files;
+#else
   const auto [workers, folder] = WaitForWorkers(static_cast<long>(sweep), temp.Path(), 2);
   ASSERT_EQ(workers.size(), 2u);
   ASSERT_FALSE(folder.empty());
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // into their runs
-
   kill(static_cast<pid_t>(sweep), SIGKILL);
   EXPECT_EQ(Platform_WaitProcess(sweep), -1);
+  const auto ended = [](long worker) { return ProcessEnded(worker); };
+  const auto what = workers;
+#endif
   const auto killed = std::chrono::steady_clock::now();
-  for (const long worker : workers) {
-    while (!ProcessEnded(worker) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
+  for (const auto& worker : what) {
+    while (!ended(worker) && std::chrono::steady_clock::now() - killed < std::chrono::seconds(10))
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    EXPECT_TRUE(ProcessEnded(worker)) << "worker " << worker << " outlived its sweep by 10 s";
+    EXPECT_TRUE(ended(worker)) << "worker " << worker << " outlived its sweep by 10 s";
   }
   ASSERT_TRUE(std::filesystem::exists(folder)) << "a killed sweep cannot remove its folder";
 
@@ -123,14 +163,14 @@ TEST(WorkerLifetimeTest, WorkersOfAKilledSweepEndAndTheNextSweepRemovesItsFolder
   EXPECT_TRUE(std::filesystem::exists(mine.Path())) << "its owner is alive";
   EXPECT_TRUE(std::filesystem::exists(next.Path()));
 }
-#endif
 
 // Folders of another kind, or of a name no holder makes, are never touched.
 TEST(WorkerLifetimeTest, OnlyLeftFoldersOfTheSameKindAreRemoved) {
   const TempDir dir;
   const TempFolderVariable variable(dir.Path());
   const std::filesystem::path temp = std::filesystem::temp_directory_path();
-  ASSERT_TRUE(std::filesystem::equivalent(temp, dir.Path()));
+  WriteFileBytes(dir.File("probe"), "");
+  ASSERT_TRUE(std::filesystem::exists(temp / "probe")) << temp << " is not " << dir.Path();
   // No process has an id this high.
   const std::vector<std::string> kept = {"laser-sandbox-serve-2000000000-1", "laser-sandbox-sweep-notes",
                                          "laser-sandbox-sweep-2000000000", "other-2000000000-1"};
