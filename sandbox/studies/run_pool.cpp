@@ -123,7 +123,7 @@ class Worker {
   void Run(PooledRun& run) {
     if (process_ == 0 && !Start()) return;  // the run keeps code -1
     const std::uintmax_t err_before = FileSize(err_path_);
-    const std::string request = RequestRecord(run.args);
+    const std::string request = RequestRecord(settings_.time_limit.count(), run.args);
     watchdog_.Watch(index_, process_);
     const bool answered =
         Platform_WritePipe(input_, request.data(), request.size()) != 0 && reader_->Reply(run.reply);

@@ -1,7 +1,7 @@
 #pragma once
-// The records between a sweep and its workers, over pipes: a request is one run's argument vector,
-// a reply that run's exit code, stdout and stderr. Every field is "<decimal length>:<bytes>", so
-// any byte may be in an argument or an output.
+// The records between a sweep and its workers, over pipes: a request is one run's time limit and
+// argument vector, a reply that run's exit code, stdout and stderr. Every field is "<decimal
+// length>:<bytes>", so any byte may be in an argument or an output.
 
 #include <cstddef>
 #include <string>
@@ -15,7 +15,7 @@ struct RunReply {
   std::string err;
 };
 
-std::string RequestRecord(const std::vector<std::string>& args);
+std::string RequestRecord(long long time_limit_ms, const std::vector<std::string>& args);
 std::string ReplyRecord(const RunReply& reply);
 
 // Records from one pipe, read in blocks. A reader that found no record stays at the end.
@@ -24,7 +24,7 @@ class RecordReader {
   explicit RecordReader(long long pipe) : pipe_(pipe) {}
 
   // False at the end of the stream, on a read error or on bytes that are no record.
-  bool Request(std::vector<std::string>& args);
+  bool Request(long long& time_limit_ms, std::vector<std::string>& args);
   bool Reply(RunReply& reply);
 
  private:

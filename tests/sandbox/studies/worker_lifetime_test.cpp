@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <thread>
 
 #include "../../../sandbox/os/process.h"
 #include "../../common/host_fixture.h"
 #include "child_processes.h"
 #include "studies/private_folder.h"
+#include "studies/worker_records.h"
 
 #if !defined(_WIN32)
 #include <fcntl.h>
@@ -162,6 +164,33 @@ TEST(WorkerLifetimeTest, WorkersOfAKilledSweepEndAndTheNextSweepRemovesItsFolder
   EXPECT_FALSE(std::filesystem::exists(folder)) << "left by a sweep that is gone: " << folder;
   EXPECT_TRUE(std::filesystem::exists(mine.Path())) << "its owner is alive";
   EXPECT_TRUE(std::filesystem::exists(next.Path()));
+}
+
+// A worker whose sweep neither answers nor ends (stopped, or stuck) still keeps the run's time
+// limit: it ends itself a little after it, so that the sweep's own end at the limit comes first.
+TEST(WorkerLifetimeTest, AWorkerEndsARunPastItsTimeLimitByItself) {
+  const TempDir dir;
+  const char* argv[] = {WPL_SANDBOX_EXE, "--worker", nullptr};
+  long long input = 0;
+  long long output = 0;
+  const long long worker = Platform_StartPiped(argv, dir.File("err").c_str(), &input, &output);
+  ASSERT_NE(worker, 0);
+  const std::string request = sandbox::RequestRecord(500, {"--plugin", WPL_PLUGIN_PATH, "--test-hang"});
+  ASSERT_NE(Platform_WritePipe(input, request.data(), request.size()), 0);
+  const auto sent = std::chrono::steady_clock::now();
+  char byte = 0;
+  std::future<long long> read =
+      std::async(std::launch::async, [&] { return Platform_ReadPipe(output, &byte, 1); });
+  const bool ended = read.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!ended) Platform_EndProcess(worker);
+  EXPECT_TRUE(ended) << "the worker ran on 10 s past its run's limit of 0.5 s";
+  EXPECT_EQ(read.get(), 0) << "it ended without a reply";
+  EXPECT_GE(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(500));
+  EXPECT_NE(Platform_WaitProcess(worker), 0);
+  EXPECT_NE(ReadFileBytes(dir.File("err")).find("took longer than"), std::string::npos)
+      << ReadFileBytes(dir.File("err"));
+  Platform_ClosePipe(input);
+  Platform_ClosePipe(output);
 }
 
 // Folders of another kind, or of a name no holder makes, are never touched.
