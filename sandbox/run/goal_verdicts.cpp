@@ -19,10 +19,7 @@ void WriteGoalLines(std::ostream& out, const std::vector<GoalVerdict>& verdicts)
   }
 }
 
-std::string WithGoals(const std::string& figures_line, const std::vector<GoalVerdict>& verdicts) {
-  if (verdicts.empty()) return figures_line;
-  nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
-  if (!j.is_object()) return figures_line;
+nlohmann::json GoalsJson(const std::vector<GoalVerdict>& verdicts) {
   nlohmann::json goals = nlohmann::json::array();
   for (const GoalVerdict& v : verdicts) {
     goals.push_back({{"goal", v.text},
@@ -30,28 +27,15 @@ std::string WithGoals(const std::string& figures_line, const std::vector<GoalVer
                      {"value", v.value ? nlohmann::json(*v.value) : nlohmann::json(nullptr)},
                      {"measured", v.measured}});
   }
-  j["goals"] = goals;
-  return j.dump() + "\n";
+  return goals;
 }
 
-bool ReadGoalVerdicts(const std::string& figures_line, std::vector<GoalVerdict>& verdicts) {
-  verdicts.clear();
-  const nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
-  if (!j.is_object()) return false;
-  if (!j.contains("goals")) return true;
-  try {
-    for (const nlohmann::json& g : j.at("goals")) {
-      GoalVerdict v;
-      v.text = g.at("goal").get<std::string>();
-      v.pass = g.at("pass").get<bool>();
-      if (!g.at("value").is_null()) v.value = g.at("value").get<double>();
-      v.measured = g.at("measured").get<std::string>();
-      verdicts.push_back(v);
-    }
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  return true;
+std::string WithGoals(const std::string& figures_line, const std::vector<GoalVerdict>& verdicts) {
+  if (verdicts.empty()) return figures_line;
+  nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
+  if (!j.is_object()) return figures_line;
+  j["goals"] = GoalsJson(verdicts);
+  return j.dump() + "\n";
 }
 
 }  // namespace sandbox

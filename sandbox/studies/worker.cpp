@@ -8,7 +8,6 @@
 #include <memory>
 #include <mutex>
 #include <optional>
-#include <sstream>
 #include <thread>
 
 #include "os/process.h"
@@ -98,12 +97,8 @@ int ServeRuns(long long requests, long long replies, const RunArguments& run) {
   std::thread reading([shared, requests] { shared->Read(requests); });
   std::thread watching([shared] { shared->Watch(); });
   while (const std::optional<std::vector<std::string>> args = shared->Take()) {
-    std::ostringstream out;
-    std::ostringstream err;
     RunReply reply;
-    reply.code = run(*args, out, err);
-    reply.out = out.str();
-    reply.err = err.str();
+    run(*args, reply);
     const std::string record = ReplyRecord(reply);
     if (Platform_WritePipe(replies, record.data(), record.size()) == 0) {
       reading.detach();

@@ -21,9 +21,10 @@ class LiveSessionTest : public SandboxTest {
   void SetUp() override {
     WriteFileBytes(module_, ReadFileBytes(ExamplePath("laser.txt")));
     sandbox::Options base = BaseOptions();
-    base.module_path = module_;
+    base.run.module_path = module_;
     ASSERT_NE(Platform_MakePrivateFolder(dir_.File("runs").c_str()), 0);
-    runs_ = std::make_unique<sandbox::LiveRuns>(base, WPL_SANDBOX_EXE, dir_.File("runs"), 60s);
+    runs_ = std::make_unique<sandbox::LiveRuns>(base.run, WorkerCommandLine(), WPL_SANDBOX_EXE,
+                                                dir_.File("runs"), 60s);
     session_ = std::make_unique<sandbox::LiveSession>(*runs_);
     std::string error;
     ASSERT_EQ(session_->Load(error), 0) << error;

@@ -1,0 +1,16 @@
+#pragma once
+// A goal as judged after a run: its text, whether it passed and what was measured.
+
+#include <optional>
+#include <string>
+
+namespace sandbox {
+
+struct GoalVerdict {
+  std::string text;
+  bool pass = false;
+  std::optional<double> value;  // the figure, or the seconds to destruction; none: survived
+  std::string measured;         // "57", "destroyed at 1.419 s", "survived"
+};
+
+}  // namespace sandbox
