@@ -16,6 +16,8 @@ constexpr long long kMaxField = 1LL << 30;
 constexpr std::size_t kMaxDigits = 10;
 constexpr std::size_t kBlock = 64 * 1024;
 constexpr long long kMaxArguments = 1 << 20;
+constexpr long long kMaxTimeLimit = 1'000'000'000'000;  // milliseconds: far above any sweep's
+constexpr const char* kRequestMark = "request";
 constexpr const char* kReplyMark = "reply";
 constexpr std::size_t kNumberChars = 32;  // the shortest text of any double fits
 constexpr long long kMaxItems = 1 << 20;
@@ -26,8 +28,10 @@ void AppendField(std::string& record, const std::string& field) {
 
 }  // namespace
 
-std::string RequestRecord(const std::vector<std::string>& args) {
+std::string RequestRecord(long long time_limit_ms, const std::vector<std::string>& args) {
   std::string record;
+  AppendField(record, kRequestMark);
+  AppendField(record, std::to_string(time_limit_ms));
   AppendField(record, std::to_string(args.size()));
   for (const std::string& arg : args) AppendField(record, arg);
   return record;
@@ -229,9 +233,14 @@ bool RecordReader::Number(long long& number, long long low, long long high) {
   return true;
 }
 
-bool RecordReader::Request(std::vector<std::string>& args) {
+bool RecordReader::Request(long long& time_limit_ms, std::vector<std::string>& args) {
+  std::string mark;
   long long count = 0;
-  if (!Number(count, 0, kMaxArguments)) return false;
+  if (!Field(mark) || mark != kRequestMark || !Number(time_limit_ms, 1, kMaxTimeLimit) ||
+      !Number(count, 0, kMaxArguments)) {
+    ended_ = true;
+    return false;
+  }
   args.assign(static_cast<std::size_t>(count), {});
   for (std::string& arg : args) {
     if (!Field(arg)) return false;

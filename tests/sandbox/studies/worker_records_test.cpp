@@ -99,7 +99,7 @@ TEST(WorkerRecordsTest, ARecordCutShortOrWronglyMarkedIsNoReply) {
     RunReply read;
     EXPECT_FALSE(reader.Reply(read));
   }
-  RecordReader request = RecordReader::FromText(RequestRecord({"--seed=3"}));
+  RecordReader request = RecordReader::FromText(RequestRecord(1000, {"--seed=3"}));
   RunReply read;
   EXPECT_FALSE(request.Reply(read));  // a request where a reply was due
 }
