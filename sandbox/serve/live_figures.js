@@ -4,24 +4,30 @@
   let current = null;
   let pinned = null;    // { id, figures } of run A, as the server keeps it
 
-  const kNotFigures = new Set(['seed', 'targets', 'goals', 'name']);
+  const kNotFigures = new Set(['seed', 'targets', 'goals', 'name', 'role']);
   const labelOf = (key) => key.replace(/_/g, ' ');
+  // Which way a figure is ahead, as the figure table declares it (1: more, -1: fewer, none:
+  // neither); a target's for a foe, the other way for a friend, neither for a neutral one.
+  const kRunWays = { bounces: -1, peak_live_beams: -1 };
+  const kTargetWays = { damage: 1, dps: 1, hits: 1, destroyed_at: -1 };
+  const roleWay = (t) => (t.role === 'friend' ? -1 : t.role === 'neutral' ? 0 : 1);
 
-  // [label, number or null] for every figure of the record the server sends, as its figure table
-  // names them: the run's, then each target's ("damage crate", "crate destroyed at (s)").
+  // [label, number or null, way] for every figure of the record the server sends, as its figure
+  // table names them: the run's, then each target's ("damage crate", "crate destroyed at (s)").
   function flatten(f) {
     if (!f) return [];
     const rows = [];
     for (const [key, value] of Object.entries(f)) {
-      if (!kNotFigures.has(key)) rows.push([labelOf(key), value]);
+      if (!kNotFigures.has(key)) rows.push([labelOf(key), value, kRunWays[key] || 0]);
     }
     for (const t of f.targets || []) {
       for (const [key, value] of Object.entries(t)) {
         if (kNotFigures.has(key)) continue;
+        const way = (kTargetWays[key] || 0) * roleWay(t);
         if (key === 'destroyed_at') {
-          rows.push([`${t.name} destroyed at (s)`, typeof value === 'number' ? Number(value.toFixed(3)) : null]);
+          rows.push([`${t.name} destroyed at (s)`, typeof value === 'number' ? Number(value.toFixed(3)) : null, way]);
         } else {
-          rows.push([`${labelOf(key)} ${t.name}`, value]);
+          rows.push([`${labelOf(key)} ${t.name}`, value, way]);
         }
       }
     }
@@ -55,17 +61,18 @@
     const table = $('figures');
     table.replaceChildren();
     headRow(table, ['figure', 'now', 'change', ...(pinned ? [`A (run ${pinned.id})`, 'now - A'] : [])]);
-    const before = new Map(flatten(previous));
-    const a = new Map(pinned ? flatten(pinned.figures) : []);
+    const before = new Map(flatten(previous).map(([label, value]) => [label, value]));
+    const a = new Map((pinned ? flatten(pinned.figures) : []).map(([label, value]) => [label, value]));
     const body = table.createTBody();
     state.figures = {};
-    for (const [label, value] of flatten(current)) {
+    for (const [label, value, way] of flatten(current)) {
       const row = body.insertRow();
       row.dataset.figure = label;
       cell(row, label);
       cell(row, shown(value));
       const d = previous ? delta(value, before.get(label)) : '';
-      cell(row, d, d.startsWith('+') ? 'up' : d.startsWith('-') ? 'down' : '');
+      const sign = d.startsWith('+') ? 1 : d.startsWith('-') ? -1 : 0;
+      cell(row, d, sign * way > 0 ? 'ahead' : sign * way < 0 ? 'behind' : '');
       if (pinned) {
         cell(row, shown(a.get(label)));
         cell(row, delta(value, a.get(label)));
@@ -86,10 +93,11 @@
     for (const g of goals) {
       const li = document.createElement('li');
       li.className = g.pass ? 'pass' : 'fail';
-      li.textContent = `${g.pass ? 'pass' : 'FAIL'}  ${g.goal}  (${g.measured})`;
+      const cause = g.pass || typeof g.seed !== 'number' ? '' : `seed ${g.seed}${g.cause ? `: ${g.cause}` : ''}`;
+      li.textContent = `${g.pass ? 'pass' : 'FAIL'}  ${g.goal}  (${g.measured})${cause ? `  ${cause}` : ''}`;
       list.append(li);
     }
-    state.goals = goals.map((g) => ({ goal: g.goal, pass: g.pass }));
+    state.goals = goals.map((g) => ({ goal: g.goal, pass: g.pass, cause: g.pass ? '' : (g.cause || '') }));
   }
 
   function spreadRows(table, runs) {
