@@ -28,7 +28,8 @@ std::string WithGoals(const std::string& figures_line, const std::vector<GoalVer
     goals.push_back({{"goal", v.text},
                      {"pass", v.pass},
                      {"value", v.value ? nlohmann::json(*v.value) : nlohmann::json(nullptr)},
-                     {"measured", v.measured}});
+                     {"measured", v.measured},
+                     {"margin", v.margin}});
   }
   j["goals"] = goals;
   return j.dump() + "\n";
@@ -46,6 +47,7 @@ bool ReadGoalVerdicts(const std::string& figures_line, std::vector<GoalVerdict>&
       v.pass = g.at("pass").get<bool>();
       if (!g.at("value").is_null()) v.value = g.at("value").get<double>();
       v.measured = g.at("measured").get<std::string>();
+      v.margin = g.value("margin", 0.0);
       verdicts.push_back(v);
     }
   } catch (const nlohmann::json::exception&) {

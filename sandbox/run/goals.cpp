@@ -8,6 +8,7 @@
 
 #include "formats/nearest_key.h"
 #include "run/game_clock.h"
+#include "run/goal_margins.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
@@ -148,6 +149,13 @@ std::optional<std::string> ParseTargetGoal(const std::vector<Token>& tokens, std
   return std::nullopt;
 }
 
+// The share of its health a target has left: health / (health + damage taken), 0 or below once
+// destroyed.
+double HealthShare(const TargetState& target) {
+  const double start = static_cast<double>(target.health) + static_cast<double>(target.damage_taken);
+  return start > 0 ? target.health / start : (target.health > 0 ? 1.0 : 0.0);
+}
+
 double Millis(double seconds) {
   return std::round(seconds * 1000.0) / 1000.0;
 }
@@ -239,6 +247,7 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
       std::ostringstream text;
       if (verdict.value) text << *verdict.value;
       verdict.measured = verdict.value ? text.str() : "no such target";
+      verdict.margin = verdict.value ? CompareMargin(goal.op, *verdict.value, goal.bound) : -1;
     } else {
       const std::vector<int>& destroyed = tally.info.destroyed_in;
       const int frame = target < destroyed.size() ? destroyed[target] : kSurvived;
@@ -251,6 +260,13 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
       if (goal.kind == GoalKind::kSurvives) verdict.pass = frame == kSurvived;
       if (goal.kind == GoalKind::kDestroyed) verdict.pass = verdict.value.has_value();
       if (goal.kind == GoalKind::kDestroyedBy) verdict.pass = verdict.value && *verdict.value <= goal.bound;
+      TargetStanding standing;
+      standing.destroyed_at = verdict.value;
+      standing.destroyed_before_run = frame == kDestroyedBeforeRun || target >= tally.targets.size();
+      if (target < tally.targets.size()) standing.health_share = HealthShare(tally.targets[target]);
+      standing.run_seconds =
+          FrameSeconds(tally.stats.first_frame + tally.stats.frames_run - 1, tally.info.time_per_frame);
+      verdict.margin = TargetMargin(goal.kind, goal.bound, standing);
     }
     verdicts.push_back(verdict);
   }

@@ -37,6 +37,7 @@ struct GoalVerdict {
   bool pass = false;
   std::optional<double> value;  // the figure, or the seconds to destruction; none: survived
   std::string measured;         // "57", "destroyed at 1.419 s", "survived"
+  double margin = 0;            // how far from failing, in the goal's units (run/goal_margins.h)
 };
 
 // The goal in text with its figure resolved; nullopt on success, else "column N: what is wrong".

@@ -86,7 +86,7 @@ TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
   options.figures = true;
   const SandboxResult line = RunInProcess(options);
   EXPECT_EQ(line.code, sandbox::kExitGoalFailed);
-  EXPECT_NE(line.out.find(R"("goals":[{"goal":"explosions <= 40","measured":"33","pass":true,"value":33.0})"),
+  EXPECT_NE(line.out.find(R"("goals":[{"goal":"explosions <= 40","margin":7.0,"measured":"33","pass":true,"value":33.0})"),
             std::string::npos)
       << line.out;
 }
