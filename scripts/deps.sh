@@ -7,9 +7,9 @@
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
-  fonts-dejavu-core dpkg-dev xz-utils)
+  fonts-dejavu-core dpkg-dev xz-utils libnlopt-dev)
 test=(googletest libgtest-dev libgmock-dev chromium chromium-driver)
-ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev)
+ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev libnlopt-dev:i386)
 
 case "${1:-test}" in
   sandbox) packages=("${sandbox[@]}") ;;

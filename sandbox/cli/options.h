@@ -41,15 +41,19 @@ struct Options {
   int time_limit = 300;              // seconds a run may take before it is ended
   std::string table_format = "csv";  // "csv" or "json"
   std::string table_path;
-  std::string rank;            // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
-  std::string compare_module;  // a second module file: both runs side by side
-  bool watch = false;          // run again whenever the scene or module file changes
-  bool worker = false;         // a sweep's worker: the runs whose arguments come on stdin
-  bool serve = false;          // the live page's server on 127.0.0.1
-  int port = 0;                // its port; 0: a free one the system picks
-  bool test_crash = false;     // for testing: the run crashes before it starts
-  bool test_hang = false;      // for testing: the run never ends, until it is ended
-  bool version = false;        // print the version and the commit, and exit
+  std::string rank;  // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
+  // The search: the values of the varied parameters that pass every goal on every seed.
+  bool find = false;
+  std::vector<std::string> varies;  // "key=low..high", "key.n=low..high"
+  int budget = 1000;                // the most runs of a search
+  std::string compare_module;       // a second module file: both runs side by side
+  bool watch = false;               // run again whenever the scene or module file changes
+  bool worker = false;              // a sweep's worker: the runs whose arguments come on stdin
+  bool serve = false;               // the live page's server on 127.0.0.1
+  int port = 0;                     // its port; 0: a free one the system picks
+  bool test_crash = false;          // for testing: the run crashes before it starts
+  bool test_hang = false;           // for testing: the run never ends, until it is ended
+  bool version = false;             // print the version and the commit, and exit
 };
 
 }  // namespace sandbox
