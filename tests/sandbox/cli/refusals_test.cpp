@@ -87,7 +87,8 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
       {{"--describe", "--print-params", "--save-module"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
-        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--vary", "--budget"}},
+        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--vary",
+        "--budget"}},
       {{"--describe", "--print-params"}, {"--find"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
       // A search runs its points as a sweep runs its variants, and prints its answer, not a table.
@@ -107,9 +108,9 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
 
 // Apart from the table above, which is long enough under Wine already.
 TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
-  for (const std::string other :
-       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--find"}) {
+  for (const std::string other : {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame",
+                                  "--events", "--html", "--save-game", "--load-game", "--figures",
+                                  "--describe", "--print-params", "--save-module", "--find"}) {
     ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
     ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
   }
