@@ -32,21 +32,6 @@ PlatformTime g_fixed_time{};
 constexpr std::size_t kPathSize = beside::kPathSize;  // PATH_MAX: no longer path can be opened
 #endif
 
-// The file at src opened for reading bytes when it is a regular file; null otherwise.
-std::FILE* OpenRegularFile(const char* src) {
-#if defined(_WIN32)
-  const DWORD attributes = GetFileAttributesA(src);
-  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return nullptr;
-  return std::fopen(src, "rb");
-#else
-  const int in = open(src, O_RDONLY | O_CLOEXEC);
-  if (in < 0) return nullptr;
-  struct stat info;
-  std::FILE* stream = fstat(in, &info) == 0 && S_ISREG(info.st_mode) ? fdopen(in, "rb") : nullptr;
-  if (stream == nullptr) close(in);
-  return stream;
-#endif
-}
 }  // namespace
 
 void Platform_SetFixedLocalTime(const PlatformTime* time) {
@@ -104,35 +89,6 @@ void Platform_GetLocalTime(PlatformTime* out) {
   localtime_r(&seconds, &now);
   *out = {now.tm_year + 1900, now.tm_mon + 1, now.tm_mday, now.tm_hour, now.tm_min, now.tm_sec};
 #endif
-}
-
-// The copy is made beside dst and renamed over it only when complete, so a source that cannot
-// be read to its end changes nothing.
-int Platform_CopyFile(const char* src, const char* dst) {
-  if (src == nullptr || dst == nullptr) return 0;
-  std::FILE* in = OpenRegularFile(src);
-  if (in == nullptr) return 0;
-  beside::Draft copy;
-  if (!beside::Create(copy, dst, beside::Names::kAnsi, beside::Writing::kBytes, src)) {
-    std::fclose(in);
-    return 0;
-  }
-  char buffer[16384];
-  bool ok = true;
-  while (ok) {
-    const std::size_t got = std::fread(buffer, 1, sizeof(buffer), in);
-    if (got == 0) {
-      ok = std::ferror(in) == 0;
-      break;
-    }
-    ok = std::fwrite(buffer, 1, got, copy.stream) == got;
-  }
-  std::fclose(in);
-  if (!ok) {
-    beside::Discard(copy);
-    return 0;
-  }
-  return beside::Commit(copy, dst) ? 1 : 0;
 }
 
 int Platform_IsReadOnly(const char* path) {

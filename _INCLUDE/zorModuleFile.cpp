@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "../beside/backup_name.h"
 #include "../beside/beside.h"
 #include "../engine/platform.h"
 #include "zorModule.h"
@@ -78,10 +79,11 @@ int vexModuleClass::backup_file(const char* path) {
   if (path == nullptr || Platform_PathExists(path) == 0) return 0;
   PlatformTime now{};
   Platform_GetLocalTime(&now);
-  char backup_name[kBackupNameSize];
-  const int length = std::snprintf(backup_name, sizeof(backup_name), "%s.%dy%02dm%02dd_%02d_%02d_%02d", path,
-                                   now.year, now.month, now.day, now.hour, now.minute, now.second);
+  char name[kBackupNameSize];
   // A path that leaves no room for the whole suffix would copy onto a truncated name.
-  if (length < 0 || static_cast<std::size_t>(length) >= sizeof(backup_name)) return 0;
-  return Platform_CopyFile(path, backup_name);
+  if (!backup_name::Form(path, now, 1, name, sizeof(name))) return 0;
+  // The copy is on the disk before it takes its name, and takes only a name that nothing has.
+  beside::Draft copy;
+  if (!beside::CreateCopy(copy, path, name, beside::Names::kAnsi)) return 0;
+  return backup_name::Place(copy, path, now, name, sizeof(name)) ? 1 : 0;
 }

@@ -23,15 +23,22 @@ inline constexpr std::size_t kNameSize = kPathSize + 16;
 // A file being written beside its target.
 struct Draft {
   std::FILE* stream = nullptr;  // null once committed or discarded
-  char name[kNameSize] = "";    // where the file is while it is written
+  char name[kNameSize] = "";    // where the file is while it is written; empty while it has no
+                                // name (an unnamed file in the target's folder, on Linux)
   Names names = Names::kUtf8;
 };
 
-// Makes draft a new file beside path, open for writing: made exclusively under a random name (a
-// name someone else took, a link too, is never opened: another is drawn), with the mode
+// Makes draft a new file beside path, open for writing: on Linux an unnamed file in path's folder,
+// which gets a random name only when committed; elsewhere, and where the file system has no
+// unnamed files, one made exclusively under a random name (a name someone else took, a link too,
+// is never opened: another is drawn). It has the mode
 // (permission bits) of the file at mode_of, or of the file at path when mode_of is null and a
 // file is there, set through its descriptor. False, nothing made, when no file can be made.
 bool Create(Draft& draft, const char* path, Names names, Writing writing, const char* mode_of = nullptr);
+// Makes an empty file of a fresh random name beside path and closes it, for a writer that opens
+// files by name: draft.name holds it (Replace or Remove it by that name). False when none can be
+// made.
+bool Reserve(Draft& draft, const char* path, Names names);
 // Flushes the draft, puts it on the disk and renames it over target in one step (target replaced
 // if it exists). may_replace(target, context), when given, is asked once the file is on the disk,
 // just before the rename. False when any step failed or it said no: the draft is removed and
@@ -40,6 +47,17 @@ bool Commit(Draft& draft, const char* target,
             bool (*may_replace)(const char* target, void* context) = nullptr, void* context = nullptr);
 // Closes the draft if it is open and removes its file; target is as it was.
 void Discard(Draft& draft);
+
+// Makes draft a new file beside path holding the bytes of the regular file at src, with src's
+// mode; false, nothing made, when src is no regular file or cannot be read to its end, or no file
+// can be made.
+bool CreateCopy(Draft& draft, const char* src, const char* path, Names names);
+
+enum class Placed { kPlaced, kTaken, kFailed };
+// Flushes the draft and puts it on the disk (the first time), then gives it name, which must name
+// nothing yet: no file is ever replaced. kTaken when something has the name: the draft stays, on
+// the disk, for another name. kFailed when a step failed: the draft is removed.
+Placed CommitNew(Draft& draft, const char* name);
 
 // Flushes stream, puts its file on the disk and closes it; false when a step failed. The stream
 // is closed either way.
@@ -55,6 +73,9 @@ bool Remove(const char* path, Names names);
 // cannot be converted or does not fit. Elsewhere always false.
 bool WidePath(const char* path, Names names, wchar_t* out, std::size_t size);
 
+// For tests: while on is false, Create makes every file under its name, as where the file system
+// has no unnamed files (on Linux; elsewhere every file is named).
+void SetUnnamedFiles(bool on);
 // For tests: probe(name, context) runs before each file Create makes, so a test can take the name
 // first; null for none.
 void SetNameProbe(void (*probe)(const char* name, void* context), void* context);

@@ -6,7 +6,7 @@
 #   Linux                             Windows (flat: the loader looks beside the program)
 #   bin/laser-sandbox                 laser-sandbox.exe
 #   lib/laser-sandbox/ libwp_laser.so, libhxengine.so
-#                                     wp_laser.dll (+ .debug, .map), laser.txt, libhxengine.dll,
+#                                     wp_laser.dll (+ .pdb, .map), laser.txt, libhxengine.dll,
 #                                     the engine's libraries hx*.dll, INSTALL.txt
 #   share/laser-sandbox/examples/     examples/
 #   share/doc/laser-sandbox/          docs/
@@ -40,7 +40,7 @@ endforeach()
 # The plug-in. On Windows the shipped files as the build left them, byte for byte (the DLL whose
 # tables the ABI checks read; a test tree holds the shipped tree's copy, never its test build).
 if(WIN32)
-  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.dll ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.dll.debug
+  install(FILES ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.dll ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.pdb
                 ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/wp_laser.map
           DESTINATION ${WPL_INSTALL_LIB})
   # The engine's drop-in: the DLL with the built-in module file, and where each file goes.

@@ -9,7 +9,7 @@ set(CPACK_PACKAGE_CONTACT "wp_laser developers <wp_laser@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Laser weapon plug-in and laser-sandbox, the weapon designer's tool")
 set(CPACK_PACKAGE_DIRECTORY ${PROJECT_BINARY_DIR}/packages)
 # No debug information, and with it no build folder, in what is installed (install(FILES) keeps
-# its bytes: the shipped DLL carries its own in wp_laser.dll.debug).
+# its bytes: the shipped DLL's are in wp_laser.pdb).
 set(CPACK_STRIP_FILES ON)
 
 if(WIN32)

@@ -1,16 +1,19 @@
-# How the plug-in's own code is compiled, and how the Windows DLL is made into what an engine
-# team ships: a version resource, no link time stamp, a map file and its debug information in
-# a separate file the DLL names by debug link.
+# How the plug-in's own code is compiled, and the commit a build names (the Windows DLL's link
+# and what ships beside it: windows_dll.cmake).
 
 # Code that runs inside the engine's process: built without exceptions, so no C++ exception
 # can be raised in it or pass through it into the engine's frames. On Windows also with debug
-# information (the shipped symbols) and the build's folders mapped to fixed names, so two builds
-# of one source give the same bytes.
+# information (the shipped symbols: CodeView, for the PDB, where lld links) and the build's
+# folders mapped to fixed names, so two builds of one source give the same bytes.
 set(WPL_FIXED_PATHS -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-prefix-map=${PROJECT_BINARY_DIR}=.)
+if(WPL_MINGW_LLD)
+  # CodeView keeps each compiler's command line: it names the build folder nowhere.
+  set(WPL_FIXED_PATHS -ffile-prefix-map=${PROJECT_SOURCE_DIR}/= -ffile-compilation-dir=.)
+endif()
 function(wpl_plugin_code target)
   target_compile_options(${target} PRIVATE -fno-exceptions)
   if(WIN32)
-    target_compile_options(${target} PRIVATE -g ${WPL_FIXED_PATHS})
+    target_compile_options(${target} PRIVATE -g $<$<BOOL:${WPL_MINGW_LLD}>:-gcodeview> ${WPL_FIXED_PATHS})
   endif()
 endfunction()
 
@@ -49,34 +52,9 @@ function(wpl_source_commit out)
   set(${out} ${commit} PARENT_SCOPE)
 endfunction()
 
-function(wpl_ship_windows_dll target)
-  enable_language(RC)
-  wpl_source_commit(WPL_COMMIT)
-  set(rc ${CMAKE_CURRENT_BINARY_DIR}/${target}_version.rc)
-  configure_file(${PROJECT_SOURCE_DIR}/cmake/version.rc.in ${rc} @ONLY)
-  # In a library of its own: the resource compiler takes none of the C++ options.
-  add_library(${target}_version OBJECT ${rc})
-  target_link_libraries(${target} PRIVATE ${target}_version)
-
-  get_target_property(dll_dir ${target} RUNTIME_OUTPUT_DIRECTORY)
-  set(dll ${dll_dir}/${target}.dll)
-  # The image version in the header: major.minor of the project's.
-  set_target_properties(${target} PROPERTIES VERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
-  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp -Wl,-Map=${dll_dir}/${target}.map)
-  # The debug information moves to <dll>.debug; the DLL keeps its code and a debug link to it.
-  find_program(WPL_OBJCOPY NAMES ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-objcopy i686-w64-mingw32-objcopy REQUIRED)
-  # objcopy writes the time into a PE header unless SOURCE_DATE_EPOCH fixes it (0, as the link).
-  set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${WPL_OBJCOPY})
-  add_custom_command(TARGET ${target} POST_BUILD
-    COMMAND ${objcopy} --only-keep-debug ${target}.dll ${target}.dll.debug
-    COMMAND ${objcopy} --strip-debug --add-gnu-debuglink=${target}.dll.debug ${target}.dll
-    WORKING_DIRECTORY ${dll_dir}
-    BYPRODUCTS ${dll_dir}/${target}.dll.debug ${dll_dir}/${target}.map
-    COMMENT "Moving the debug information of ${target}.dll to ${target}.dll.debug")
-endfunction()
 
 # A test tree (WPL_SHIPPED_PRESET names the shipped tree's preset) puts the shipped DLL, its
-# debug file and map beside its programs, so laser-sandbox.exe and the Microsoft-ABI clients run
+# PDB and map beside its programs, so laser-sandbox.exe and the Microsoft-ABI clients run
 # with what is shipped; the test build of the plug-in, with its fault hooks, goes to a folder of
 # its own (its imports are found beside the programs). The shipped tree is configured if it is
 # not yet, and its plug-in built.
@@ -86,7 +64,9 @@ function(wpl_use_shipped_dll target)
   add_custom_target(shipped_plugin ALL
     COMMAND ${CMAKE_COMMAND} -DPRESET=${WPL_SHIPPED_PRESET} -DSOURCE=${PROJECT_SOURCE_DIR} -DOUT=${out}
             -P ${PROJECT_SOURCE_DIR}/cmake/shipped_plugin.cmake
-    BYPRODUCTS ${out}/${target}.dll ${out}/${target}.dll.debug ${out}/${target}.map
+    BYPRODUCTS ${out}/${target}.dll ${out}/${target}.pdb ${out}/${target}.map
     COMMENT "The shipped ${target}.dll (preset ${WPL_SHIPPED_PRESET}) beside the programs"
     USES_TERMINAL)
 endfunction()
+
+include(${CMAKE_CURRENT_LIST_DIR}/windows_dll.cmake)

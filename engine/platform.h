@@ -27,9 +27,6 @@ int Platform_PathExists(const char* path);
 void Platform_GetLocalTime(PlatformTime* out);
 // Fixes what Platform_GetLocalTime answers in this module, for tests; null returns to the clock.
 void Platform_SetFixedLocalTime(const PlatformTime* time);
-// Copies src to dst, replacing dst, with src's mode; non-zero on success. On failure dst is
-// as it was.
-int Platform_CopyFile(const char* src, const char* dst);
 // Non-zero when a file exists at path and is marked read-only.
 int Platform_IsReadOnly(const char* path);
 // Writes the path of the file that path finally names, following symbolic links (also to a file

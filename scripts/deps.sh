@@ -2,14 +2,15 @@
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
 #   sandbox  build and run laser-sandbox (the release tree)
 #   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
-#   ci       that, and the 32-bit legs: -m32, the Windows cross build and Wine to run it, and the
-#            packages (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
+#   ci       that, and the 32-bit legs: -m32, the Windows cross build (clang and lld for the
+#            shipped DLL, LLVM's tools to read its PDB) and Wine to run it, and the packages
+#            (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
   fonts-dejavu-core dpkg-dev xz-utils libnlopt-dev)
 test=(googletest libgtest-dev libgmock-dev chromium chromium-driver)
-ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld wine wine32:i386 clang-14 libclang-rt-14-dev libnlopt-dev:i386)
+ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev libnlopt-dev:i386)
 
 case "${1:-test}" in
   sandbox) packages=("${sandbox[@]}") ;;

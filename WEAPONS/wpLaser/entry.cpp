@@ -1,6 +1,11 @@
 // The plug-in's entry points: the load hook and the exported factory.
 
+#include "fast_math.h"
 #include "wpLaser.h"
+
+#if defined(WPL_OWN_DLL_ENTRY)
+#include "exit_list.h"
+#endif
 
 namespace {
 
@@ -18,10 +23,20 @@ const struct LoadHook {
 }  // namespace
 
 #if defined(_WIN32)
-// The loader's notification entry, declared in plain types: BOOL, HINSTANCE, DWORD, LPVOID.
+// The loader's notification entry, declared in plain types: BOOL, HINSTANCE, DWORD, LPVOID. The
+// shipped DLL is linked with it as its entry point and without the C runtime's start-up code, so
+// this is all that runs under the loader lock: on process attach the tables are filled and the
+// variable is asked for; on process detach the DLL's exit list runs; nothing else.
 extern "C" int __stdcall DllMain(void* /*instance*/, unsigned long reason, void* /*reserved*/) {
   constexpr unsigned long kProcessAttach = 1;  // DLL_PROCESS_ATTACH
-  if (reason == kProcessAttach) RegisterFlyEffectsVar();
+  if (reason == kProcessAttach) {
+    BuildRSqrtTable();
+    RegisterFlyEffectsVar();
+  }
+#if defined(WPL_OWN_DLL_ENTRY)
+  constexpr unsigned long kProcessDetach = 0;  // DLL_PROCESS_DETACH
+  if (reason == kProcessDetach) RunExitList();
+#endif
   return 1;  // success for every notification
 }
 #endif

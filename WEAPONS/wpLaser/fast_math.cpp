@@ -11,10 +11,13 @@ namespace {
 constexpr std::uint32_t kMantissaTop10 = 0x007FE000u;
 std::uint32_t g_rsqrt_table_built = 0;
 
-// Fills the table while the library loads, before anything can draw a beam.
+#if !defined(_WIN32)
+// Fills the table while the library loads, before anything can draw a beam. On Windows the DLL
+// has no static constructors: its entry fills the table (fast_math_start.cpp does in programs).
 const struct RSqrtTableInit {
   RSqrtTableInit() { BuildRSqrtTable(); }
 } g_rsqrt_table_init;
+#endif
 
 }  // namespace
 

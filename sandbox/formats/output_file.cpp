@@ -23,9 +23,25 @@ std::optional<std::string> TargetRefusal(const std::string& target) {
   return std::nullopt;
 }
 
+// Why a link at path is not to be followed, or nullopt: it is followed only to the writer's own
+// file. The file of another user would be replaced by one of the writer's (a super-user's run
+// turning someone's file into its picture), and a link to nothing would make a file wherever it
+// points.
+std::optional<std::string> LinkRefusal(const std::string& path) {
+  switch (Platform_LinkKind(path.c_str())) {
+    case kLinkToOthersFile:
+      return "it is a link to a file of another user";
+    case kLinkToNothing:
+      return "it is a link to nothing";
+    default:
+      return std::nullopt;
+  }
+}
+
 }  // namespace
 
 std::optional<std::string> OutputRefusal(const std::string& path) {
+  if (std::optional<std::string> refused = LinkRefusal(path)) return refused;
   if (std::optional<std::string> refused = TargetRefusal(Target(path))) return refused;
   OutputFile probe;
   if (!probe.Open(path)) return "";
@@ -41,7 +57,7 @@ OutputFile::~OutputFile() {
 bool OutputFile::Open(const std::string& path) {
   Discard();
   target_ = Target(path);
-  if (TargetRefusal(target_)) return false;
+  if (LinkRefusal(path) || TargetRefusal(target_)) return false;
   failed_ = false;
   return beside::Create(*draft_, target_.c_str(), beside::Names::kUtf8, beside::Writing::kBytes);
 }

@@ -122,6 +122,18 @@ int Platform_PathKind(const char* path) {
 #endif
 }
 
+int Platform_LinkKind(const char* path) {
+  if (path == nullptr) return kNoLink;
+#if defined(_WIN32)
+  return kNoLink;
+#else
+  struct stat info;
+  if (lstat(path, &info) != 0 || !S_ISLNK(info.st_mode)) return kNoLink;
+  if (stat(path, &info) != 0) return errno == ENOENT ? kLinkToNothing : kLinkToOthersFile;
+  return info.st_uid == geteuid() ? kLinkToOwnFile : kLinkToOthersFile;
+#endif
+}
+
 int Platform_SameFile(const char* a, const char* b) {
   if (a == nullptr || b == nullptr) return 0;
 #if defined(_WIN32)

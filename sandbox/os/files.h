@@ -20,5 +20,9 @@ enum PlatformPathKind { kPathMissing = 0, kPathRegularFile = 1, kPathOther = 2, 
 // What path names, links followed: nothing, a regular file, something else (a folder, device or
 // pipe), or unknown when it cannot be asked (no permission, a name too long).
 int Platform_PathKind(const char* path);
+enum PlatformLinkKind { kNoLink = 0, kLinkToOwnFile = 1, kLinkToOthersFile = 2, kLinkToNothing = 3 };
+// Whether path is a symbolic link and what it leads to, links followed: a file (or folder) this
+// user owns, one another user owns, or nothing. Windows: kNoLink (links there need a privilege).
+int Platform_LinkKind(const char* path);
 // Non-zero when a and b both exist and are one file (device and inode, volume and file id).
 int Platform_SameFile(const char* a, const char* b);

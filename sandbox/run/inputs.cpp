@@ -82,6 +82,11 @@ bool ReadScene(const RunRequest& request, Inputs& in, Teller& teller) {
                    in.scene.module + "\")");
     return false;
   }
+  // Before anything reads it: a pipe would hang the run, and a save after it.
+  if (!in.module_path.empty() && Platform_PathKind(in.module_path.c_str()) == kPathOther) {
+    teller.Message(in.module_path + ": cannot read the module file: it is not a regular file");
+    return false;
+  }
   if (!in.module_path.empty() && !ModuleIsNoScene(in, request, teller)) return false;
   if (!request.save_game_path.empty() && (request.save_at < 0 || request.save_at > in.scene.frames)) {
     teller.Message("--at must name a frame from 0 to " + std::to_string(in.scene.frames));

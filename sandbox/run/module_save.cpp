@@ -61,11 +61,10 @@ bool SaveThroughTemporary(vexObjClass& cls, const std::string& path, bool existe
     return false;
   }
   beside::Draft made;
-  if (!beside::Create(made, (folder + "module").c_str(), beside::Names::kUtf8, beside::Writing::kBytes)) {
+  if (!beside::Reserve(made, (folder + "module").c_str(), beside::Names::kUtf8)) {
     error = path + ": the module file could not be saved: no file can be made in its folder";
     return false;
   }
-  std::fclose(made.stream);
   const std::string temp = made.name;
   const std::string ansi_temp = ansi_folder + temp.substr(folder.size());
   if (cls.Save(ansi_temp.c_str()) == 0 ||

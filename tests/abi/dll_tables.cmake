@@ -1,9 +1,12 @@
 # Checks the Windows plug-in's tables: each engine service imported from the engine library
 # that offers it (host/libraries/*.def), nothing else but kernel32 and msvcrt, and every engine
-# library used; CreateObjClass the one undecorated export (the members' names are exports.cmake's);
-# no link time stamp, the image version and the version resource carry the project's version; no
-# thread library linked in (its start-up would register a process-wide exception handler); no
-# type record before the classes' virtual tables, where the engine's compiler looks for its own.
+# library used; nothing imported that loads or unloads a library or makes a semaphore, and no
+# SEH handler; CreateObjClass the one undecorated export (the members' names are
+# exports.cmake's); the time stamp a hash of the build (not 0, not the clock); NO_SEH, DEP
+# (NX_COMPAT) and ASLR (DYNAMIC_BASE) set; the image version and the version resource carry the
+# project's version; no thread library linked in (its start-up would register a process-wide
+# exception handler); no type record before the classes' virtual tables, where the engine's
+# compiler looks for its own.
 # cmake -DOBJDUMP=<objdump> -DDLL=<wp_laser.dll> -DMAP=<wp_laser.map> -DLIBRARIES=<folder of .def>
 #       -DVERSION=<x.y.z> -P dll_tables.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -42,6 +45,9 @@ foreach(line IN LISTS dump_lines)
     endif()
   elseif(library AND line MATCHES "^\t[0-9a-f]+\t +[0-9]+ +([A-Za-z_][A-Za-z0-9_@]*)$")
     set(service ${CMAKE_MATCH_1})
+    if(service MATCHES "^(LoadLibrary|FreeLibrary|CreateSemaphore|_except_handler|__CxxFrameHandler)")
+      list(APPEND errors "imports ${service} from ${library}")
+    endif()
     if(DEFINED home_${service} AND NOT home_${service} STREQUAL library)
       list(APPEND errors "imports ${service} from ${library}, not ${home_${service}}")
     elseif(NOT DEFINED home_${service} AND library IN_LIST engine_libraries)
@@ -78,10 +84,30 @@ if(NOT undecorated STREQUAL "CreateObjClass")
   list(APPEND errors "exports [${undecorated}] undecorated instead of CreateObjClass alone")
 endif()
 
-# The header's stamp, and the image version major.minor.
-if(NOT dump MATCHES "\nTime/Date\t+Thu Jan  1 00:00:00 1970\n")
-  list(APPEND errors "the header carries a link time stamp")
+# The header's stamp: a hash of the build, which objdump tells by the image's reproducible-build
+# entry (two builds a while apart give the same bytes: reproducible_build.cmake).
+if(NOT dump MATCHES "\nTime/Date\t+([0-9a-f]+)\t\\(This is a reproducible build file hash, not a timestamp\\)\n")
+  list(APPEND errors "the header's time stamp is not a hash of the build")
+elseif(CMAKE_MATCH_1 MATCHES "^0+$")
+  list(APPEND errors "the header's time stamp is 0")
 endif()
+# The loader's flags: 0x40 ASLR, 0x100 DEP, 0x400 no SEH handlers.
+if(NOT dump MATCHES "\nDllCharacteristics\t+([0-9a-f]+)\n")
+  list(APPEND errors "no DllCharacteristics")
+else()
+  math(EXPR flags "0x${CMAKE_MATCH_1}")
+  foreach(flag IN ITEMS "64:DYNAMIC_BASE (ASLR)" "256:NX_COMPAT (DEP)" "1024:NO_SEH")
+    string(REPLACE ":" ";" flag "${flag}")
+    list(GET flag 0 bit)
+    list(GET flag 1 name)
+    math(EXPR set "${flags} & ${bit}")
+    if(set EQUAL 0)
+      list(APPEND errors "${name} is not set")
+    endif()
+  endforeach()
+endif()
+
+# The image version major.minor.
 string(REPLACE "." ";" parts "${VERSION}")
 list(GET parts 0 major)
 list(GET parts 1 minor)
@@ -134,6 +160,8 @@ endif()
 # The word before each class's virtual table (its address point, 8 bytes into our compiler's
 # table) is where the engine's compiler keeps the object's type record for typeid and
 # dynamic_cast: 0, so they fail cleanly (the DLL is built without RTTI).
+string(REGEX MATCH "\nImageBase\t+([0-9a-f]+)\n" base_line "${dump}")
+math(EXPR image_base "0x${CMAKE_MATCH_1}")
 foreach(class IN ITEMS vexParam vexModuleClass vexObjClass vexObj vexFlyEffectClass vexWeaponClass vexLaserClass)
   string(LENGTH "${class}" length)
   # The address is the line's 8-digit hex word (GNU ld: "0x6d065320  vtable for X").
@@ -144,7 +172,11 @@ foreach(class IN ITEMS vexParam vexModuleClass vexObjClass vexObj vexFlyEffectCl
     list(APPEND errors "no virtual table of ${class} in ${MAP}")
     continue()
   endif()
-  math(EXPR word "0x${CMAKE_MATCH_2} + 4" OUTPUT_FORMAT HEXADECIMAL)
+  math(EXPR at "0x${CMAKE_MATCH_2}")
+  if(at LESS image_base)  # lld's map gives addresses relative to the image's base
+    math(EXPR at "${at} + ${image_base}")
+  endif()
+  math(EXPR word "${at} + 4" OUTPUT_FORMAT HEXADECIMAL)
   math(EXPR word_end "${word} + 4" OUTPUT_FORMAT HEXADECIMAL)
   execute_process(COMMAND ${OBJDUMP} -s --start-address=${word} --stop-address=${word_end} ${DLL}
                   OUTPUT_VARIABLE bytes_at)

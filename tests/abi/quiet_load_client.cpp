@@ -1,7 +1,9 @@
 // A host in Microsoft's binary interface that keeps its own first-in-line vectored exception
 // handler, as an engine's tools do for the thread-naming exception: loading wp_laser.dll, using
 // it and unloading it must leave that handler first, and the process's unhandled-exception
-// filter as it was. Prints "N passed, M failed" and exits non-zero on any failure.
+// filter as it was. The host has GCC's runtime DLL loaded (by its name, from stand-in\) before
+// the plug-in: the plug-in takes no reference on it, so the host can unload it while the plug-in
+// is loaded. Prints "N passed, M failed" and exits non-zero on any failure.
 
 #include "client_checks.h"
 #include "system_calls.h"
@@ -12,6 +14,7 @@ extern "C" int _fltused = 0;  // the compiler's marker for floating-point use, n
 namespace {
 
 constexpr DWORD kThreadNaming = 0x406D1388;
+constexpr const char* kGccRuntime = "libgcc_s_dw2-1.dll";
 
 int g_seen = 0;
 
@@ -42,8 +45,23 @@ extern "C" void __cdecl ClientMain() {
   SetUnhandledExceptionFilter(HostFilter);
   Check(HostSeesThreadNaming(), "the host's handler sees the thread-naming exception before the load");
 
+  // The engine is in the process first: its libraries, and (a service looked up) the library
+  // they forward to. These stand-ins are built with GCC's start-up, which would take a reference
+  // on GCC's runtime DLL were it loaded before them.
+  const char* engine[] = {"hxWorld.dll", "hxKernel.dll", "hxMemLeak.dll", "hxsh.dll", "hxObj.dll"};
+  bool engine_loaded = true;
+  for (const char* name : engine) engine_loaded = LoadLibraryA(name) != nullptr && engine_loaded;
+  void* kernel = GetModuleHandleA("hxKernel.dll");
+  Check(engine_loaded && kernel != nullptr && GetProcAddress(kernel, "vexConsole_Print") != nullptr,
+        "the engine's libraries load");
+  void* gcc_runtime = LoadLibraryA("stand-in\\libgcc_s_dw2-1.dll");
+  Check(gcc_runtime != nullptr && GetModuleHandleA(kGccRuntime) == gcc_runtime,
+        "the host loads libgcc_s_dw2-1.dll");
+
   void* library = LoadLibraryA("wp_laser.dll");
   Check(library != nullptr, "LoadLibrary wp_laser.dll");
+  Check(gcc_runtime != nullptr && FreeLibrary(gcc_runtime) != 0 && GetModuleHandleA(kGccRuntime) == nullptr,
+        "the host unloads libgcc_s_dw2-1.dll while the plug-in is loaded");
   Check(HostSeesThreadNaming(), "the host's handler sees it while the DLL is loaded");
   auto factory =
       library != nullptr

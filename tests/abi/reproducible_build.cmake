@@ -1,5 +1,6 @@
 # Builds the plug-in a second time from the same source into another folder, with this tree's
-# settings, and compares the DLL and its debug file byte for byte with this tree's.
+# settings, and compares the DLL, its PDB and its map byte for byte with this tree's: the PDB
+# names no build folder and the DLL's stamp is a hash of the build, not the clock.
 # cmake -DSOURCE=<source folder> -DBINARY=<second build folder> -DDLL=<wp_laser.dll>
 #       -DSETTINGS=<-Dname=value;...> -P reproducible_build.cmake
 cmake_minimum_required(VERSION 3.25)
@@ -15,9 +16,10 @@ if(NOT status EQUAL 0)
   message(FATAL_ERROR "the second build failed")
 endif()
 get_filename_component(name ${DLL} NAME)
+get_filename_component(stem ${DLL} NAME_WE)
 get_filename_component(folder ${DLL} DIRECTORY)
 set(errors "")
-foreach(file IN ITEMS ${name} ${name}.debug)
+foreach(file IN ITEMS ${name} ${stem}.pdb ${stem}.map)
   file(SHA256 ${folder}/${file} first)
   file(SHA256 ${BINARY}/bin/${file} second)
   if(NOT first STREQUAL second)
@@ -29,5 +31,6 @@ if(errors)
   message(FATAL_ERROR "two builds of one source:\n  ${errors}")
 endif()
 file(SHA256 ${DLL} hash)
-message(STATUS "two builds of one source give the same ${name} (sha256 ${hash}) and ${name}.debug")
+file(SHA256 ${folder}/${stem}.pdb pdb_hash)
+message(STATUS "two builds of one source give the same ${name} (sha256 ${hash}), ${stem}.pdb (sha256 ${pdb_hash}) and ${stem}.map")
 file(REMOVE_RECURSE ${BINARY})

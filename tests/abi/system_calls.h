@@ -37,6 +37,22 @@ struct SYSTEMTIME {
 };
 __declspec(dllimport) void __stdcall GetLocalTime(SYSTEMTIME* now);
 __declspec(dllimport) BOOL __stdcall FreeLibrary(HMODULE module);
+__declspec(dllimport) BOOL __stdcall GetHandleInformation(HANDLE handle, DWORD* flags);
+
+// A heap's walk: one entry a block or region; the busy flag marks a block in use.
+struct PROCESS_HEAP_ENTRY {
+  void* lpData;
+  DWORD cbData;
+  unsigned char cbOverhead;
+  unsigned char iRegionIndex;
+  unsigned short wFlags;
+  DWORD reserved[4];
+};
+constexpr unsigned short kHeapEntryBusy = 0x0004;
+__declspec(dllimport) DWORD __stdcall GetProcessHeaps(DWORD count, HANDLE* heaps);
+__declspec(dllimport) BOOL __stdcall HeapLock(HANDLE heap);
+__declspec(dllimport) BOOL __stdcall HeapUnlock(HANDLE heap);
+__declspec(dllimport) BOOL __stdcall HeapWalk(HANDLE heap, PROCESS_HEAP_ENTRY* entry);
 
 // The first word of an exception record is its code; nothing else is read here.
 struct EXCEPTION_RECORD {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "../../beside/beside.h"
 #include "../../engine/platform.h"
 #include "../common/host_fixture.h"
+#include "../common/name_limits.h"
 #include "tracked_object.h"
 
 #if !defined(_WIN32)
@@ -86,31 +88,36 @@ TEST_F(ModuleFile, SaveReplacesTheWholeOldFile) {
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), TextModeBytes(kLaserFile));
 }
 
-TEST_F(ModuleFile, SaveThatCannotOpenReturnsZero) {
-  module_->Setup("laser", "", "wpLaser", nullptr);
-  EXPECT_EQ(module_->Save(nullptr), 0);  // no file set
-  EXPECT_EQ(module_->Save(dir_.File("missing/laser.txt").c_str()), 0);
-  EXPECT_TRUE(FilesIn(dir_.Path()).empty());
+// The file of a saved module, as the system tells one file from another: its inode (0 where the
+// test cannot ask).
+unsigned long long FileIdentity(const std::string& path) {
+#if defined(_WIN32)
+  (void)path;
+  return 0;
+#else
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? static_cast<unsigned long long>(info.st_ino) : 0;
+#endif
 }
 
-TEST_F(ModuleFile, SaveThatCannotReplaceKeepsTheTarget) {
-  fs::create_directory(dir_.File("laser.txt"));  // a directory is in the way
-  EXPECT_EQ(module_->Save(nullptr), 0);
-  EXPECT_TRUE(fs::is_directory(dir_.File("laser.txt")));
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-}
-
-TEST_F(ModuleFile, SaveKeepsAReadOnlyFile) {
+// The file made beside the target has a short name of its own, so every name the system takes
+// is saved, made new or replacing the old file by a new one (never written over in place).
+TEST_F(ModuleFile, SaveTakesEveryNameTheSystemTakes) {
   AddLaserParams();
-  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  WriteFileBytes(dir_.File("laser.txt"), previous);
-  fs::permissions(dir_.File("laser.txt"),
-                  fs::perms::owner_read | fs::perms::group_read);  // read-only on Windows
-  EXPECT_EQ(module_->Save(nullptr), 0);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_write,
-                  fs::perm_options::add);  // Windows deletes no read-only file
+  for (const std::string& path : PathsAtTheNameLimits(dir_.Path())) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::to_string(path.size()) + (existed ? " replacing a file" : " making a file"));
+      if (existed) WriteFileBytes(path, "old");
+      const unsigned long long before = FileIdentity(path);
+      EXPECT_EQ(module_->Save(path.c_str()), 1);
+      EXPECT_EQ(ReadFileBytes(path), TextModeBytes(kLaserFile));
+      if (existed && before != 0) {
+        EXPECT_NE(FileIdentity(path), before) << "written in place";
+      }
+      EXPECT_EQ(FilesIn(dir_.Path()).size(), 1u);
+    }
+    fs::remove(path);
+  }
 }
 
 TEST_F(ModuleFile, SaveThroughALinkReplacesTheFileItNames) {
@@ -179,24 +186,40 @@ TEST_F(ModuleFile, SaveFollowsNoLinkPlantedBesideTheTarget) {
 #endif
 }
 
-// A disk that fails under the save, on every system: the old file stays whole, or no file is
-// made, and no temporary is left.
-TEST_F(ModuleFile, SaveWhoseFileCannotBeCommittedChangesNothing) {
+// Someone holds the name the save is about to give its file (a file of theirs, not a link): the
+// save never opens that file, draws another name, and replaces the target by a new file (never
+// writing it in place), whether its file is written unnamed or under its name from the start.
+TEST_F(ModuleFile, SaveDrawsAnotherNameWhenTheNextIsTaken) {
+  struct Plant {
+    std::string name;
+  };
+  const auto plant_a_file = [](const char* name, void* context) {
+    auto* plant = static_cast<Plant*>(context);
+    if (!plant->name.empty()) return;
+    plant->name = name;
+    WriteFileBytes(name, "someone else's");
+  };
   AddLaserParams();
-  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  for (const bool existed : {true, false}) {
-    SCOPED_TRACE(existed ? "replacing a file" : "making a file");
-    if (existed) WriteFileBytes(dir_.File("laser.txt"), previous);
-    beside::SetFinishFailure(true);
+  const std::string path = dir_.File("laser.txt");
+  for (const bool unnamed : {true, false}) {
+    SCOPED_TRACE(unnamed ? "written unnamed" : "written under its name");
+    WriteFileBytes(path, "old");
+    const unsigned long long before = FileIdentity(path);
+    Plant plant;
+    beside::SetUnnamedFiles(unnamed);
+    beside::SetNameProbe(plant_a_file, &plant);
     const int result = module_->Save(nullptr);
-    beside::SetFinishFailure(false);
-    EXPECT_EQ(result, 0);
-    EXPECT_EQ(FilesIn(dir_.Path()),
-              existed ? std::vector<std::string>{"laser.txt"} : std::vector<std::string>{});
-    if (existed) {
-      EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
+    beside::SetNameProbe(nullptr, nullptr);
+    beside::SetUnnamedFiles(true);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(ReadFileBytes(path), TextModeBytes(kLaserFile));
+    if (before != 0) {
+      EXPECT_NE(FileIdentity(path), before) << "written in place";
     }
-    fs::remove(dir_.File("laser.txt"));
+    ASSERT_FALSE(plant.name.empty());
+    EXPECT_EQ(ReadFileBytes(plant.name), "someone else's");
+    EXPECT_EQ(FilesIn(dir_.Path()).size(), 2u);
+    fs::remove(plant.name);
   }
 }
 
@@ -217,30 +240,6 @@ int SaveAsAnotherUser(vexModuleClass& module, const std::string& path) {
   return WEXITSTATUS(status) == 99 ? -1 : WEXITSTATUS(status);
 }
 #endif
-
-TEST_F(ModuleFile, SaveRefusesAFileThisUserMayNotWrite) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "saving as another user needs fork and setuid";
-#else
-  AddLaserParams();
-  const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  WriteFileBytes(dir_.File("laser.txt"), previous);
-  fs::permissions(dir_.Path(), fs::perms::all);  // anyone may make files beside it
-  fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::owner_write |
-                                              fs::perms::group_read | fs::perms::others_read);
-  int result = SaveAsAnotherUser(*module_, dir_.File("laser.txt"));
-  if (result < 0) {
-    // Not the super-user: this user owns the file but may not write it, though its group may, so
-    // the file is not marked read-only.
-    fs::permissions(dir_.File("laser.txt"), fs::perms::owner_read | fs::perms::group_read |
-                                                fs::perms::group_write | fs::perms::others_read);
-    result = module_->Save(nullptr);
-  }
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
-#endif
-}
 
 TEST_F(ModuleFile, SaveKeepsTheReplacedFilesMode) {
 #if defined(_WIN32)
@@ -330,22 +329,97 @@ class FileSizeLimit {
 };
 #endif
 
-TEST_F(ModuleFile, SaveThatFailsWhileWritingKeepsThePreviousFile) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "Windows has no file-size limit to make a write fail";
-#else
+// Every way a save fails: it returns 0, the old file (or whatever is in the target's place) stays
+// as it was, and nothing is left beside it.
+TEST_F(ModuleFile, ASaveThatFailsChangesNothing) {
   AddLaserParams();
+  const std::string path = dir_.File("laser.txt");
   const std::string previous = "// *** Module autosave ***\nmodule = wpOld";
-  WriteFileBytes(dir_.File("laser.txt"), previous);
-  int result = -1;
-  {
-    const FileSizeLimit limit(16);
-    result = module_->Save(nullptr);
+  struct Case {
+    const char* what;
+    bool old_file;              // the target holds the previous text first
+    std::function<int()> save;  // arranges the failure, saves and undoes it; Save's result, -1 to skip
+    std::vector<std::string> left;
+  };
+  const std::vector<std::string> none;
+  const std::vector<std::string> target = {"laser.txt"};
+  std::vector<Case> cases = {
+      {"no file set", false,
+       [&] {
+         module_->Setup("laser", "", "wpLaser", nullptr);
+         const int result = module_->Save(nullptr);
+         module_->Setup("laser", path.c_str(), "wpLaser", nullptr);
+         return result;
+       },
+       none},
+      {"a missing folder", false, [&] { return module_->Save(dir_.File("missing/laser.txt").c_str()); },
+       none},
+      {"a folder in the target's place", false,
+       [&] {
+         fs::create_directory(path);
+         const int result = module_->Save(nullptr);
+         EXPECT_TRUE(fs::is_directory(path));
+         return result;
+       },
+       target},
+      {"a file marked read-only", true,
+       [&] {
+         fs::permissions(path, fs::perms::owner_read | fs::perms::group_read);  // read-only on Windows
+         const int result = module_->Save(nullptr);
+         fs::permissions(path, fs::perms::owner_write,
+                         fs::perm_options::add);  // Windows deletes no read-only file
+         return result;
+       },
+       target},
+  };
+  // A disk that fails under the save, on every system, replacing a file or making one.
+  for (const bool old_file : {true, false}) {
+    cases.push_back({old_file ? "a failed commit replacing a file" : "a failed commit making a file",
+                     old_file,
+                     [&] {
+                       beside::SetFinishFailure(true);
+                       const int result = module_->Save(nullptr);
+                       beside::SetFinishFailure(false);
+                       return result;
+                     },
+                     old_file ? target : none});
   }
-  EXPECT_EQ(result, 0);
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt")), previous);
-  EXPECT_EQ(FilesIn(dir_.Path()), std::vector<std::string>{"laser.txt"});
+#if !defined(_WIN32)
+  cases.push_back({"a file this user may not write", true,
+                   [&] {
+                     fs::permissions(dir_.Path(), fs::perms::all);  // anyone may make files beside it
+                     fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write |
+                                               fs::perms::group_read | fs::perms::others_read);
+                     int result = SaveAsAnotherUser(*module_, path);
+                     if (result < 0) {
+                       // Not the super-user: this user owns the file but may not write it, though its
+                       // group may, so the file is not marked read-only.
+                       fs::permissions(path, fs::perms::owner_read | fs::perms::group_read |
+                                                 fs::perms::group_write | fs::perms::others_read);
+                       result = module_->Save(nullptr);
+                     }
+                     fs::permissions(path, fs::perms::owner_write, fs::perm_options::add);
+                     return result;
+                   },
+                   target});
+  cases.push_back({"a write that fails past 16 bytes", true,
+                   [&] {
+                     const FileSizeLimit limit(16);
+                     return module_->Save(nullptr);
+                   },
+                   target});
 #endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.old_file) WriteFileBytes(path, previous);
+    const int result = c.save();
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(FilesIn(dir_.Path()), c.left);
+    if (c.old_file) {
+      EXPECT_EQ(ReadFileBytes(path), previous);
+    }
+    fs::remove_all(path);
+  }
 }
 
 TEST_F(ModuleFile, PrintCommentsWritesNothing) {
@@ -382,13 +456,26 @@ TEST_F(ModuleBackup, CopiesToTimestampedName) {
   EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt.2003y11m06d_10_05_59")), "first");
 }
 
-TEST_F(ModuleBackup, TwoBackupsInOneSecondKeepTheLater) {
-  WriteFileBytes(dir_.File("laser.txt"), "first");
-  EXPECT_NE(module_->Backup(), 0);
-  WriteFileBytes(dir_.File("laser.txt"), "second");
-  EXPECT_NE(module_->Backup(), 0);
-  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", "laser.txt.2003y11m06d_10_05_59"}));
-  EXPECT_EQ(ReadFileBytes(dir_.File("laser.txt.2003y11m06d_10_05_59")), "second");
+// Saves within one second, each backing up the file first: no backup is replaced, each later
+// one takes the first free name after the time stamp's, so the original and every saved text
+// are kept.
+TEST_F(ModuleBackup, ThreeSavesInOneSecondKeepTheOriginalAndEveryText) {
+  AddLaserParams();
+  const std::string path = dir_.File("laser.txt");
+  WriteFileBytes(path, "the original, with its comments");
+  std::vector<std::string> texts = {"the original, with its comments"};
+  for (const std::int32_t damage : {50, 60, 70}) {
+    EXPECT_NE(module_->Backup(), 0);
+    damage_ = damage;
+    EXPECT_EQ(module_->Save(nullptr), 1);
+    texts.push_back(ReadFileBytes(path));
+  }
+  const std::string stamp = "laser.txt.2003y11m06d_10_05_59";
+  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", stamp, stamp + "-2", stamp + "-3"}));
+  EXPECT_EQ(ReadFileBytes(dir_.File(stamp)), texts[0]);
+  EXPECT_EQ(ReadFileBytes(dir_.File(stamp + "-2")), texts[1]);
+  EXPECT_EQ(ReadFileBytes(dir_.File(stamp + "-3")), texts[2]);
+  EXPECT_NE(texts[1], texts[2]);
 }
 
 TEST_F(ModuleBackup, NoSourceNoBackup) {
@@ -397,15 +484,28 @@ TEST_F(ModuleBackup, NoSourceNoBackup) {
   EXPECT_TRUE(FilesIn(dir_.Path()).empty());
 }
 
-// The 21-character suffix must fit the 256-byte name whole, or nothing is copied.
+// The 21-character suffix must fit the 256-byte name whole, or nothing is copied; a second
+// backup in the same second needs two more characters for its distinct name, and fails when they
+// do not fit rather than replace the first or cut its name short.
 TEST_F(ModuleBackup, PathMustLeaveRoomForTheSuffix) {
-  for (const std::size_t length : {std::size_t{234}, std::size_t{235}}) {
+  struct Case {
+    std::size_t length;
+    std::size_t backups;  // of two in one second
+  };
+  for (const Case c : {Case{232, 2}, Case{233, 1}, Case{234, 1}, Case{235, 0}}) {
+    SCOPED_TRACE(c.length);
     TempDir dir;
-    const std::string path = dir.File(std::string(length - dir.Path().size() - 1, 'p'));
-    ASSERT_EQ(path.size(), length);
-    WriteFileBytes(path, "data");
-    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, length == 234) << length;
-    EXPECT_EQ(FilesIn(dir.Path()).size(), length == 234 ? 2u : 1u) << length;
+    const std::string path = dir.File(std::string(c.length - dir.Path().size() - 1, 'p'));
+    ASSERT_EQ(path.size(), c.length);
+    WriteFileBytes(path, "first");
+    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, c.backups >= 1);
+    WriteFileBytes(path, "second");
+    EXPECT_EQ(module_->backup_file(path.c_str()) != 0, c.backups >= 2);
+    const std::vector<std::string> names = FilesIn(dir.Path());
+    ASSERT_EQ(names.size(), 1 + c.backups);
+    if (c.backups >= 1) {
+      EXPECT_EQ(ReadFileBytes(dir.File(names[1])), "first");
+    }
   }
 }
 

@@ -21,47 +21,6 @@ using wpl::testing::ReadFileBytes;
 using wpl::testing::TempDir;
 using wpl::testing::WriteFileBytes;
 
-TEST_F(PlatformTest, CopyReplacesALongerTarget) {
-  TempDir dir;
-  WriteFileBytes(dir.File("src"), "short");
-  WriteFileBytes(dir.File("dst"), "a much longer old content");
-  EXPECT_NE(Platform_CopyFile(dir.File("src").c_str(), dir.File("dst").c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("dst")), "short");
-
-  EXPECT_EQ(Platform_CopyFile(dir.File("missing").c_str(), dir.File("dst").c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("dst")), "short") << "a failed copy leaves the target alone";
-}
-
-// The copy goes to a temporary name first: a source that cannot be read to its end leaves an
-// existing target as it was, and no temporary behind.
-TEST_F(PlatformTest, FailedCopyLeavesAnExistingTargetWhole) {
-  TempDir dir;
-  std::filesystem::create_directory(dir.File("folder"));
-  WriteFileBytes(dir.File("dst"), "the backup made before");
-  EXPECT_EQ(Platform_CopyFile(dir.File("folder").c_str(), dir.File("dst").c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("dst")), "the backup made before");
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  EXPECT_EQ(names, (std::vector<std::string>{"dst", "folder"}));
-}
-
-TEST_F(PlatformTest, CopyKeepsTheSourcesMode) {
-#if defined(_WIN32)
-  GTEST_SKIP() << "a file's mode there is only its read-only bit";
-#else
-  TempDir dir;
-  WriteFileBytes(dir.File("src"), "private");
-  namespace fs = std::filesystem;
-  fs::permissions(dir.File("src"), fs::perms::owner_read | fs::perms::owner_write);
-  EXPECT_NE(Platform_CopyFile(dir.File("src").c_str(), dir.File("dst").c_str()), 0);
-  EXPECT_EQ(ReadFileBytes(dir.File("dst")), "private");
-  EXPECT_EQ(fs::status(dir.File("dst")).permissions() & fs::perms::all,
-            fs::perms::owner_read | fs::perms::owner_write);
-#endif
-}
-
 TEST_F(PlatformTest, ExistsAsksWhetherAnythingIsThere) {
   TempDir dir;
   WriteFileBytes(dir.File("a"), "new");

@@ -153,6 +153,33 @@ TEST_F(SandboxEndToEnd, PrintParamsAndSaveModule) {
             run.out.substr(0, run.out.find("module file")));
 }
 
+// --save-module three times in a row, as fast as runs go (within one second, as a rule): the
+// backup each run names holds the file as that run found it, the original first.
+TEST_F(SandboxEndToEnd, SavesInARowKeepEveryBackupUnderTheNameTheyTell) {
+  const std::string path = dir_.File("saved.txt");
+  WriteFileBytes(path, "// the original\nmodule = wpLaser\n");
+  std::vector<std::string> texts;
+  std::vector<std::string> backups;
+  for (const char* damage : {"damage=50", "damage=60", "damage=70"}) {
+    sandbox::Options options = BaseOptions();
+    options.module_path = path;
+    options.settings = {damage};
+    options.save_module_path = path;
+    texts.push_back(ReadFileBytes(path));
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    const std::string told = "the old file is backed up as ";
+    const std::size_t at = run.out.find(told);
+    ASSERT_NE(at, std::string::npos) << run.out;
+    backups.push_back(run.out.substr(at + told.size(), run.out.find_first_of("\n", at) - at - told.size()));
+  }
+  for (std::size_t i = 0; i < backups.size(); ++i) {
+    SCOPED_TRACE(backups[i]);
+    EXPECT_EQ(ReadFileBytes(backups[i]), texts[i]);
+  }
+  EXPECT_NE(texts[1], texts[2]);
+}
+
 TEST_F(SandboxEndToEnd, BadInputsAreRefusedWithTheirPlace) {
   WriteFileBytes(dir_.File("bad.txt"), "// *** Module autosave ***\nmodule = wpLaser\ndamage = lots\n");
   sandbox::Options bad_module = BaseOptions();

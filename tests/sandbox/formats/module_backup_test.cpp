@@ -10,6 +10,7 @@
 #include <string>
 
 #include "../../../_INCLUDE/zorObjClass.h"
+#include "../../../engine/platform.h"
 #include "../common/sandbox_run.h"
 
 namespace wpl::testing {
@@ -47,6 +48,43 @@ TEST_F(ModuleBackupTest, NothingToBackUpGivesNoName) {
   EXPECT_EQ(sandbox::BackupModuleFile(cls, long_path), "");
   EXPECT_EQ(FilesInDir(), 1u);
 }
+
+// Backups within one second, by the class or by the sandbox's own copy: none replaces another,
+// and each tells the name it was made under, which holds the text it backed up.
+TEST_F(ModuleBackupTest, BackupsInOneSecondKeepEveryTextAndTellTheirNames) {
+  const PlatformTime fixed{2003, 11, 6, 10, 5, 59};
+  Platform_SetFixedLocalTime(&fixed);
+  vexObjClass cls;
+  const std::string path = dir_.File("laser.txt");
+  for (const bool by_the_class : {true, false}) {
+    SCOPED_TRACE(by_the_class ? "by the class" : "by the sandbox's copy");
+    const std::string stamp = path + ".2003y11m06d_10_05_59";
+    const std::string texts[] = {"the original", "the second", "the third"};
+    const std::string expected[] = {stamp, stamp + "-2", stamp + "-3"};
+    for (int i = 0; i < 3; ++i) {
+      WriteFileBytes(path, texts[i]);
+      const std::string name =
+          by_the_class ? sandbox::BackupModuleFile(cls, path) : sandbox::CopyModuleBackup(path);
+      EXPECT_EQ(name, expected[i]);
+      EXPECT_EQ(ReadFileBytes(expected[i]), texts[i]);
+    }
+    EXPECT_EQ(FilesInDir(), 4u);
+    for (const std::string& name : expected) std::filesystem::remove(name);
+  }
+  Platform_SetFixedLocalTime(nullptr);
+}
+
+#if !defined(_WIN32)
+// A module file is saved through a link only to this user's own file, as every output is.
+TEST_F(ModuleBackupTest, ASaveThroughALinkToNothingIsRefused) {
+  std::filesystem::create_symlink(dir_.File("none.txt"), dir_.File("link.txt"));
+  EXPECT_EQ(sandbox::ModuleSaveRefusal(dir_.File("link.txt")),
+            std::optional<std::string>("it is a link to nothing"));
+  WriteFileBytes(dir_.File("own.txt"), "module = wpLaser\n");
+  std::filesystem::create_symlink(dir_.File("own.txt"), dir_.File("own-link.txt"));
+  EXPECT_EQ(sandbox::ModuleSaveRefusal(dir_.File("own-link.txt")), std::nullopt);
+}
+#endif
 
 }  // namespace
 }  // namespace wpl::testing

@@ -11,12 +11,17 @@
 #include <vector>
 
 #include "../../../beside/beside.h"
+#include "../../common/name_limits.h"
 #include "../common/sandbox_run.h"
 #include "formats/file_bytes.h"
 
 #if !defined(_WIN32)
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 #endif
 
 namespace wpl::testing {
@@ -148,6 +153,82 @@ TEST_F(OutputFileTest, KeepsTheModeAndFollowsALinkAtTheTarget) {
 }
 #endif
 
+#if !defined(_WIN32)
+// A link at the target is followed only to a file of the writer's own: a link to another user's
+// file, or to nothing, is refused with the reason, and the link and its file stay as they were.
+TEST_F(OutputFileTest, ALinkToAnotherUsersFileOrToNothingIsRefused) {
+  struct Case {
+    const char* what;
+    std::string target;  // the link's
+    const char* reason;
+  };
+  std::vector<Case> cases = {{"a link to nothing", dir_.File("none.png"), "it is a link to nothing"}};
+  // A file of another user: made and given away by the super-user, else one of the system's.
+  const std::string foreign = dir_.File("foreign.png");
+  WriteFileBytes(foreign, "another user's");
+  const bool given_away = geteuid() == 0 && chown(foreign.c_str(), 65534, 65534) == 0;
+  const std::string others = given_away ? foreign : "/etc/passwd";
+  struct stat info;
+  if (stat(others.c_str(), &info) == 0 && info.st_uid != geteuid())
+    cases.push_back({"a link to another user's file", others, "it is a link to a file of another user"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string link = dir_.File("link.png");
+    fs::create_symlink(c.target, link);
+    const std::string before = ReadFileBytes(c.target);
+    EXPECT_EQ(sandbox::OutputRefusal(link), std::optional<std::string>(c.reason));
+    std::string error;
+    EXPECT_FALSE(sandbox::WriteFileBytes(link, "the picture", error));
+    EXPECT_EQ(error, link + ": cannot write the file: " + c.reason);
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(ReadFileBytes(c.target), before);
+    EXPECT_EQ(fs::exists(c.target), c.target != dir_.File("none.png"));
+    fs::remove(link);
+  }
+}
+#endif
+
+#if !defined(_WIN32)
+// A disk that takes 16 bytes of a long write (a file-size limit, in a child process): the short
+// write is the failure of the whole file, the old one stays and nothing is left beside it.
+TEST_F(OutputFileTest, AShortWriteFailsTheFile) {
+  const std::string path = dir_.File("events.jsonl");
+  WriteFileBytes(path, "the old log");
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    limit.rlim_cur = 16;
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::string error;
+    const bool written = sandbox::WriteFileBytes(path, std::string(100000, 'x'), error);
+    _exit(written ? 1 : error == path + ": cannot write the file" ? 0 : 2);
+  }
+  int status = -1;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "not failed, or failed saying something else";
+  EXPECT_EQ(ReadFileBytes(path), "the old log");
+  EXPECT_EQ(Names(), std::vector<std::string>{"events.jsonl"});
+}
+
+// Something takes the target's place while the file is written (a pipe swapped in): the target
+// is looked at again before the rename, and what is there now stays.
+TEST_F(OutputFileTest, ATargetSwappedForAPipeBeforeTheCommitIsKept) {
+  const std::string path = dir_.File("page.html");
+  WriteFileBytes(path, "the old page");
+  sandbox::OutputFile file;
+  ASSERT_TRUE(file.Open(path));
+  ASSERT_TRUE(file.Write("the new page"));
+  fs::remove(path);
+  ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+  EXPECT_FALSE(file.Commit());
+  EXPECT_TRUE(fs::is_fifo(path));
+  EXPECT_EQ(Names(), std::vector<std::string>{"page.html"});
+}
+#endif
+
 // Two writers of one file at once each write a file of their own: the last to commit wins whole.
 TEST_F(OutputFileTest, TwoWritersAtOnceNeverMixTheirBytes) {
   const std::string path = dir_.File("table.csv");
@@ -163,24 +244,28 @@ TEST_F(OutputFileTest, TwoWritersAtOnceNeverMixTheirBytes) {
   EXPECT_EQ(Names(), std::vector<std::string>{"table.csv"});
 }
 
-// Long names: on Windows a path of 248 to 260 characters, with the new file's suffix, passes the
-// system's limit. Either the file is written whole or nothing is left behind.
-TEST_F(OutputFileTest, LongPathsAreWrittenWholeOrLeaveNothing) {
-  for (const std::size_t length : {248u, 252u, 255u, 260u}) {
-    SCOPED_TRACE(length);
-    if (dir_.Path().size() + 2 >= length) continue;
-    const std::string path = dir_.File(std::string(length - dir_.Path().size() - 1, 'p'));
-    ASSERT_EQ(path.size(), length);
-    std::string error;
-    const bool written = sandbox::WriteFileBytes(path, "bytes", error);
-    if (written) {
+// The file made beside the target has a short name of its own: every name the system takes is
+// written, made new or replacing the old file; a name it does not take (a name of 256 bytes on
+// POSIX) is refused with the file's message and leaves nothing.
+TEST_F(OutputFileTest, EveryNameTheSystemTakesIsWrittenAndNoOtherLeavesAnything) {
+  for (const std::string& path : PathsAtTheNameLimits(dir_.Path())) {
+    for (const bool existed : {false, true}) {
+      SCOPED_TRACE(std::to_string(path.size()) + (existed ? " replacing a file" : " making a file"));
+      if (existed) WriteFileBytes(path, "old");
+      std::string error;
+      EXPECT_TRUE(sandbox::WriteFileBytes(path, "bytes", error)) << error;
       EXPECT_EQ(ReadFileBytes(path), "bytes");
-      fs::remove(path);
-    } else {
-      EXPECT_EQ(error.rfind(path + ": cannot write the file", 0), 0u) << error;
+      EXPECT_EQ(Names(), std::vector<std::string>{fs::path(path).filename().string()});
     }
-    EXPECT_TRUE(Names().empty());
+    fs::remove(path);
   }
+#if !defined(_WIN32)
+  const std::string too_long = dir_.File(std::string(256, 'p'));
+  std::string error;
+  EXPECT_FALSE(sandbox::WriteFileBytes(too_long, "bytes", error));
+  EXPECT_EQ(error.rfind(too_long + ": cannot write the file", 0), 0u) << error;
+  EXPECT_TRUE(Names().empty());
+#endif
 }
 
 }  // namespace
