@@ -91,7 +91,7 @@ int RunFind(const Options& options, const std::string& program, const char* argv
 
   const FindResult result = Find(request, diagnostics);
   if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
-  if (!result.outcome.Done()) return Told(err, result.outcome);
+  if (!result.outcome.Done()) return ExitCode(result.outcome.kind);  // told as it ended
   const std::vector<std::string> settings = result.best ? result.best->settings : std::vector<std::string>{};
   WriteFindReport(out, request, result, options.seeds, RepeatCommand(options, settings, argv0));
   if (!result.best || !result.best->passed) return kExitGoalFailed;

@@ -109,6 +109,19 @@ TEST_F(FindTest, VaryMistakesAreRefusedBeforeAnyRun) {
   }
 }
 
+TEST_F(FindTest, WithoutGoalsOrWithARunThatFailsTheSearchEndsTellingItOnce) {
+  EXPECT_EQ(RunProgram(dir_.Path(), "--find --vary damage=10..30"), 2);
+  EXPECT_EQ(Err(), "laser-sandbox: --find needs goals: --expect GOAL, or the scene's \"expect\" list\n");
+  EXPECT_EQ(RunProgram(dir_.Path(),
+                       "--find --vary damage=10..30 --expect \"explosions < 0\" --time-limit 1 --test-hang"),
+            1);
+  EXPECT_EQ(
+      Err(),
+      "laser-sandbox: the run --no-png --set=damage=20 --expect=explosions < 0 --figures --test-hang took "
+      "longer than 1 s and was ended\n");
+  EXPECT_EQ(Out(), "");
+}
+
 TEST_F(FindTest, AComponentOfAColorIsSetWithTheOthersKept) {
   ASSERT_EQ(RunProgram(dir_.Path(), "--find --budget 3 --expect \"explosions < 0\" --vary color.2=0..10"), 3)
       << Err();
