@@ -14,8 +14,14 @@ namespace {
 
 class FindTest : public SandboxTest {
  protected:
-  std::string Out() const { return ReadFileBytes(dir_.File("out.txt")); }
-  std::string Err() const { return ReadFileBytes(dir_.File("err.txt")); }
+  // A Windows program's output is in text mode: its lines end as on the other systems here.
+  std::string Out() const { return Lines("out.txt"); }
+  std::string Err() const { return Lines("err.txt"); }
+  std::string Lines(const std::string& name) const {
+    std::string text = ReadFileBytes(dir_.File(name));
+    std::erase(text, '\r');
+    return text;
+  }
 
   // The text after "label" up to the end of its line, in out (the last run's by default).
   std::string LineAfter(const std::string& label, std::string out = {}) const {
