@@ -1,25 +1,34 @@
-#include <cstdio>
 #include <cstring>
 
+#include "decimal_text.h"
 #include "param_text_form.h"
 #include "zorModule.h"
 
 namespace {
 
-// Appends with snprintf into text (PARAM_TEXT_SIZE bytes) at *used, keeping it terminated.
-template <typename... Args>
-void AppendFormat(char* text, std::size_t* used, const char* format, Args... args) {
-  if (*used >= PARAM_TEXT_SIZE - 1) return;
-  const int written = std::snprintf(text + *used, PARAM_TEXT_SIZE - *used, format, args...);
-  if (written < 0) return;
-  *used += static_cast<std::size_t>(written);
-  if (*used > PARAM_TEXT_SIZE - 1) *used = PARAM_TEXT_SIZE - 1;
-}
+// A value text being written into text (PARAM_TEXT_SIZE bytes), always terminated: numbers
+// separated by spaces, in the form of every locale (decimal_text.h).
+class ValueText {
+ public:
+  explicit ValueText(char* text) : text_(text) { text_[0] = '\0'; }
+  void Float(float value, int decimals) {
+    Separate();
+    used_ += WriteFixed(text_ + used_, PARAM_TEXT_SIZE - used_, value, decimals);
+  }
+  void Int(std::int32_t value) {
+    Separate();
+    used_ += WriteInt(text_ + used_, PARAM_TEXT_SIZE - used_, value);
+  }
 
-// Drops the trailing separator that the vector formats leave after the last element.
-void DropLastChar(char* text, std::size_t used) {
-  if (used > 0) text[used - 1] = '\0';
-}
+ private:
+  void Separate() {
+    if (used_ == 0 || used_ + 1 >= PARAM_TEXT_SIZE) return;
+    text_[used_++] = ' ';
+    text_[used_] = '\0';
+  }
+  char* text_;
+  std::size_t used_ = 0;
+};
 
 }  // namespace
 
@@ -74,25 +83,21 @@ void vexParam::GetValueText(char* text) const {
       break;
     }
     case ParamWord::Int:
-      if (form.count == 1) {
-        std::snprintf(text, PARAM_TEXT_SIZE, "%d", static_cast<int>(*static_cast<const std::int32_t*>(data)));
-      } else {
-        IntsToText(text, static_cast<const int*>(data), form.count);
-      }
+      IntsToText(text, static_cast<const int*>(data), form.count);
       break;
     case ParamWord::Float:
       // A single float keeps five decimals, a vector's elements two.
       if (form.count == 1) {
-        std::snprintf(text, PARAM_TEXT_SIZE, "%.5f", static_cast<double>(*static_cast<const float*>(data)));
+        ValueText(text).Float(*static_cast<const float*>(data), 5);
       } else {
         FloatsToText(text, static_cast<const float*>(data), form.count);
       }
       break;
     case ParamWord::Byte: {
       const std::uint32_t argb = *static_cast<const std::uint32_t*>(data);
-      std::snprintf(text, PARAM_TEXT_SIZE, "%d %d %d %d", static_cast<int>(argb >> 24),
-                    static_cast<int>((argb >> 16) & 0xFF), static_cast<int>((argb >> 8) & 0xFF),
-                    static_cast<int>(argb & 0xFF));
+      ValueText bytes(text);
+      for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.Int(static_cast<std::int32_t>((argb >> shift) & 0xFF));
       break;
     }
     case ParamWord::None: {
@@ -107,18 +112,14 @@ void vexParam::GetValueText(char* text) const {
 }
 
 char* vexParam::FloatsToText(char* text, const float* values, int count) {
-  std::size_t used = 0;
-  text[0] = '\0';
-  for (int i = 0; i < count; ++i) AppendFormat(text, &used, "%.2f ", static_cast<double>(values[i]));
-  DropLastChar(text, used);
+  ValueText floats(text);
+  for (int i = 0; i < count; ++i) floats.Float(values[i], 2);
   return text;
 }
 
 char* vexParam::IntsToText(char* text, const int* values, int count) {
-  std::size_t used = 0;
-  text[0] = '\0';
-  for (int i = 0; i < count; ++i) AppendFormat(text, &used, "%d ", values[i]);
-  DropLastChar(text, used);
+  ValueText ints(text);
+  for (int i = 0; i < count; ++i) ints.Int(values[i]);
   return text;
 }
 

@@ -1,21 +1,31 @@
 #!/usr/bin/env bash
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
-#   sandbox  build and run laser-sandbox (the release tree)
-#   test     that, and the test suite on this machine (debug, asan; chromium for the report page)
+#   sandbox  build and run laser-sandbox (the release tree; help2man makes its manual page)
+#   test     that, and the test suite on this machine (debug, asan; chromium for the report page;
+#            the de_DE.UTF-8 locale, whose decimal comma the number tests set)
 #   ci       that, and the 32-bit legs: -m32, the Windows cross build (clang and lld for the
 #            shipped DLL, LLVM's tools to read its PDB) and Wine to run it, and the packages
-#            (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies)
+#            (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies; lintian
+#            checks the Debian package; zip makes the Windows zip)
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
-  fonts-dejavu-core dpkg-dev xz-utils libnlopt-dev)
-test=(googletest libgtest-dev libgmock-dev chromium chromium-driver)
-ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev libnlopt-dev:i386)
+  fonts-dejavu-core dpkg-dev xz-utils help2man libnlopt-dev)
+test=(googletest libgtest-dev libgmock-dev chromium chromium-driver locales)
+ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev
+  lintian zip unzip libnlopt-dev:i386)
 
+comma_locale=""
 case "${1:-test}" in
   sandbox) packages=("${sandbox[@]}") ;;
-  test) packages=("${sandbox[@]}" "${test[@]}") ;;
-  ci) packages=("${sandbox[@]}" "${test[@]}" "${ci[@]}") ;;
+  test)
+    packages=("${sandbox[@]}" "${test[@]}")
+    comma_locale=de_DE.UTF-8
+    ;;
+  ci)
+    packages=("${sandbox[@]}" "${test[@]}" "${ci[@]}")
+    comma_locale=de_DE.UTF-8
+    ;;
   *)
     echo "usage: scripts/deps.sh [sandbox|test|ci]" >&2
     exit 2
@@ -31,7 +41,11 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && exit 0
+# A locale is there when `locale -a` lists it (as de_DE.utf8).
+has_locale() {
+  [ -z "$1" ] || locale -a 2>/dev/null | grep -qix "$(echo "$1" | sed 's/UTF-8$/utf8/')"
+}
+[ ${#missing[@]} -eq 0 ] && [ -f "$httplib_dir/httplib.h" ] && has_locale "$comma_locale" && exit 0
 
 # package_manager COMMAND...: runs an apt-get or dpkg command, waiting up to 10 minutes, and
 # saying so, while another install holds the package manager's lock (as an unattended upgrade
@@ -64,6 +78,13 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   package_manager $sudo apt-get update -qq
   DEBIAN_FRONTEND=noninteractive package_manager $sudo apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+if ! has_locale "$comma_locale"; then
+  echo "generating the locale $comma_locale" >&2
+  $sudo sed -i "s/^# *\($comma_locale .*\)/\1/" /etc/locale.gen
+  grep -q "^$comma_locale " /etc/locale.gen || echo "$comma_locale UTF-8" | $sudo tee -a /etc/locale.gen >/dev/null
+  $sudo locale-gen >/dev/null
 fi
 
 if [ ! -f "$httplib_dir/httplib.h" ]; then

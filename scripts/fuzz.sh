@@ -3,10 +3,10 @@
 # preset's build. Inputs that reach new code are merged into fuzz/corpus/TARGET (FUZZ_MERGE=0
 # keeps the corpus as it is); a crash or a broken property stops the run and its input is
 # left in build/fuzz/findings/TARGET/.
-#   scripts/fuzz.sh module_file|scene|saved_game|picture MINUTES
+#   scripts/fuzz.sh module_file|scene|saved_game|picture|live_request MINUTES
 set -euo pipefail
 cd "$(dirname "$0")/.."
-targets="module_file scene saved_game picture"
+targets="module_file scene saved_game picture live_request"
 if [ $# -ne 2 ] || ! [[ " $targets " == *" $1 "* ]] || ! [[ "$2" =~ ^[0-9]+([.][0-9]+)?$ ]]; then
   echo "usage: $0 {${targets// /|}} MINUTES" >&2
   exit 2

@@ -14,41 +14,43 @@ bool Write(const OptionEntry& entry, const Options& options, std::vector<std::st
   const auto with_value = [&](const std::string& value) { args.push_back(name + "=" + value); };
   bool open = false;
   std::visit(Overloaded{
-                 [&](std::string Options::*field) {
-                   const std::string& value = options.*field;
-                   if (!value.empty() && value != kDefaults.*field) with_value(value);
+                 [&](const OptionSlot<std::string>& field) {
+                   const std::string& value = field.In(options);
+                   if (!value.empty() && value != field.In(kDefaults)) with_value(value);
                  },
-                 [&](bool Options::*field) {
-                   if (options.*field) args.push_back(name);
+                 [&](const OptionSlot<bool>& field) {
+                   if (field.In(options)) args.push_back(name);
                  },
-                 [&](int Options::*field) {
-                   if (options.*field != kDefaults.*field) with_value(std::to_string(options.*field));
+                 [&](const OptionSlot<int>& field) {
+                   if (field.In(options) != field.In(kDefaults))
+                     with_value(std::to_string(field.In(options)));
                  },
-                 [&](std::optional<int> Options::*field) {
-                   if (options.*field) with_value(std::to_string(*(options.*field)));
+                 [&](const OptionSlot<std::optional<int>>& field) {
+                   if (field.In(options)) with_value(std::to_string(*field.In(options)));
                  },
-                 [&](std::optional<std::uint32_t> Options::*field) {
-                   if (options.*field) with_value(std::to_string(*(options.*field)));
+                 [&](const OptionSlot<std::optional<std::uint32_t>>& field) {
+                   if (field.In(options)) with_value(std::to_string(*field.In(options)));
                  },
-                 [&](std::optional<std::string> Options::*field) {
-                   if (!(options.*field)) return;
-                   if ((options.*field)->empty()) {
+                 [&](const OptionSlot<std::optional<std::string>>& field) {
+                   const std::optional<std::string>& value = field.In(options);
+                   if (!value) return;
+                   if (value->empty()) {
                      args.push_back(name);
                      open = true;
                    } else {
-                     with_value(*(options.*field));
+                     with_value(*value);
                    }
                  },
-                 [&](std::vector<std::string> Options::*field) {
-                   for (const std::string& value : options.*field) with_value(value);
+                 [&](const OptionSlot<std::vector<std::string>>& field) {
+                   for (const std::string& value : field.In(options)) with_value(value);
                  },
                  [&](ClearsText clears) {
-                   if ((options.*clears.field).empty() && !(kDefaults.*clears.field).empty())
+                   if (clears.field.In(options).empty() && !clears.field.In(kDefaults).empty())
                      args.push_back(name);
                  },
                  [&](FormatAndPath table) {
-                   if ((options.*table.path).empty()) return;
-                   args.insert(args.end(), {name, options.*table.format, options.*table.path});
+                   if (table.path.In(options).empty()) return;
+                   args.insert(args.end(), {name, table.format.In(options), table.path.In(options)});
                    open = true;
                  },
              },
@@ -68,9 +70,9 @@ std::vector<std::string> ChildCommandLine(const Options& options) {
       const std::size_t written = args.size();
       const bool wrote_open = Write(entry, options, args);
       if (args.size() != written) open = wrote_open;
-    } else if (const auto* field = std::get_if<std::string Options::*>(&entry.field);
-               field != nullptr && !(options.**field).empty()) {
-      positionals.push_back(options.**field);
+    } else if (const auto* field = std::get_if<OptionSlot<std::string>>(&entry.field);
+               field != nullptr && !field->In(options).empty()) {
+      positionals.push_back(field->In(options));
     }
   }
   if (!positionals.empty()) {
@@ -79,6 +81,15 @@ std::vector<std::string> ChildCommandLine(const Options& options) {
     args.insert(args.end(), positionals.begin(), positionals.end());
   }
   return args;
+}
+
+std::vector<std::string> ChildCommandLine(const RunRequest& run) {
+  Options options;
+  options.run = run;
+  // A run's figures line in place of its summary, as a sweep's run is repeated by hand; the module
+  // commands run no frames and have none.
+  options.figures = !run.print_params && run.save_module_path.empty() && !run.describe;
+  return ChildCommandLine(options);
 }
 
 }  // namespace sandbox

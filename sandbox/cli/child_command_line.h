@@ -13,5 +13,8 @@ namespace sandbox {
 // may begin with a dash); then "--" and the positional paths, which may too. What only a sweep
 // reads is left out.
 std::vector<std::string> ChildCommandLine(const Options& options);
+// The command line of a run alone, its figures line in place of the summary when it runs frames:
+// what a worker is asked for it, and what repeats it by hand.
+std::vector<std::string> ChildCommandLine(const RunRequest& run);
 
 }  // namespace sandbox

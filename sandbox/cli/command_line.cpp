@@ -6,7 +6,6 @@
 #include <memory>
 #include <variant>
 
-#include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "cli/option_table.h"
 #include "cli/overloaded.h"
@@ -14,6 +13,7 @@
 #include "cli/unknown_option.h"
 #include "cli/version.h"
 #include "formats/nearest_key.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 namespace {
@@ -38,28 +38,30 @@ CLI::Option* Register(CLI::App& app, const OptionEntry& entry, Options& options,
   static const Options kDefaults;
   return std::visit(
       Overloaded{
-          [&](std::string Options::*field) {
-            CLI::Option* option = app.add_option(entry.names, options.*field, entry.help);
-            if (!(kDefaults.*field).empty()) option->capture_default_str();
+          [&](const OptionSlot<std::string>& field) {
+            CLI::Option* option = app.add_option(entry.names, field.In(options), entry.help);
+            if (!field.In(kDefaults).empty()) option->capture_default_str();
             return option;
           },
-          [&](bool Options::*field) { return app.add_flag(entry.names, options.*field, entry.help); },
-          [&](auto Options::*field) { return app.add_option(entry.names, options.*field, entry.help); },
-          [&](std::optional<std::string> Options::*field) {
+          [&](const OptionSlot<bool>& field) {
+            return app.add_flag(entry.names, field.In(options), entry.help);
+          },
+          [&](const auto& field) { return app.add_option(entry.names, field.In(options), entry.help); },
+          [&](const OptionSlot<std::optional<std::string>>& field) {
             std::string& key = *holders.texts.emplace_back(std::make_unique<std::string>());
             CLI::Option* option = app.add_option(entry.names, key, entry.help)->expected(0, 1);
             finish.push_back([option, &key, &options, field](std::ostream&) {
-              if (option->count() > 0) options.*field = key;
+              if (option->count() > 0) field.In(options) = key;
               return true;
             });
             return option;
           },
-          [&](std::vector<std::string> Options::*field) {
-            return app.add_option(entry.names, options.*field, entry.help)->allow_extra_args(false);
+          [&](const OptionSlot<std::vector<std::string>>& field) {
+            return app.add_option(entry.names, field.In(options), entry.help)->allow_extra_args(false);
           },
           [&](ClearsText clears) {
             return app.add_flag_callback(
-                entry.names, [&options, clears] { (options.*clears.field).clear(); }, entry.help);
+                entry.names, [&options, clears] { clears.field.In(options).clear(); }, entry.help);
           },
           [&](FormatAndPath table) {
             std::vector<std::string>& values =
@@ -74,8 +76,8 @@ CLI::Option* Register(CLI::App& app, const OptionEntry& entry, Options& options,
                 WriteMessage(err, name + ": expected csv or json, found '" + values[0] + "'");
                 return false;
               }
-              options.*table.format = values[0];
-              options.*table.path = values[1];
+              table.format.In(options) = values[0];
+              table.path.In(options) = values[1];
               return true;
             });
             return option;

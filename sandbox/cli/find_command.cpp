@@ -2,12 +2,12 @@
 
 #include <thread>
 
-#include "cli/exit_codes.h"
 #include "cli/messages.h"
 #include "os/process.h"
 #include "run/goals.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
+#include "studies/exit_codes.h"
 #ifdef WPL_HAVE_NLOPT
 #include "cli/child_command_line.h"
 #include "studies/find.h"
@@ -29,16 +29,15 @@ int RunFind(const Options&, const std::string&, const char*, std::ostream&, std:
 
 namespace {
 
-// A run of the search: the options with the point's settings and the seed, its figures line
-// instead of the summary, no picture and no module saved.
-std::vector<std::string> PointArguments(const Options& options, const std::vector<std::string>& settings,
+// A run of the search: the run asked for with the point's settings and the seed, no picture and
+// no module saved.
+std::vector<std::string> PointArguments(const RunRequest& run, const std::vector<std::string>& settings,
                                         const std::uint32_t* seed) {
-  Options child = options;
+  RunRequest child = run;
   child.settings.insert(child.settings.end(), settings.begin(), settings.end());
   if (seed != nullptr) child.seed = *seed;
   child.png_path.clear();
   child.save_module_path.clear();
-  child.figures = true;
   return ChildCommandLine(child);
 }
 
@@ -46,10 +45,10 @@ std::vector<std::string> PointArguments(const Options& options, const std::vecto
 std::string RepeatCommand(const Options& options, const std::vector<std::string>& settings,
                           const char* argv0) {
   Options repeat = options;
-  repeat.settings.insert(repeat.settings.end(), settings.begin(), settings.end());
-  repeat.save_module_path.clear();
+  repeat.run.settings.insert(repeat.run.settings.end(), settings.begin(), settings.end());
+  repeat.run.save_module_path.clear();
   std::string line = ShellWord(argv0 != nullptr ? argv0 : "laser-sandbox");
-  if (!options.seeds.empty()) line += " --seeds " + ShellWord(options.seeds);
+  if (!options.sweep.seeds.empty()) line += " --seeds " + ShellWord(options.sweep.seeds);
   for (const std::string& arg : ChildCommandLine(repeat)) line += " " + ShellWord(arg);
   return line;
 }
@@ -67,39 +66,40 @@ int RunFind(const Options& options, const std::string& program, const char* argv
   FindRequest request;
   std::string error;
   std::vector<Goal> goals;  // read before any run; the targets are the runs' to check
-  if ((!options.seeds.empty() && !ParseSeeds(options.seeds, request.seeds, error)) ||
-      !ReadGoals({}, "", options.expect, nullptr, goals, error)) {
+  if ((!options.sweep.seeds.empty() && !ParseSeeds(options.sweep.seeds, request.seeds, error)) ||
+      !ReadGoals({}, "", options.run.expect, nullptr, goals, error)) {
     WriteMessage(err, error);
     return kExitUsage;
   }
   RunRequest laser;
-  laser.scene_path = options.scene_path;
-  laser.module_path = options.module_path;
-  laser.plugin_path = options.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.plugin_path;
-  laser.settings = options.settings;
+  laser.scene_path = options.run.scene_path;
+  laser.module_path = options.run.module_path;
+  laser.plugin_path =
+      options.run.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.run.plugin_path;
+  laser.settings = options.run.settings;
   if (const std::optional<Outcome> refused = ResolveSpace(laser, options.varies, request.space))
     return Told(err, *refused);
   request.budget = static_cast<std::size_t>(options.budget);
   request.pool.program = program;
-  request.pool.workers = options.jobs > 0 ? static_cast<std::size_t>(options.jobs)
-                                          : std::max(1u, std::thread::hardware_concurrency());
-  request.pool.time_limit = std::chrono::seconds(options.time_limit);
-  request.progress = options.progress;
+  request.pool.workers = options.sweep.jobs > 0 ? static_cast<std::size_t>(options.sweep.jobs)
+                                                : std::max(1u, std::thread::hardware_concurrency());
+  request.pool.time_limit = std::chrono::seconds(options.sweep.time_limit);
+  request.progress = options.run.progress;
   request.arguments = [&options](const std::vector<std::string>& settings, const std::uint32_t* seed) {
-    return PointArguments(options, settings, seed);
+    return PointArguments(options.run, settings, seed);
   };
 
   const FindResult result = Find(request, diagnostics);
   if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
   if (!result.outcome.Done()) return ExitCode(result.outcome.kind);  // told as it ended
   const std::vector<std::string> settings = result.best ? result.best->settings : std::vector<std::string>{};
-  WriteFindReport(out, request, result, options.seeds, RepeatCommand(options, settings, argv0));
+  WriteFindReport(out, request, result, options.sweep.seeds, RepeatCommand(options, settings, argv0));
   if (!result.best || !result.best->passed) return kExitGoalFailed;
-  if (options.save_module_path.empty()) return kExitOk;
+  if (options.run.save_module_path.empty()) return kExitOk;
   // The values found saved as --save-module saves: the old file backed up first.
   RunRequest save = laser;
   save.settings.insert(save.settings.end(), settings.begin(), settings.end());
-  save.save_module_path = options.save_module_path;
+  save.save_module_path = options.run.save_module_path;
   const RunResult saved = Run(save, diagnostics);
   out << saved.listing;
   return ExitCode(saved.outcome.kind);

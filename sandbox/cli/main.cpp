@@ -5,11 +5,11 @@
 
 #include "../../host/platform.h"
 #include "cli/command_line.h"
-#include "cli/exit_codes.h"
 #include "cli/find_command.h"
 #include "cli/messages.h"
 #include "cli/run_command.h"
-#include "serve/serve_command.h"
+#include "cli/serve_command.h"
+#include "studies/exit_codes.h"
 
 namespace {
 
@@ -20,8 +20,8 @@ int Main(int argc, char** argv) {
     return *code;
   }
   if (options.worker) return sandbox::RunWorker(sandbox::ParseCommandLine, argc > 0 ? argv[0] : nullptr);
-  options.progress = Platform_IsTerminal(2) != 0;
-  if ((options.compare_module.empty() && (!options.seeds.empty() || !options.sweeps.empty())) ||
+  options.run.progress = Platform_IsTerminal(2) != 0;
+  if ((options.compare_module.empty() && (!options.sweep.seeds.empty() || !options.sweep.sweeps.empty())) ||
       options.serve || options.find) {
     char program[4096];
     const std::string self = Platform_ProgramPath(program, sizeof program) != 0 ? program : argv[0];

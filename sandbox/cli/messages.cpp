@@ -3,7 +3,7 @@
 #include <exception>
 #include <string>
 
-#include "cli/exit_codes.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 

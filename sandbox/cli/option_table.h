@@ -1,7 +1,8 @@
 #pragma once
-// Every option of the command line, declared once: names, help, group, the Options field it sets,
-// the check of its value, and whether a sweep's child runs are given it. The parser, the list of
-// known names and a child run's argument vector are all made from this table.
+// Every option of the command line, declared once: names, help, group, the field it sets (the
+// options' own or their run's), the check of its value, and whether a sweep's child runs are
+// given it. The parser, the list of known names and a child run's argument vector are all made
+// from this table.
 
 #include <cstdint>
 #include <optional>
@@ -14,22 +15,44 @@
 
 namespace sandbox {
 
+// A field an option sets: one of the options' own, or one of the requests of the run or the sweep
+// they hold.
+// Made from either member without a cast, so the table names the field alone.
+template <typename T>
+struct OptionSlot {
+  OptionSlot(T Options::*own) : own_(own) {}
+  OptionSlot(T RunRequest::*run) : run_(run) {}
+  OptionSlot(T SweepRequest::*sweep) : sweep_(sweep) {}
+
+  T& In(Options& options) const {
+    return own_ != nullptr ? options.*own_ : run_ != nullptr ? options.run.*run_ : options.sweep.*sweep_;
+  }
+  const T& In(const Options& options) const {
+    return own_ != nullptr ? options.*own_ : run_ != nullptr ? options.run.*run_ : options.sweep.*sweep_;
+  }
+
+ private:
+  T Options::*own_ = nullptr;
+  T RunRequest::*run_ = nullptr;
+  T SweepRequest::*sweep_ = nullptr;
+};
+
 // A flag that empties a text field (--no-png: no picture).
 struct ClearsText {
-  std::string Options::*field;
+  OptionSlot<std::string> field;
 };
 
 // Two values, a format and a file (--table csv FILE).
 struct FormatAndPath {
-  std::string Options::*format;
-  std::string Options::*path;
+  OptionSlot<std::string> format;
+  OptionSlot<std::string> path;
 };
 
 // The field an option sets; an optional text takes its value or none (--describe [KEY]).
 using OptionField =
-    std::variant<std::string Options::*, bool Options::*, int Options::*, std::optional<int> Options::*,
-                 std::optional<std::uint32_t> Options::*, std::optional<std::string> Options::*,
-                 std::vector<std::string> Options::*, ClearsText, FormatAndPath>;
+    std::variant<OptionSlot<std::string>, OptionSlot<bool>, OptionSlot<int>, OptionSlot<std::optional<int>>,
+                 OptionSlot<std::optional<std::uint32_t>>, OptionSlot<std::optional<std::string>>,
+                 OptionSlot<std::vector<std::string>>, ClearsText, FormatAndPath>;
 
 enum class ValueCheck {
   kNone,

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "../../host/platform.h"
+#include "cli/child_command_line.h"
 #include "cli/messages.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
@@ -24,29 +25,8 @@
 namespace sandbox {
 
 RunRequest RequestOf(const Options& options, const char* argv0) {
-  RunRequest request;
-  request.scene_path = options.scene_path;
-  request.module_path = options.module_path;
-  request.plugin_path = options.plugin_path.empty() ? DefaultPluginPath(argv0) : options.plugin_path;
-  request.seed = options.seed;
-  request.frames = options.frames;
-  request.settings = options.settings;
-  request.expect = options.expect;
-  request.engine_lines = options.verbose;
-  request.progress = options.progress;
-  request.png_path = options.png_path;
-  request.png_frame = options.png_frame;
-  request.events_path = options.events_path;
-  request.events_draw = options.events_draw;
-  request.html_path = options.html_path;
-  request.save_game_path = options.save_game_path;
-  request.save_at = options.save_at;
-  request.load_game_path = options.load_game_path;
-  request.print_params = options.print_params;
-  request.save_module_path = options.save_module_path;
-  request.describe = options.describe;
-  request.fail_allocation = options.fail_allocation;
-  request.fail_entity = options.fail_entity;
+  RunRequest request = options.run;
+  if (request.plugin_path.empty()) request.plugin_path = DefaultPluginPath(argv0);
   return request;
 }
 
@@ -63,30 +43,33 @@ void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures) {
   }
 }
 
-int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
-  if (options.test_crash) std::abort();
-  while (options.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0,
+               RunResult* kept) {
+  if (options.run.test_crash) std::abort();
+  while (options.run.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
   StreamDiagnostics diagnostics(err);
-  const RunResult result = Run(RequestOf(options, argv0), diagnostics);
+  RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
-  if (!result.outcome.Done()) return ExitCode(result.outcome.kind);
-  return ExitCodeOfGoals(AllPassed(result.goals));
+  const int code =
+      result.outcome.Done() ? ExitCodeOfGoals(AllPassed(result.goals)) : ExitCode(result.outcome.kind);
+  if (kept != nullptr) *kept = std::move(result);
+  return code;
 }
 
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0) {
   StreamDiagnostics diagnostics(err);
   Comparison comparison;
-  if (options.seeds.empty()) {
+  if (options.sweep.seeds.empty()) {
     comparison = Compare(RequestOf(options, argv0), options.compare_module, out, diagnostics);
   } else {
     std::vector<std::uint32_t> seeds;
     std::string error;
-    if (!ParseSeeds(options.seeds, seeds, error)) {
+    if (!ParseSeeds(options.sweep.seeds, seeds, error)) {
       WriteMessage(err, error);
       return kExitUsage;
     }
-    comparison = CompareOverSeeds(RequestOf(options, argv0), options.compare_module, seeds, options.seeds,
-                                  out, diagnostics);
+    comparison = CompareOverSeeds(RequestOf(options, argv0), options.compare_module, seeds,
+                                  options.sweep.seeds, out, diagnostics);
   }
   if (!comparison.outcome.Done()) return ExitCode(comparison.outcome.kind);
   return ExitCodeOfGoals(comparison.goals_passed);
@@ -96,8 +79,8 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
   StreamDiagnostics diagnostics(err);
   const RunRequest request = RequestOf(options, argv0);
   std::vector<std::string> files;
-  if (!options.scene_path.empty()) files.push_back(options.scene_path);
-  if (!options.module_path.empty()) files.push_back(options.module_path);
+  if (!options.run.scene_path.empty()) files.push_back(options.run.scene_path);
+  if (!options.run.module_path.empty()) files.push_back(options.run.module_path);
   const auto run_once = [&] {
     RunResult result = Run(request, diagnostics);
     WriteRunOutput(out, result, options.figures);
@@ -110,31 +93,52 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   StreamDiagnostics diagnostics(err);
   // The table is written after every run: refused before the first.
   std::string error;
-  const OutcomeKind checked =
-      CheckOutputs({{options.table_path, "the table"}},
-                   {{options.scene_path, "the scene"}, {options.module_path, "the module file"}}, error);
+  const OutcomeKind checked = CheckOutputs(
+      {{options.sweep.table_path, "the table"}},
+      {{options.run.scene_path, "the scene"}, {options.run.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);
     return ExitCode(checked);
   }
-  const Outcome outcome = Sweep(options, program, out, diagnostics);
+  const CommandLineOf command_line = [](const RunRequest& run) { return ChildCommandLine(run); };
+  const Outcome outcome = Sweep(options.run, options.sweep, program, command_line, out, diagnostics);
   if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
   return ExitCode(outcome.kind);
 }
+
+namespace {
+
+// What a worker's caller reads of a run besides its output.
+void KeepAnswers(RunResult& result, RunReply& reply) {
+  if (!result.summary.empty()) reply.figures = FiguresOf(result.tally, result.scene.seed);
+  reply.goals = std::move(result.goals);
+  reply.params = std::move(result.params);
+  reply.backup = std::move(result.backup);
+}
+
+}  // namespace
 
 int RunWorker(const ParseArguments& parse, const char* argv0) {
   // Each run opens and closes its plug-in; held open here, it is loaded once, and each run
   // still makes its class afresh.
   std::map<std::string, void*> held;
   const int code = ServeRuns(Platform_StandardPipe(0), Platform_StandardPipe(1),
-                             [&](const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+                             [&](const std::vector<std::string>& args, RunReply& reply) {
+                               std::ostringstream out;
+                               std::ostringstream err;
                                Options options;
-                               if (const std::optional<int> refused = parse(args, options, out, err))
-                                 return *refused;
-                               const std::string plugin = RequestOf(options, argv0).plugin_path;
-                               if (held.count(plugin) == 0)
-                                 held[plugin] = Platform_OpenLibrary(plugin.c_str());
-                               return RunSandbox(options, out, err, argv0);
+                               if (const std::optional<int> refused = parse(args, options, out, err)) {
+                                 reply.code = *refused;
+                               } else {
+                                 const std::string plugin = RequestOf(options, argv0).plugin_path;
+                                 if (held.count(plugin) == 0)
+                                   held[plugin] = Platform_OpenLibrary(plugin.c_str());
+                                 RunResult result;
+                                 reply.code = RunSandbox(options, out, err, argv0, &result);
+                                 KeepAnswers(result, reply);
+                               }
+                               reply.out = out.str();
+                               reply.err = err.str();
                              });
   for (const auto& [path, library] : held) {
     if (library != nullptr) Platform_CloseLibrary(library);

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "cli/exit_codes.h"
 #include "cli/options.h"
 #include "run/run_request.h"
 #include "run/run_result.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 
@@ -21,8 +21,9 @@ RunRequest RequestOf(const Options& options, const char* argv0);
 // figures line in its place.
 void WriteRunOutput(std::ostream& out, const RunResult& result, bool figures);
 
-// One run. out takes the summary and listings, err the diagnostics.
-int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
+// One run. out takes the summary and listings, err the diagnostics; kept, when given, the result.
+int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr,
+               RunResult* kept = nullptr);
 // The run with its module (A) and with options.compare_module (B), side by side; with seeds, both
 // over each seed. Exit code 3 when a goal of B failed; A's are shown, and alone exit 0.
 int RunCompare(const Options& options, std::ostream& out, std::ostream& err, const char* argv0 = nullptr);
@@ -36,7 +37,8 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
 using ParseArguments = std::function<std::optional<int>(
     const std::vector<std::string>& args, Options& options, std::ostream& out, std::ostream& err)>;
 // A sweep's worker on stdin and stdout: each argument vector read as a command line and run as
-// RunSandbox runs it. The plug-ins it loaded stay loaded until it ends, so a run loads none twice.
+// RunSandbox runs it, answered with what it wrote and what its caller reads of its result. The plug-ins it
+// loaded stay loaded until it ends, so a run loads none twice.
 int RunWorker(const ParseArguments& parse, const char* argv0 = nullptr);
 
 }  // namespace sandbox

@@ -170,6 +170,24 @@ std::optional<SensibleRange> SensibleRangeOf(const std::string& key) {
   return SensibleRange{*text->bounds, text->range};
 }
 
+std::vector<ParamFacts> ParamFactsOf(vexObjClass& cls) {
+  std::vector<ParamFacts> facts;
+  for (int i = 0; i < cls.num_params; ++i) {
+    const vexParam* param = cls.GetParam(i);
+    if (param == nullptr) continue;
+    char value[PARAM_TEXT_SIZE];
+    param->GetValueText(value);
+    ParamFacts fact{param->name, value, KindName(param->type), "", std::nullopt, ""};
+    if (const ParamText* text = TextOf(param->name)) {
+      fact.unit = text->unit;
+      fact.bounds = text->bounds;
+      if (text->bounds) fact.range = text->range;
+    }
+    facts.push_back(std::move(fact));
+  }
+  return facts;
+}
+
 bool DescribeParams(vexObjClass& cls, const std::string& key, std::ostream& out, std::string& error) {
   std::vector<std::string> keys;
   for (int i = 0; i < cls.num_params; ++i) {

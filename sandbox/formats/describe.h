@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class vexObjClass;
 
@@ -26,6 +27,20 @@ struct SensibleRange {
 // materials.
 std::optional<SensibleRange> SensibleRangeOf(const std::string& key);
 bool Within(double value, const SensibleBounds& bounds);
+
+// A parameter of a class as a control shows it: its value as the class writes it, its kind
+// ("integer", "float", "color", "text", "vector"), its unit and its sensible range.
+struct ParamFacts {
+  std::string key;
+  std::string value;
+  std::string kind;
+  std::string unit;                      // empty: none described
+  std::optional<SensibleBounds> bounds;  // none for texts, colors and codes
+  std::string range;                     // the bounds as --describe words them
+};
+
+// Every parameter of cls, in the class's order (its listing's).
+std::vector<ParamFacts> ParamFactsOf(vexObjClass& cls);
 
 // Describes every parameter of cls (a freshly made class: its values are the defaults), or only
 // key. False, with the message in error, for a key that is no parameter.

@@ -182,14 +182,15 @@ void EventLog::WriteNotCreated(int frame, const char* what, std::size_t index, c
   WriteLine(JsonText(j) + "\n");
 }
 
-void EventLog::WriteNames(int frame, const Scene& scene, const SceneEntities& entities) {
+void EventLog::WriteNames(int frame, const Scene& scene, const std::vector<TargetState>& target_states,
+                          const std::vector<std::uint32_t>& shooter_ids) {
   if (!file_.IsOpen()) return;
   Json targets = Json::array();
-  for (const TargetState& target : entities.Targets())
+  for (const TargetState& target : target_states)
     targets.push_back({{"entity", target.id}, {"name", target.name}});
   Json shooters = Json::array();
-  for (std::size_t i = 0; i < scene.shooters.size() && i < entities.ShooterIds().size(); ++i) {
-    shooters.push_back({{"entity", entities.ShooterIds()[i]}, {"name", scene.shooters[i].name}});
+  for (std::size_t i = 0; i < scene.shooters.size() && i < shooter_ids.size(); ++i) {
+    shooters.push_back({{"entity", shooter_ids[i]}, {"name", scene.shooters[i].name}});
   }
   Json shots = Json::array();
   for (std::size_t i = 0; i < scene.shots.size(); ++i) {

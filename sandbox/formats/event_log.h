@@ -4,13 +4,15 @@
 // leaves the old one as it was.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "../../host/host_api.h"
 #include "formats/output_file.h"
 #include "formats/scene.h"
-#include "run/scene_entities.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
+#include "records/target_state.h"
 
 namespace sandbox {
 
@@ -28,8 +30,10 @@ class EventLog {
   // The log thrown away, the old one as it was.
   void Discard() { file_.Discard(); }
 
-  // The first line: which entity is which target and shooter, and the scene's shots.
-  void WriteNames(int frame, const Scene& scene, const SceneEntities& entities);
+  // The first line: which entity is which target and shooter (their entities in scene order), and
+  // the scene's shots.
+  void WriteNames(int frame, const Scene& scene, const std::vector<TargetState>& targets,
+                  const std::vector<std::uint32_t>& shooter_ids);
   // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
   void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);

@@ -8,7 +8,7 @@
 #include "formats/scene.h"
 #include "picture/raster.h"
 #include "picture/target_labels.h"
-#include "run/run_picture.h"
+#include "records/run_picture.h"
 #include "run/scene_entities.h"
 
 namespace sandbox {

@@ -9,7 +9,7 @@
 
 #include "picture/map_view.h"
 #include "picture/raster.h"
-#include "run/run_picture.h"
+#include "records/run_picture.h"
 
 namespace sandbox {
 

@@ -10,7 +10,7 @@
 #include "formats/scene.h"
 #include "picture/layout.h"
 #include "picture/raster.h"
-#include "run/run_picture.h"
+#include "records/run_picture.h"
 
 namespace sandbox {
 

@@ -9,21 +9,10 @@
 
 #include "formats/scene.h"
 #include "picture/raster.h"
-#include "run/run_picture.h"
-#include "run/scene_entities.h"
+#include "records/picture_labels.h"
+#include "records/run_picture.h"
 
 namespace sandbox {
-
-// What the picture writes beside what it draws: a title strip, target names and health.
-struct PictureLabels {
-  std::string scene;
-  std::string module;
-  std::uint32_t seed = 0;
-  int frames_run = 0;
-  float time_per_frame = 0.0f;
-  std::vector<TargetState> targets;     // health at the end, in scene order
-  std::vector<D3DXVECTOR3> live_heads;  // beams alive at the end
-};
 
 // Beam paths take the color of the shot they descend from.
 Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels);

@@ -50,18 +50,22 @@ void ThinRun(Json& run, int stride) {
 
 }  // namespace
 
-std::string ReportPageData(const std::string& page) {
+std::string_view ReportPageDataIn(std::string_view page) {
   // The element that holds the data, as the page's own text opens it.
   const std::size_t marker = kReportPage.find(kDataMarker);
   const std::size_t tag = kReportPage.rfind('<', marker);
   if (marker == std::string_view::npos || tag == std::string_view::npos) return {};
   const std::string_view open = kReportPage.substr(tag, marker - tag);
   const std::size_t begin = page.find(open);
-  if (begin == std::string::npos) return {};
+  if (begin == std::string_view::npos) return {};
   // The data holds no "<": the writer escapes it.
   const std::size_t end = page.find('<', begin + open.size());
-  if (end == std::string::npos) return {};
+  if (end == std::string_view::npos) return {};
   return page.substr(begin + open.size(), end - begin - open.size());
+}
+
+std::string ReportPageData(const std::string& page) {
+  return std::string(ReportPageDataIn(page));
 }
 
 bool JoinReportPages(const std::vector<JoinedRun>& runs, std::string& page, std::string& error) {

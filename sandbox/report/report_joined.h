@@ -3,12 +3,15 @@
 // them again: the live page's pinned run beside the current one.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace sandbox {
 
 // The data of a page this program wrote, as its data element holds it; empty when it has none.
 std::string ReportPageData(const std::string& page);
+// The same, where it stands in page.
+std::string_view ReportPageDataIn(std::string_view page);
 
 struct JoinedRun {
   std::string data;  // ReportPageData of its page

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 #include "run/scene_entities.h"
 
 namespace sandbox {
@@ -53,21 +53,6 @@ void Seconds(std::string& out, double value) {
 }
 
 }  // namespace
-
-std::size_t ReportRecording::Bytes() const {
-  std::size_t bytes = 0;
-  for (const RecordedFrame& f : frames) bytes += f.json.size();
-  return bytes;
-}
-
-void ReportRecording::Thin(int new_stride) {
-  if (new_stride <= stride || frames.empty()) return;
-  stride = new_stride;
-  const int last = frames.back().frame;
-  std::erase_if(frames, [this, last](const RecordedFrame& f) {
-    return f.frame != last && (f.frame - first_frame) % stride != 0;
-  });
-}
 
 ReportRecorder::ReportRecorder(const SceneEntities& entities, int last_frame, float time_per_frame,
                                std::size_t budget)

@@ -8,7 +8,7 @@
 #include "formats/file_bytes.h"
 #include "formats/json_text.h"
 #include "report/report_page.h"
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 
 namespace sandbox {
 namespace {

@@ -8,33 +8,11 @@
 #include <vector>
 
 #include "formats/scene.h"
-#include "report/report_recorder.h"
-#include "run/goals.h"
-#include "run/shot_facts.h"
+#include "records/report_run.h"
 
 class vexModuleClass;
 
 namespace sandbox {
-
-// A parameter as the run had it; one a setting gave (--set, a sweep's variant) keeps the value
-// the module file had.
-struct ReportParam {
-  std::string key;
-  std::string value;
-  std::optional<std::string> file_value;  // set: the module file's value
-
-  bool operator==(const ReportParam&) const = default;
-};
-
-struct ReportRun {
-  std::string label;    // what the page calls the run
-  std::string summary;  // the summary as printed
-  std::vector<ReportParam> params;
-  std::vector<std::string> warnings;
-  ReportRecording recording;
-  ShotTable shots;                 // what each shot did, for the page's table of shots
-  std::vector<GoalVerdict> goals;  // the scene's, then --expect's; none: the page shows none
-};
 
 // The module's parameters in its own order, as key and value text. Each one that a setting
 // ("key=value", keys read as the module file reader reads them) names is marked with its value

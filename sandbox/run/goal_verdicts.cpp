@@ -19,41 +19,24 @@ void WriteGoalLines(std::ostream& out, const std::vector<GoalVerdict>& verdicts)
   }
 }
 
-std::string WithGoals(const std::string& figures_line, const std::vector<GoalVerdict>& verdicts) {
-  if (verdicts.empty()) return figures_line;
-  nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
-  if (!j.is_object()) return figures_line;
+nlohmann::json GoalsJson(const std::vector<GoalVerdict>& verdicts) {
   nlohmann::json goals = nlohmann::json::array();
   for (const GoalVerdict& v : verdicts) {
     goals.push_back({{"goal", v.text},
                      {"pass", v.pass},
                      {"value", v.value ? nlohmann::json(*v.value) : nlohmann::json(nullptr)},
-                     {"measured", v.measured},
-                     {"margin", v.margin}});
+                     {"measured", v.measured}});
   }
-  j["goals"] = goals;
-  return j.dump() + "\n";
+  return goals;
 }
 
-bool ReadGoalVerdicts(const std::string& figures_line, std::vector<GoalVerdict>& verdicts) {
-  verdicts.clear();
-  const nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
-  if (!j.is_object()) return false;
-  if (!j.contains("goals")) return true;
-  try {
-    for (const nlohmann::json& g : j.at("goals")) {
-      GoalVerdict v;
-      v.text = g.at("goal").get<std::string>();
-      v.pass = g.at("pass").get<bool>();
-      if (!g.at("value").is_null()) v.value = g.at("value").get<double>();
-      v.measured = g.at("measured").get<std::string>();
-      v.margin = g.value("margin", 0.0);
-      verdicts.push_back(v);
-    }
-  } catch (const nlohmann::json::exception&) {
-    return false;
-  }
-  return true;
+std::string WithGoals(const std::string& figures_line, const std::vector<GoalVerdict>& verdicts) {
+  if (verdicts.empty()) return figures_line;
+  nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
+  if (!j.is_object()) return figures_line;
+  j["goals"] = GoalsJson(verdicts);
+  for (std::size_t i = 0; i < verdicts.size(); ++i) j["goals"][i]["margin"] = verdicts[i].margin;
+  return j.dump() + "\n";
 }
 
 }  // namespace sandbox

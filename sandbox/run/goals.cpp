@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "formats/nearest_key.h"
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 #include "run/goal_margins.h"
 #include "run/target_fate.h"
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "records/goal_verdict.h"
 #include "run/figure_table.h"
 #include "run/run_tally.h"
 
@@ -30,14 +31,6 @@ struct Goal {
   int target_column = 1;                        // where the target's name begins in text
   GoalOp op = GoalOp::kLessEqual;
   double bound = 0;  // the number compared with, or the seconds
-};
-
-struct GoalVerdict {
-  std::string text;
-  bool pass = false;
-  std::optional<double> value;  // the figure, or the seconds to destruction; none: survived
-  std::string measured;         // "57", "destroyed at 1.419 s", "survived"
-  double margin = 0;            // how far from failing, in the goal's units (run/goal_margins.h)
 };
 
 // The goal in text with its figure resolved; nullopt on success, else "column N: what is wrong".

@@ -3,7 +3,7 @@
 #include "formats/event_log.h"
 #include "report/report_recorder.h"
 #include "run/fly_effect_trail.h"
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 #include "run/scene_entities.h"
 #include "run/shot_ledger.h"
 

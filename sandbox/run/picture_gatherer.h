@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "run/run_observer.h"
-#include "run/run_picture.h"
+#include "records/run_picture.h"
 
 namespace sandbox {
 

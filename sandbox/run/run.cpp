@@ -13,6 +13,9 @@
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
+#include "picture/picture.h"
+#include "report/report_recorder.h"
+#include "report/report_writer.h"
 #include "run/console.h"
 #include "run/goals.h"
 #include "run/inputs.h"
@@ -21,6 +24,7 @@
 #include "run/output_check.h"
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
+#include "run/progress_line.h"
 #include "run/save_load.h"
 #include "run/target_fate.h"
 #include "run/teller.h"
@@ -68,6 +72,7 @@ OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& li
   listing << "module file saved to " << path;
   if (!backup.empty()) listing << "; the old file is backed up as " << backup;
   listing << "\n";
+  run.result.backup = backup;
   return OutcomeKind::Done;
 }
 
@@ -80,6 +85,7 @@ OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
     cls.PrintParams();
     listing << "\n";
     run.console.Restore();
+    run.result.params = ParamFactsOf(cls);
   }
   const OutcomeKind kind =
       request.save_module_path.empty() ? OutcomeKind::Done : SaveModule(run, cls, listing);
@@ -182,7 +188,7 @@ class FrameOutputs {
     const RunRequest& request = run_.request;
     const Scene& scene = run_.in.scene;
     if (log.IsOpen()) {
-      log.WriteNames(first, scene, session_.Entities());
+      log.WriteNames(first, scene, session_.Entities().Targets(), session_.Entities().ShooterIds());
       session_.AddObserver(log_.emplace(log, request.events_draw, scene.time_per_frame));
       WriteNotCreated(log, first, scene, session_.Entities());
     }
@@ -269,7 +275,7 @@ OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
   if (const OutcomeKind ready = ProbeForLoad(run, weapon, kind); ready != OutcomeKind::Done) return ready;
   if (const OutcomeKind opened = OpenEventLog(run, log); opened != OutcomeKind::Done) return opened;
 
-  Session session(scene, weapon.Weapon(), request.progress);
+  Session session(scene, weapon.Weapon());
   FrameOutputs outputs(run, session, weapon.Trail());
   session.Build();
   host::SeedRandom(scene.seed);
@@ -277,6 +283,8 @@ OutcomeKind RunScene(const RunContext& run, LoadedWeapon& weapon) {
   if (status == OutcomeKind::Done) {
     const int first = loading ? static_cast<int>(run.in.game.frame) : 0;
     outputs.StartRecording(log, first, weapon);
+    std::optional<ProgressLine> progress;
+    if (request.progress) session.AddObserver(progress.emplace(session, first, scene.frames, stderr));
     if (!session.Run(first, scene.frames, SaveAt(run, session, weapon.Trail()))) status = OutcomeKind::Failed;
   }
   status = outputs.Finish(status);

@@ -3,8 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include "formats/json_text.h"
+#include "records/game_clock.h"
 #include "run/figure_table.h"
-#include "run/game_clock.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
@@ -27,7 +27,7 @@ RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed) {
   return figures;
 }
 
-void WriteFigures(std::ostream& out, const RunFigures& figures) {
+nlohmann::json FiguresJson(const RunFigures& figures) {
   const std::vector<const RunFigure*> run_figures = SweptRunFigures();
   const std::vector<const TargetFigure*> target_figures = SweptTargetFigures();
   nlohmann::json targets = nlohmann::json::array();
@@ -41,7 +41,11 @@ void WriteFigures(std::ostream& out, const RunFigures& figures) {
   nlohmann::json j = {{"seed", figures.seed}, {"targets", targets}};
   for (std::size_t f = 0; f < run_figures.size() && f < figures.values.size(); ++f)
     j[FigureKey(run_figures[f]->label)] = figures.values[f];
-  out << JsonText(j) << "\n";
+  return j;
+}
+
+void WriteFigures(std::ostream& out, const RunFigures& figures) {
+  out << JsonText(FiguresJson(figures)) << "\n";
 }
 
 bool ReadFigures(const std::string& text, RunFigures& figures) {

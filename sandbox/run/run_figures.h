@@ -3,6 +3,7 @@
 // sweep that started it. Written and read by walking the figure tables' swept figures.
 
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -25,6 +26,8 @@ struct RunFigures {
 };
 
 RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed);
+// The figures as the figures line holds them.
+nlohmann::json FiguresJson(const RunFigures& figures);
 void WriteFigures(std::ostream& out, const RunFigures& figures);
 // False when text holds no figures line.
 bool ReadFigures(const std::string& text, RunFigures& figures);

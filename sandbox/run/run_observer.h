@@ -4,7 +4,7 @@
 // more observer.
 
 #include "../../host/host_api.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
 
 namespace sandbox {
 

@@ -43,6 +43,9 @@ struct RunRequest {
   // Either one set adds the run's counts of both as the last message.
   std::optional<int> fail_allocation;
   std::optional<int> fail_entity;
+  // For testing a runner of runs: the run crashes before it starts, or never ends until ended.
+  bool test_crash = false;
+  bool test_hang = false;
 };
 
 }  // namespace sandbox

@@ -5,10 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "formats/describe.h"
 #include "formats/scene.h"
-#include "picture/picture.h"
-#include "report/report_writer.h"
-#include "run/goals.h"
+#include "records/goal_verdict.h"
+#include "records/picture_labels.h"
+#include "records/report_run.h"
+#include "records/run_picture.h"
 #include "run/outcome.h"
 #include "run/run_tally.h"
 #include "run/session.h"
@@ -25,6 +27,8 @@ struct RunResult {
   // a command (--print-params, --save-module, --describe).
   std::string summary;
   std::string listing;
+  std::vector<ParamFacts> params;  // with print_params: the class's parameters as listed
+  std::string backup;              // with save_module_path: the old file's backup; empty: none
   // With gather_picture: what the picture draws and writes beside it.
   RunPicture picture;
   PictureLabels labels;

@@ -7,7 +7,7 @@
 
 #include "run/scene_entities.h"
 #include "run/session.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
 #include "run/summary.h"
 #include "run/target_fate.h"
 

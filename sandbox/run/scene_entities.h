@@ -7,19 +7,9 @@
 #include <vector>
 
 #include "formats/scene.h"
+#include "records/target_state.h"
 
 namespace sandbox {
-
-struct TargetState {
-  std::string name;
-  std::uint32_t id = 0;
-  std::int32_t health = 0;
-  std::int64_t damage_taken = 0;
-  std::int32_t hits = 0;
-  // Whole damage per second from the frame of its first hit to the one it was destroyed in or
-  // the run's last, both whole; set when the run is tallied.
-  std::int64_t damage_per_second = 0;
-};
 
 class SceneEntities {
  public:

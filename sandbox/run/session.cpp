@@ -2,15 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "../../_INCLUDE/weapon_class.h"
 
 namespace sandbox {
 namespace {
-// Runs shorter than this show no progress line.
-constexpr int kProgressMinFrames = 200;
-
 // Orders shot indices against frame numbers, for the lookup of a frame's shots.
 struct ShotFrameOrder {
   const std::vector<Shot>& shots;
@@ -19,8 +15,7 @@ struct ShotFrameOrder {
 };
 }  // namespace
 
-Session::Session(const Scene& scene, vexWeaponClass& weapon, bool progress)
-    : scene_(scene), weapon_(weapon), progress_(progress) {
+Session::Session(const Scene& scene, vexWeaponClass& weapon) : scene_(scene), weapon_(weapon) {
   host::SetDrawList(false);  // until an observer reads it
   // Shots by frame, scene order kept within a frame: a frame looks up only its own shots.
   shot_order_.resize(scene_.shots.size());
@@ -82,9 +77,6 @@ void Session::FireShots(int frame) {
 bool Session::Run(int first, int last, const std::function<bool(int)>& before_frame) {
   stats_.Start(first);
   ledger_.Start(first);
-  const int total = last - first;
-  const bool show = progress_ && total >= kProgressMinFrames;
-  const int step = std::max(1, total / 100);
   for (int frame = first; frame < last; ++frame) {
     frame_ = frame;
     for (RunObserver* observer : observers_) observer->FrameStarts(frame);
@@ -102,14 +94,7 @@ bool Session::Run(int first, int last, const std::function<bool(int)>& before_fr
       for (RunObserver* observer : observers_) observer->Reflected(reflection);
     }
     for (RunObserver* observer : observers_) observer->FrameEnds(frame);
-    if (show && ((frame - first) % step == 0 || frame + 1 == last)) {
-      const RunStats stats = stats_.Stats();
-      std::fprintf(stderr, "\rframe %d/%d  beams %zu  explosions %lld ", frame + 1, last, stats.live_beams,
-                   static_cast<long long>(stats.explosions));
-      std::fflush(stderr);
-    }
   }
-  if (show) std::fprintf(stderr, "\n");
   frame_ = last;
   for (RunObserver* observer : observers_) observer->FrameStarts(last);
   return !before_frame || before_frame(last);

@@ -20,8 +20,7 @@ namespace sandbox {
 
 class Session {
  public:
-  // progress: a progress line on stderr for long runs.
-  Session(const Scene& scene, vexWeaponClass& weapon, bool progress = false);
+  Session(const Scene& scene, vexWeaponClass& weapon);
   ~Session();
   Session(const Session&) = delete;
   Session& operator=(const Session&) = delete;
@@ -72,7 +71,6 @@ class Session {
 
   const Scene& scene_;
   vexWeaponClass& weapon_;
-  bool progress_;
   SceneEntities entities_;
   StatsCounter stats_{entities_};
   ShotLedger ledger_{scene_, entities_};

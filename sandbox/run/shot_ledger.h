@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "formats/scene.h"
+#include "records/shot_facts.h"
 #include "run/beam_index.h"
 #include "run/run_observer.h"
-#include "run/shot_facts.h"
 #include "run/shot_tally.h"
 
 namespace sandbox {

@@ -6,7 +6,7 @@
 
 #include "formats/terminal_text.h"
 #include "run/figure_table.h"
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 #include "run/target_fate.h"
 
 namespace sandbox {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "run/scene_entities.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
 
 namespace sandbox {
 

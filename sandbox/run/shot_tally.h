@@ -10,7 +10,7 @@
 
 #include "formats/damage_message.h"
 #include "formats/scene.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
 
 namespace sandbox {
 

@@ -9,7 +9,7 @@
 
 #include "run/run_stats.h"
 #include "run/scene_entities.h"
-#include "run/shot_facts.h"
+#include "records/shot_facts.h"
 
 namespace sandbox {
 

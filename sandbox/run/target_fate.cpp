@@ -2,7 +2,7 @@
 
 #include <sstream>
 
-#include "run/game_clock.h"
+#include "records/game_clock.h"
 
 namespace sandbox {
 

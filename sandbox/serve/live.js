@@ -15,10 +15,12 @@
   window.addEventListener('error', (e) => { state.errors.push(String(e.message)); writeState(); });
   window.addEventListener('unhandledrejection', (e) => { state.errors.push(String(e.reason)); writeState(); });
 
+  // A change is sent as JSON, which the server takes from this page's own origin only.
   async function call(method, path, body) {
+    const change = method !== 'GET';
     const response = await fetch(`${path}${path.includes('?') ? '&' : '?'}token=${encodeURIComponent(token)}`, {
-      method, body: body === undefined ? undefined : JSON.stringify(body),
-      headers: body === undefined ? {} : { 'Content-Type': 'text/plain' },
+      method, body: change ? JSON.stringify(body === undefined ? {} : body) : undefined,
+      headers: change ? { 'Content-Type': 'application/json' } : {},
     });
     let json = null;
     try { json = await response.json(); } catch (e) { json = { error: `answer ${response.status}` }; }

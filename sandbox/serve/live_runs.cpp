@@ -2,9 +2,8 @@
 
 #include <filesystem>
 
-#include "cli/child_command_line.h"
-#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
+#include "studies/exit_codes.h"
 #include "studies/run_pool.h"
 
 namespace sandbox {
@@ -26,30 +25,29 @@ LiveStatus StatusOf(const PooledRun& run, bool cancelled) {
 
 }  // namespace
 
-LiveRuns::LiveRuns(Options base, std::string program, std::string folder,
+LiveRuns::LiveRuns(RunRequest base, CommandLineOf command_line, std::string program, std::string folder,
                    std::chrono::milliseconds time_limit)
     : base_(std::move(base)),
+      command_line_(std::move(command_line)),
       program_(std::move(program)),
       folder_(std::move(folder)),
       time_limit_(time_limit) {}
 
-Options LiveRuns::RunOptions(const LiveSettings& live) const {
-  Options child = base_;
+RunRequest LiveRuns::RunOf(const LiveSettings& live) const {
+  RunRequest child = base_;
   child.settings.insert(child.settings.end(), live.settings.begin(), live.settings.end());
   if (live.seed) child.seed = live.seed;
   if (live.frames) child.frames = live.frames;
   child.png_path.clear();
-  child.figures = true;
   return child;
 }
 
-std::vector<std::string> LiveRuns::ModuleOptions() const {
-  Options module;
+RunRequest LiveRuns::ModuleCommand() const {
+  RunRequest module;
   module.plugin_path = base_.plugin_path;
   module.scene_path = base_.scene_path;
   module.module_path = base_.module_path;
-  module.png_path.clear();
-  return ChildCommandLine(module);
+  return module;
 }
 
 std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> args, std::size_t workers,
@@ -80,17 +78,21 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
     reply.code = run.reply.code;
     reply.out = std::move(run.reply.out);
     reply.err = std::move(run.reply.err);
+    reply.figures = std::move(run.reply.figures);
+    reply.goals = std::move(run.reply.goals);
+    reply.params = std::move(run.reply.params);
+    reply.backup = std::move(run.reply.backup);
     replies.push_back(std::move(reply));
   }
   return replies;
 }
 
 LiveReply LiveRuns::Run(const LiveSettings& live) {
-  Options child = RunOptions(live);
+  RunRequest child = RunOf(live);
   const std::string page_path =
       (std::filesystem::path(folder_) / ("page" + std::to_string(pages_++) + ".html")).string();
   child.html_path = page_path;
-  LiveReply reply = std::move(OnPool({ChildCommandLine(child)}, 1, true).front());
+  LiveReply reply = std::move(OnPool({command_line_(child)}, 1, true).front());
   std::string error;
   if (reply.status == LiveStatus::kDone && !ReadFileBytes(page_path, reply.page, error)) {
     reply.status = LiveStatus::kFailed;
@@ -107,31 +109,22 @@ std::vector<LiveReply> LiveRuns::Seeds(const LiveSettings& live, std::uint32_t f
   for (std::uint32_t i = 0; i < count; ++i) {
     LiveSettings seeded = live;
     seeded.seed = first + i;
-    args.push_back(ChildCommandLine(RunOptions(seeded)));
+    args.push_back(command_line_(RunOf(seeded)));
   }
   return OnPool(std::move(args), workers, true);
 }
 
 LiveReply LiveRuns::Listing() {
-  std::vector<std::string> args = ModuleOptions();
-  args.insert(args.begin(), "--print-params");
-  return std::move(OnPool({args}, 1, false).front());
-}
-
-LiveReply LiveRuns::Descriptions() {
-  Options describe;
-  describe.plugin_path = base_.plugin_path;
-  describe.png_path.clear();
-  describe.describe = "";
-  return std::move(OnPool({ChildCommandLine(describe)}, 1, false).front());
+  RunRequest listing = ModuleCommand();
+  listing.print_params = true;
+  return std::move(OnPool({command_line_(listing)}, 1, false).front());
 }
 
 LiveReply LiveRuns::SaveModule(const std::vector<std::string>& settings) {
-  std::vector<std::string> args = ModuleOptions();
-  std::vector<std::string> front = {"--save-module=" + base_.module_path};
-  for (const std::string& setting : settings) front.push_back("--set=" + setting);
-  args.insert(args.begin(), front.begin(), front.end());
-  return std::move(OnPool({args}, 1, false).front());
+  RunRequest save = ModuleCommand();
+  save.save_module_path = base_.module_path;
+  save.settings = settings;
+  return std::move(OnPool({command_line_(save)}, 1, false).front());
 }
 
 }  // namespace sandbox

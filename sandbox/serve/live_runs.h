@@ -1,7 +1,7 @@
 #pragma once
 // The live page's runs, each in a worker process of the run pool (the engine is one per process):
 // the scene with the page's settings, seed and frames and its report page, the module file's
-// listing and save, and runs over many seeds. A newer run ends the one still going; whatever a
+// parameters and save, and runs over many seeds. A newer run ends the one still going; whatever a
 // run does (a crash, a leak, a refusal, no end), the caller gets its reply.
 
 #include <atomic>
@@ -13,7 +13,11 @@
 #include <string>
 #include <vector>
 
-#include "cli/options.h"
+#include "formats/describe.h"
+#include "records/goal_verdict.h"
+#include "run/run_figures.h"
+#include "run/run_request.h"
+#include "studies/worker_records.h"
 
 namespace sandbox {
 
@@ -35,37 +39,44 @@ enum class LiveStatus {
 struct LiveReply {
   LiveStatus status = LiveStatus::kFailed;
   int code = -1;
-  std::string out;   // the figures line, or a command's listing
-  std::string err;   // the diagnostics, as the command line writes them
-  std::string page;  // the report page of a run
+  std::string out;                    // the figures line, or a command's listing
+  std::string err;                    // the diagnostics, as the command line writes them
+  std::optional<RunFigures> figures;  // a run's
+  std::vector<GoalVerdict> goals;     // a run's
+  std::vector<ParamFacts> params;     // the listing's
+  std::string backup;                 // a save's
+  std::string page;                   // the report page of a run
 };
 
 class LiveRuns {
  public:
-  // program: the sandbox, started as the workers; folder: private to this server.
-  LiveRuns(Options base, std::string program, std::string folder, std::chrono::milliseconds time_limit);
+  // base: the run the server was started for; program: the sandbox, started as the workers, each
+  // asked for a run by its command_line; folder: private to this server.
+  LiveRuns(RunRequest base, CommandLineOf command_line, std::string program, std::string folder,
+           std::chrono::milliseconds time_limit);
 
   LiveReply Run(const LiveSettings& live);
   // The run once per seed from first on, without report pages, on up to workers processes.
   std::vector<LiveReply> Seeds(const LiveSettings& live, std::uint32_t first, std::uint32_t count,
                                std::size_t workers);
-  // The class's listing of the module file (--print-params) and the parameters' descriptions.
+  // The class's listing of the module file (--print-params), with each parameter's kind, unit and
+  // range.
   LiveReply Listing();
-  LiveReply Descriptions();
   // The module file saved with the settings through --save-module, backed up as it does.
   LiveReply SaveModule(const std::vector<std::string>& settings);
 
-  const Options& Base() const { return base_; }
+  const RunRequest& Base() const { return base_; }
   std::chrono::milliseconds TimeLimit() const { return time_limit_; }
 
  private:
   // The runs one pool call at a time; a run that may be cancelled ends the one before it.
   std::vector<LiveReply> OnPool(std::vector<std::vector<std::string>> args, std::size_t workers,
                                 bool cancels);
-  Options RunOptions(const LiveSettings& live) const;
-  std::vector<std::string> ModuleOptions() const;  // plug-in, scene and module file
+  RunRequest RunOf(const LiveSettings& live) const;
+  RunRequest ModuleCommand() const;  // plug-in, scene and module file
 
-  const Options base_;
+  const RunRequest base_;
+  const CommandLineOf command_line_;
   const std::string program_;
   const std::string folder_;
   const std::chrono::milliseconds time_limit_;

@@ -2,20 +2,37 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
+#include "serve/connection_gate.h"
+#include "serve/http_streams.h"
 #include "serve/live_page.h"
 #include "serve/live_session.h"
 #include "serve/request_guard.h"
 
 namespace sandbox {
+
+// httplib's server without its accept loop: the gate takes the connections, and each whole
+// head is answered here, one request a connection.
+class LiveRoutes : public httplib::Server {
+ public:
+  void AnswerOne(httplib::Stream& stream) {
+    bool closed = false;
+    process_request(stream, true, closed, nullptr);
+  }
+  // The bound socket stays named here while the gate serves it: httplib writes a page in
+  // pieces only while it is.
+  socket_t Listener() const { return svr_sock_; }
+  void ForgetListener() { svr_sock_ = INVALID_SOCKET; }
+};
+
 namespace {
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr const char* kJson = "application/json";
 constexpr const char* kHtml = "text/html; charset=utf-8";
-constexpr std::size_t kMaxBody = 1 << 20;  // settings for every parameter fit many times over
 
 // The run named by the request's id, when it is a number.
 std::optional<std::uint64_t> RunId(const httplib::Request& req) {
@@ -31,35 +48,87 @@ void NoSuchRun(httplib::Response& res) {
   res.set_content("no such run\n", "text/plain");
 }
 
+// A kept page written from where it is kept, in pieces: no copy for each request.
+void Serve(const LivePages::Served& served, const char* type, httplib::Response& res) {
+  if (!served.owner) return NoSuchRun(res);
+  res.set_content_provider(served.text.size(), type,
+                           [served](std::size_t offset, std::size_t length, httplib::DataSink& sink) {
+                             constexpr std::size_t kPiece = 64 * 1024;
+                             return sink.write(served.text.data() + offset, std::min(length, kPiece));
+                           });
+}
+
 void Answer(httplib::Response& res, const LiveAnswer& answer) {
   res.status = answer.status;
   res.set_content(answer.body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), kJson);
 }
 
+std::optional<std::string> Header(const httplib::Request& req, const char* name) {
+  if (!req.has_header(name)) return std::nullopt;
+  return req.get_header_value(name);
+}
+
+RequestFacts FactsOf(const httplib::Request& req) {
+  RequestFacts facts;
+  facts.method = req.method;
+  facts.hosts = req.get_header_value_count("Host");
+  facts.content_lengths = req.get_header_value_count("Content-Length");
+  facts.host = Header(req, "Host").value_or("");
+  facts.token = req.has_param("token") ? req.get_param_value("token") : "";
+  facts.origin = Header(req, "Origin");
+  facts.fetch_site = Header(req, "Sec-Fetch-Site");
+  facts.content_type = Header(req, "Content-Type");
+  return facts;
+}
+
+const char* RefusalText(int status) {
+  switch (status) {
+    case 400:
+      return "bad request\n";
+    case 415:
+      return "a change is sent as application/json\n";
+    default:
+      return "forbidden\n";
+  }
+}
+
 }  // namespace
 
-LiveServer::LiveServer(LiveSession& session, std::string token)
-    : session_(session), token_(std::move(token)), server_(std::make_unique<httplib::Server>()) {}
+LiveServer::LiveServer(LiveSession& session, std::string token, ServeLimits limits)
+    : session_(session),
+      token_(std::move(token)),
+      limits_(limits),
+      routes_(std::make_unique<LiveRoutes>()),
+      gate_(std::make_unique<ConnectionGate>(
+          limits_, [this](httplib::Stream& stream) { routes_->AnswerOne(stream); })) {
+  Route();
+}
 
 LiveServer::~LiveServer() {
   Stop();
 }
 
 void LiveServer::Route() {
-  httplib::Server& server = *server_;
-  server.set_payload_max_length(kMaxBody);
+  httplib::Server& server = *routes_;
+  server.set_payload_max_length(limits_.max_body);
   server.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response& res) {
-    const ServeKeys keys{token_, port_};
-    const std::string host = req.has_header("Host") ? req.get_header_value("Host") : "";
-    const std::string token = req.has_param("token") ? req.get_param_value("token") : "";
-    if (RequestAllowed(host, token, keys)) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 403;
-    res.set_content("forbidden\n", "text/plain");
+    const int refused = RequestRefusal(FactsOf(req), ServeKeys{token_, port_});
+    if (refused == 0) return httplib::Server::HandlerResponse::Unhandled;
+    res.status = refused;
+    res.set_content(RefusalText(refused), "text/plain");
     return httplib::Server::HandlerResponse::Handled;
   });
-  // The token travels in the address: no cache keeps a page or an answer.
-  server.set_post_routing_handler(
-      [](const httplib::Request&, httplib::Response& res) { res.set_header("Cache-Control", "no-store"); });
+  server.set_post_routing_handler([](const httplib::Request& req, httplib::Response& res) {
+    // The token travels in the address: no cache keeps a page or an answer, and no link on a
+    // report page passes the address on.
+    res.set_header("Cache-Control", "no-store");
+    res.set_header("Referrer-Policy", "no-referrer");
+    // Only the live page shows a run's page, in a frame of its own; nothing else is framed.
+    const bool framed_by_the_page = req.path == "/page";
+    res.set_header("Content-Security-Policy",
+                   framed_by_the_page ? "frame-ancestors 'self'" : "frame-ancestors 'none'");
+    res.set_header("X-Frame-Options", framed_by_the_page ? "SAMEORIGIN" : "DENY");
+  });
   server.Get("/",
              [](const httplib::Request&, httplib::Response& res) { res.set_content(LivePage(), kHtml); });
   server.Get("/state",
@@ -81,29 +150,24 @@ void LiveServer::Route() {
               [this](const httplib::Request&, httplib::Response& res) { Answer(res, session_.Unpin()); });
   server.Get("/page", [this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<std::uint64_t> id = RunId(req);
-    const std::optional<std::string> page = id ? session_.Page(*id) : std::nullopt;
-    if (!page) return NoSuchRun(res);
-    res.set_content(*page, kHtml);
+    Serve(id ? session_.Page(*id) : LivePages::Served{}, kHtml, res);
   });
   // The same page's data alone, for a player that shows it without loading again.
   server.Get("/data", [this](const httplib::Request& req, httplib::Response& res) {
     const std::optional<std::uint64_t> id = RunId(req);
-    const std::optional<std::string> data = id ? session_.Data(*id) : std::nullopt;
-    if (!data) return NoSuchRun(res);
-    res.set_content(*data, kJson);
+    Serve(id ? session_.Data(*id) : LivePages::Served{}, kJson, res);
   });
 }
 
 bool LiveServer::Start(int port) {
-  Route();
   if (port == 0) {
-    port_ = server_->bind_to_any_port(kLoopback);
+    port_ = routes_->bind_to_any_port(kLoopback);
     if (port_ <= 0) return false;
   } else {
-    if (!server_->bind_to_port(kLoopback, port)) return false;
+    if (!routes_->bind_to_port(kLoopback, port)) return false;
     port_ = port;
   }
-  thread_ = std::thread([this] { server_->listen_after_bind(); });
+  thread_ = std::thread([this, listener = routes_->Listener()] { gate_->Run(listener); });
   return true;
 }
 
@@ -113,8 +177,24 @@ std::string LiveServer::Address() const {
 
 void LiveServer::Stop() {
   if (!thread_.joinable()) return;
-  server_->stop();
+  gate_->Stop();
   thread_.join();
+  routes_->ForgetListener();
+}
+
+std::string LiveServer::AnswerBytes(std::string_view bytes) {
+  std::size_t end = 0;
+  switch (ScanHead(bytes, limits_.head, end)) {
+    case HeadState::kTooLarge:
+      return HeadRefusal(431);
+    case HeadState::kIncomplete:
+      return bytes.empty() ? std::string() : HeadRefusal(408);
+    case HeadState::kComplete:
+      break;
+  }
+  BytesStream stream(bytes);
+  routes_->AnswerOne(stream);
+  return stream.Written();
 }
 
 }  // namespace sandbox

@@ -6,13 +6,12 @@
 #include "formats/builtin.h"
 #include "formats/file_bytes.h"
 #include "formats/scene.h"
-#include "report/report_joined.h"
+#include "run/goal_verdicts.h"
+#include "run/run_figures.h"
 #include "serve/param_list.h"
 
 namespace sandbox {
 namespace {
-
-constexpr std::size_t kPagesKept = 8;  // the page shows the newest; a few more for a slow reader
 
 // The page's values, or why they cannot be read.
 std::optional<std::string> ReadLive(const std::string& body, LiveSettings& live) {
@@ -22,6 +21,10 @@ std::optional<std::string> ReadLive(const std::string& body, LiveSettings& live)
     if (!j["settings"].is_array()) return "settings: expected a list of \"key=value\" texts";
     for (const nlohmann::json& setting : j["settings"]) {
       if (!setting.is_string()) return "settings: expected a list of \"key=value\" texts";
+      // A worker's argument ends at a NUL: "damage=5<NUL>junk" would run as damage=5.
+      if (setting.get_ref<const std::string&>().find('\0') != std::string::npos)
+        return "--set:" + std::to_string(live.settings.size() + 1) +
+               ": malformed setting, contains a NUL byte";
       live.settings.push_back(setting.get<std::string>());
     }
   }
@@ -67,8 +70,11 @@ nlohmann::json Lines(const std::string& text) {
 nlohmann::json ReplyJson(const LiveReply& reply, std::chrono::milliseconds limit) {
   nlohmann::json j = {
       {"status", StatusName(reply.status)}, {"code", reply.code}, {"diagnostics", Lines(reply.err)}};
-  const nlohmann::json figures = nlohmann::json::parse(reply.out, nullptr, false);
-  j["figures"] = reply.status == LiveStatus::kDone && figures.is_object() ? figures : nlohmann::json(nullptr);
+  j["figures"] = nullptr;
+  if (reply.status == LiveStatus::kDone && reply.figures) {
+    j["figures"] = FiguresJson(*reply.figures);
+    if (!reply.goals.empty()) j["figures"]["goals"] = GoalsJson(reply.goals);
+  }
   if (reply.status == LiveStatus::kOverTime) {
     std::ostringstream seconds;
     seconds << limit.count() / 1000.0;
@@ -82,7 +88,7 @@ nlohmann::json ReplyJson(const LiveReply& reply, std::chrono::milliseconds limit
 }  // namespace
 
 LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
-  const Options& base = runs_.Base();
+  const RunRequest& base = runs_.Base();
   std::string text = kBuiltinScene;
   std::string error;
   if (base.scene_path.empty() || ReadFileBytes(base.scene_path, text, error)) {
@@ -100,20 +106,17 @@ LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
 
 int LiveSession::Load(std::string& error) {
   const LiveReply listing = runs_.Listing();
-  const LiveReply descriptions = runs_.Descriptions();
-  for (const LiveReply* reply : {&listing, &descriptions}) {
-    if (reply->status != LiveStatus::kDone) {
-      error = reply->err.empty() ? "the class's parameters cannot be listed\n" : reply->err;
-      return reply->code > 0 ? reply->code : 1;
-    }
+  if (listing.status != LiveStatus::kDone) {
+    error = listing.err.empty() ? "the class's parameters cannot be listed\n" : listing.err;
+    return listing.code > 0 ? listing.code : 1;
   }
   const std::lock_guard<std::mutex> lock(mutex_);
-  params_ = ParamList(listing.out, descriptions.out);
+  params_ = ParamList(listing.params);
   return 0;
 }
 
 LiveAnswer LiveSession::StateLocked() const {
-  const Options& base = runs_.Base();
+  const RunRequest& base = runs_.Base();
   return {200,
           {{"params", params_},
            {"settings", accepted_},
@@ -140,8 +143,7 @@ LiveAnswer LiveSession::Run(const std::string& body) {
   if (reply.status == LiveStatus::kDone) {
     accepted_ = live.settings;
     const std::uint64_t id = next_id_++;
-    pages_[id] = reply.page;
-    while (pages_.size() > kPagesKept) pages_.erase(pages_.begin());
+    pages_.Add(id, reply.page);
     j["id"] = id;
   }
   j["settings"] = accepted_;  // what a save writes, whichever run the page shows
@@ -152,6 +154,11 @@ LiveAnswer LiveSession::Seeds(const std::string& body) {
   LiveSettings live;
   if (const std::optional<std::string> error = ReadLive(body, live)) return {400, {{"error", *error}}};
   const std::uint32_t first = live.seed.value_or(scene_seed_);
+  if (first > UINT32_MAX - (kSeedRuns - 1)) {
+    return {400,
+            {{"error", "seed: " + std::to_string(kSeedRuns) + " seeds from " + std::to_string(first) +
+                           " pass " + std::to_string(UINT32_MAX) + ", the last seed"}}};
+  }
   const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
   const std::vector<LiveReply> replies = runs_.Seeds(live, first, kSeedRuns, workers);
   nlohmann::json runs = nlohmann::json::array();
@@ -172,11 +179,7 @@ LiveAnswer LiveSession::Save() {
     return {reply.status == LiveStatus::kRefused ? 422 : 500,
             {{"saved", false}, {"diagnostics", Lines(reply.err)}}};
   }
-  // "module file saved to F; the old file is backed up as F.<time>"
-  constexpr std::string_view kBackedUp = "backed up as ";
-  const std::size_t at = reply.out.find(kBackedUp);
-  std::string backup = at == std::string::npos ? "" : reply.out.substr(at + kBackedUp.size());
-  while (!backup.empty() && (backup.back() == '\n' || backup.back() == '\r')) backup.pop_back();
+  const std::string backup = reply.backup;
   std::string error;
   if (Load(error) != 0) return {500, {{"saved", true}, {"backup", backup}, {"diagnostics", Lines(error)}}};
   const std::lock_guard<std::mutex> lock(mutex_);
@@ -201,50 +204,19 @@ LiveAnswer LiveSession::Pin(const std::string& body) {
   if (!j.is_object() || !j.contains("id") || !j["id"].is_number_unsigned())
     return {400, {{"error", "id: expected the number of a run"}}};
   const std::uint64_t id = j["id"].get<std::uint64_t>();
-  const std::lock_guard<std::mutex> lock(mutex_);
-  const auto page = pages_.find(id);
-  if (page == pages_.end()) return {404, {{"error", "no such run"}}};
-  std::string data = ReportPageData(page->second);
-  if (data.empty()) return {500, {{"error", "the run's page holds no data"}}};
-  pinned_ = Pinned{id, std::move(data)};
-  return {200, {{"pinned", id}}};
+  switch (pages_.Pin(id)) {
+    case 404:
+      return {404, {{"error", "no such run"}}};
+    case 500:
+      return {500, {{"error", "the run's page holds no data"}}};
+    default:
+      return {200, {{"pinned", id}}};
+  }
 }
 
 LiveAnswer LiveSession::Unpin() {
-  const std::lock_guard<std::mutex> lock(mutex_);
-  pinned_.reset();
+  pages_.Unpin();
   return {200, {{"pinned", nullptr}}};
-}
-
-std::optional<std::string> LiveSession::Page(std::uint64_t id) {
-  std::string page;
-  std::optional<Pinned> pinned;
-  {
-    const std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = pages_.find(id);
-    if (found == pages_.end()) return std::nullopt;
-    page = found->second;
-    if (pinned_ && pinned_->id != id) pinned = pinned_;
-  }
-  if (!pinned) return page;
-  // Joined outside the lock: a long run's pages take a moment to read.
-  const auto side = [](const char* name, std::uint64_t run) {
-    return std::string(name) + " (run " + std::to_string(run) + "): ";
-  };
-  std::string joined;
-  std::string error;
-  if (!JoinReportPages({{pinned->data, side("A", pinned->id)}, {ReportPageData(page), side("B", id)}}, joined,
-                       error))
-    return page;  // this run alone rather than nothing
-  return joined;
-}
-
-std::optional<std::string> LiveSession::Data(std::uint64_t id) {
-  const std::optional<std::string> page = Page(id);
-  if (!page) return std::nullopt;
-  std::string data = ReportPageData(*page);
-  if (data.empty()) return std::nullopt;
-  return data;
 }
 
 }  // namespace sandbox

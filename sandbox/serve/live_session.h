@@ -13,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "serve/live_pages.h"
 #include "serve/live_runs.h"
 
 namespace sandbox {
@@ -41,9 +42,9 @@ class LiveSession {
   LiveAnswer Pin(const std::string& body);
   LiveAnswer Unpin();
   // The report page of a recent run, by its id; with a run pinned, A's and this one's.
-  std::optional<std::string> Page(std::uint64_t id);
+  LivePages::Served Page(std::uint64_t id) { return pages_.Page(id); }
   // That page's data, the JSON its data element holds.
-  std::optional<std::string> Data(std::uint64_t id);
+  LivePages::Served Data(std::uint64_t id) { return pages_.Data(id); }
 
   static constexpr std::uint32_t kSeedRuns = 20;
 
@@ -57,12 +58,7 @@ class LiveSession {
   nlohmann::json params_ = nlohmann::json::array();
   std::vector<std::string> accepted_;  // the settings of the last run that was done
   std::uint64_t next_id_ = 1;
-  std::map<std::uint64_t, std::string> pages_;  // the latest few
-  struct Pinned {
-    std::uint64_t id = 0;
-    std::string data;  // its page's data: A stays when its page is no longer kept
-  };
-  std::optional<Pinned> pinned_;
+  LivePages pages_;
 };
 
 }  // namespace sandbox

@@ -6,11 +6,9 @@
 #include <limits>
 #include <map>
 
-#include "cli/exit_codes.h"
 #include "run/goal_margins.h"
-#include "run/goal_verdicts.h"
-#include "run/run_figures.h"
 #include "run/teller.h"
+#include "studies/exit_codes.h"
 #include "studies/figure_number.h"
 #include "studies/find_search.h"
 #include "studies/interrupt_guard.h"
@@ -145,10 +143,9 @@ class Searcher {
   // One run's verdicts into the point; false (told) when the run failed.
   bool Judge(const PooledRun& run, FoundPoint& found) {
     const RunReply& reply = run.reply;
-    RunFigures figures;
-    std::vector<GoalVerdict> verdicts;
-    if (run.over_time || OutcomeOfExitCode(reply.code) != OutcomeKind::Done ||
-        !ReadFigures(reply.out, figures) || !ReadGoalVerdicts(reply.out, verdicts) || !ReadScales(verdicts)) {
+    const std::vector<GoalVerdict>& verdicts = reply.goals;
+    if (run.over_time || OutcomeOfExitCode(reply.code) != OutcomeKind::Done || !reply.figures ||
+        !ReadScales(verdicts)) {
       Fail(run);
       return false;
     }

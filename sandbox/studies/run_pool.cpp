@@ -7,9 +7,9 @@
 #include <optional>
 #include <thread>
 
-#include "cli/exit_codes.h"
 #include "formats/file_bytes.h"
 #include "os/process.h"
+#include "studies/exit_codes.h"
 
 namespace sandbox {
 namespace {
@@ -138,8 +138,8 @@ class Worker {
     Platform_EndProcess(process_);
     const int code = Platform_WaitProcess(process_);
     process_ = 0;
+    run.reply = RunReply{};  // nothing of a reply half read
     run.reply.code = run.over_time || code == 0 ? -1 : code;
-    run.reply.out.clear();
     run.reply.err = TextAfter(err_path_, err_before);
     Close();
   }

@@ -5,12 +5,11 @@
 #include <optional>
 #include <thread>
 
-#include "cli/child_command_line.h"
-#include "cli/exit_codes.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
+#include "studies/exit_codes.h"
 #include "studies/interrupt_guard.h"
 #include "studies/private_folder.h"
 #include "studies/run_pool.h"
@@ -30,26 +29,20 @@ struct Job {
   PooledRun run;
 };
 
-// The child's arguments: the parent's options with the variant's settings and the seed; no
-// picture, the figures instead of the summary.
-std::vector<std::string> ChildArguments(const Options& options, const std::vector<std::string>& settings,
-                                        const std::uint32_t* seed) {
-  Options child = options;
+// A run of the sweep: the sweep's run with the variant's settings and the seed, and no picture.
+RunRequest ChildRun(const RunRequest& run, const std::vector<std::string>& settings,
+                    const std::uint32_t* seed) {
+  RunRequest child = run;
   child.settings.insert(child.settings.end(), settings.begin(), settings.end());
   if (seed != nullptr) child.seed = *seed;
   child.png_path.clear();
-  child.figures = true;
-  return ChildCommandLine(child);
+  return child;
 }
 
-// What the sweep's values are checked against: its scene, module file, plug-in and settings.
-RunRequest CheckRequest(const Options& options, const std::string& program) {
-  RunRequest request;
-  request.scene_path = options.scene_path;
-  request.module_path = options.module_path;
-  request.plugin_path =
-      options.plugin_path.empty() ? DefaultPluginPath(program.c_str()) : options.plugin_path;
-  request.settings = options.settings;
+// What the sweep's values are checked against: its run with the plug-in it runs.
+RunRequest CheckRequest(const RunRequest& run, const std::string& program) {
+  RunRequest request = run;
+  if (request.plugin_path.empty()) request.plugin_path = DefaultPluginPath(program.c_str());
   return request;
 }
 
@@ -69,24 +62,24 @@ std::string Describe(const Job& job) {
 
 // The jobs on workers, as many at once as asked (one per core by default), with the progress bar.
 void RunJobs(std::vector<Job>& jobs, const std::string& program, const std::filesystem::path& dir,
-             const Options& options) {
+             const SweepRequest& sweep, bool progress) {
   const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
   PoolSettings settings;
   settings.program = program;
-  settings.workers = options.jobs > 0 ? static_cast<std::size_t>(options.jobs) : cores;
-  settings.time_limit = std::chrono::seconds(options.time_limit);
+  settings.workers = sweep.jobs > 0 ? static_cast<std::size_t>(sweep.jobs) : cores;
+  settings.time_limit = std::chrono::seconds(sweep.time_limit);
   settings.folder = dir.string();
   std::vector<PooledRun> runs;
   runs.reserve(jobs.size());
   for (Job& job : jobs) runs.push_back(std::move(job.run));
   RunOnWorkers(settings, runs, [&](std::size_t done) {
-    if (options.progress) ShowProgress(done, runs.size());
+    if (progress) ShowProgress(done, runs.size());
   });
   for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].run = std::move(runs[i]);
 }
 
-// Each job's figures line into its variant, in job order; the first run that failed, or printed
-// no figures, ends the sweep with its diagnostics as they are and a message.
+// Each job's figures into its variant, in job order; the first run that failed, or answered no
+// figures, ends the sweep with its diagnostics as they are and a message.
 std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<Job>& jobs, int time_limit,
                                       Diagnostics& diagnostics, Teller& teller,
                                       std::vector<VariantRuns>& variants) {
@@ -94,10 +87,9 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
   for (std::size_t v = 0; v < plan.variants.size(); ++v) variants[v].settings = plan.variants[v];
   std::string warnings_shown;
   for (const Job& job : jobs) {
-    RunFigures figures;
     const RunReply& reply = job.run.reply;
     const OutcomeKind child = job.run.over_time ? OutcomeKind::Failed : OutcomeOfExitCode(reply.code);
-    if (child != OutcomeKind::Done || !ReadFigures(reply.out, figures)) {
+    if (child != OutcomeKind::Done || !reply.figures) {
       diagnostics.Text(reply.err);
       teller.Message("the run " + Describe(job) +
                      (job.run.over_time
@@ -111,18 +103,16 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
       diagnostics.Text(reply.err);
       warnings_shown += reply.err;
     }
-    std::vector<GoalVerdict> goals;
-    ReadGoalVerdicts(reply.out, goals);
-    variants[job.variant].runs.push_back(figures);
-    if (!goals.empty()) variants[job.variant].passed.push_back(AllPassed(goals));
+    variants[job.variant].runs.push_back(*reply.figures);
+    if (!reply.goals.empty()) variants[job.variant].passed.push_back(AllPassed(reply.goals));
   }
   return std::nullopt;
 }
 
 }  // namespace
 
-Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
-              Diagnostics& diagnostics) {
+Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
+              const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
     teller.Message(message);
@@ -130,27 +120,27 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
   };
   SweepPlan plan;
   std::string error;
-  if (!PlanSweep(options.seeds, options.sweeps, plan, error)) {
+  if (!PlanSweep(sweep.seeds, sweep.sweeps, plan, error)) {
     return ended(OutcomeKind::BadInput, error);
   }
   // The goals and the ranking read before any run; the targets are the children's to check.
   std::vector<Goal> goals;
-  if (!ReadGoals({}, "", options.expect, nullptr, goals, error) ||
-      (!options.rank.empty() && !CheckRankFigure(options.rank, error))) {
+  if (!ReadGoals({}, "", run.expect, nullptr, goals, error) ||
+      (!sweep.rank.empty() && !CheckRankFigure(sweep.rank, error))) {
     return ended(OutcomeKind::BadInput, error);
   }
-  if (std::optional<Outcome> refused = CheckSweepValues(CheckRequest(options, program), options.sweeps)) {
+  if (std::optional<Outcome> refused = CheckSweepValues(CheckRequest(run, program), sweep.sweeps)) {
     for (const std::string& message : refused->messages) teller.Message(message);
     return Outcome{refused->kind, teller.TakeMessages()};
   }
   std::vector<Job> jobs;
   for (std::size_t v = 0; v < plan.variants.size(); ++v) {
     if (plan.seeds.empty()) {
-      jobs.push_back({v, {ChildArguments(options, plan.variants[v], nullptr), {}, false}});
+      jobs.push_back({v, {command_line(ChildRun(run, plan.variants[v], nullptr)), {}, false}});
       continue;
     }
     for (const std::uint32_t seed : plan.seeds) {
-      jobs.push_back({v, {ChildArguments(options, plan.variants[v], &seed), {}, false}});
+      jobs.push_back({v, {command_line(ChildRun(run, plan.variants[v], &seed)), {}, false}});
     }
   }
   PrivateFolder folder("laser-sandbox-sweep-");
@@ -160,7 +150,7 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
 
   {
     const InterruptGuard guard;
-    RunJobs(jobs, program, folder.Path(), options);
+    RunJobs(jobs, program, folder.Path(), sweep, run.progress);
     folder.Remove();
     if (Platform_Interrupted() != 0)
       return Outcome{OutcomeKind::Failed, {}};  // the caller ends as interrupted
@@ -168,17 +158,17 @@ Outcome Sweep(const Options& options, const std::string& program, std::ostream& 
 
   std::vector<VariantRuns> variants;
   if (const std::optional<Outcome> failed =
-          CollectFigures(plan, jobs, options.time_limit, diagnostics, teller, variants))
+          CollectFigures(plan, jobs, sweep.time_limit, diagnostics, teller, variants))
     return *failed;
-  if (!RankVariants(variants, options.rank, error)) return ended(OutcomeKind::BadInput, error);
+  if (!RankVariants(variants, sweep.rank, error)) return ended(OutcomeKind::BadInput, error);
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
-  WriteSweepTable(out, variants, options.table_path);
-  if (!options.table_path.empty()) {
-    if (!WriteTableFile(options.table_path, options.table_format, variants, error)) {
+  WriteSweepTable(out, variants, sweep.table_path);
+  if (!sweep.table_path.empty()) {
+    if (!WriteTableFile(sweep.table_path, sweep.table_format, variants, error)) {
       return ended(OutcomeKind::Failed, error);
     }
-    out << "table written to " << options.table_path << "\n";
+    out << "table written to " << sweep.table_path << "\n";
   }
   return {};
 }

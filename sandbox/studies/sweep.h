@@ -5,16 +5,30 @@
 
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "cli/options.h"
 #include "run/diagnostics.h"
 #include "run/outcome.h"
+#include "run/run_request.h"
+#include "studies/worker_records.h"
 
 namespace sandbox {
 
-// program is the sandbox to start the workers from. jobs 0: one per core. Interrupted, it returns
-// Failed with no message once its workers and folder are gone (Platform_Interrupted tells).
-Outcome Sweep(const Options& options, const std::string& program, std::ostream& out,
-              Diagnostics& diagnostics);
+// What a sweep is asked for beside the run it varies.
+struct SweepRequest {
+  std::string seeds;                 // "1..20", "3,5,9"
+  std::vector<std::string> sweeps;   // "key=v1,v2,..."
+  int jobs = 0;                      // runs at once; 0: one per core
+  int time_limit = 300;              // seconds a run may take before it is ended
+  std::string table_format = "csv";  // "csv" or "json"
+  std::string table_path;
+  std::string rank;  // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
+};
+
+// run is the sweep's run as given, each variant and seed a run of it; program is the sandbox to
+// start the workers from, command_line what they are asked. Interrupted, it returns Failed with
+// no message once its workers and folder are gone (Platform_Interrupted tells).
+Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
+              const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics);
 
 }  // namespace sandbox

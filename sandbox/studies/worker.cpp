@@ -1,7 +1,5 @@
 #include "studies/worker.h"
 
-#include <sstream>
-
 #include "os/process.h"
 #include "studies/worker_records.h"
 
@@ -10,12 +8,8 @@ namespace sandbox {
 int ServeRuns(long long requests, long long replies, const RunArguments& run) {
   RecordReader reader(requests);
   for (std::vector<std::string> args; reader.Request(args);) {
-    std::ostringstream out;
-    std::ostringstream err;
     RunReply reply;
-    reply.code = run(args, out, err);
-    reply.out = out.str();
-    reply.err = err.str();
+    run(args, reply);
     const std::string record = ReplyRecord(reply);
     if (Platform_WritePipe(replies, record.data(), record.size()) == 0) return 1;
   }

@@ -1,18 +1,19 @@
 #pragma once
 // A sweep's worker: one process that runs the sweep's runs one after another as their argument
 // vectors come, each a run of its own from a fresh engine, and answers each with the run's exit
-// code, stdout and stderr (the bytes a process of its own for that run would have written).
+// code, stdout and stderr (the bytes a process of its own for that run would have written) and
+// what its caller reads of its result.
 
 #include <functional>
-#include <ostream>
 #include <string>
 #include <vector>
 
+#include "studies/worker_records.h"
+
 namespace sandbox {
 
-// One run from its arguments (without the program's name): its exit code.
-using RunArguments =
-    std::function<int(const std::vector<std::string>& args, std::ostream& out, std::ostream& err)>;
+// One run from its arguments (without the program's name), answered in reply.
+using RunArguments = std::function<void(const std::vector<std::string>& args, RunReply& reply)>;
 
 // Serves requests until they end (or bytes come that are no request): 0; 1 when a reply could
 // not be written (the sweep is gone).

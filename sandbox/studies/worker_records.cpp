@@ -1,6 +1,10 @@
 #include "studies/worker_records.h"
 
+#include <algorithm>
+#include <charconv>
 #include <climits>
+#include <concepts>
+#include <limits>
 
 #include "os/process.h"
 
@@ -13,6 +17,8 @@ constexpr std::size_t kMaxDigits = 10;
 constexpr std::size_t kBlock = 64 * 1024;
 constexpr long long kMaxArguments = 1 << 20;
 constexpr const char* kReplyMark = "reply";
+constexpr std::size_t kNumberChars = 32;  // the shortest text of any double fits
+constexpr long long kMaxItems = 1 << 20;
 
 void AppendField(std::string& record, const std::string& field) {
   record.append(std::to_string(field.size())).append(":").append(field);
@@ -27,13 +33,135 @@ std::string RequestRecord(const std::vector<std::string>& args) {
   return record;
 }
 
+namespace {
+
+// Writes a walk's fields into a record.
+class FieldWriter {
+ public:
+  bool Field(const std::string& text) {
+    AppendField(record_, text);
+    return true;
+  }
+  bool Field(bool flag) { return Field(std::string(flag ? "1" : "0")); }
+  template <std::integral T>
+  bool Field(T number) {
+    return Field(std::to_string(number));
+  }
+  bool Field(double number) {  // the shortest text that reads back as the same double
+    char text[kNumberChars];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
+    return Field(std::string(text, end.ptr));
+  }
+  template <typename T>
+  bool Maybe(const std::optional<T>& value, const auto& walk) {
+    Field(value.has_value());
+    return !value || walk(*this, *value);
+  }
+  template <typename Item>
+  bool List(const std::vector<Item>& items, const auto& walk) {
+    Field(items.size());
+    for (const Item& item : items) walk(*this, item);
+    return true;
+  }
+  std::string Take() { return std::move(record_); }
+
+ private:
+  std::string record_;
+};
+
+// Reads a walk's fields from a record; false from the first field that is missing or malformed.
+class FieldReader {
+ public:
+  explicit FieldReader(RecordReader& reader) : reader_(reader) {}
+  bool Field(std::string& text) { return reader_.Field(text); }
+  bool Field(bool& flag) {
+    long long number = 0;
+    if (!reader_.Number(number, 0, 1)) return false;
+    flag = number != 0;
+    return true;
+  }
+  template <std::integral T>
+  bool Field(T& number) {
+    long long read = 0;
+    if (!reader_.Number(
+            read, static_cast<long long>(std::numeric_limits<T>::min()),
+            static_cast<long long>(std::min<unsigned long long>(std::numeric_limits<T>::max(), LLONG_MAX))))
+      return false;
+    number = static_cast<T>(read);
+    return true;
+  }
+  bool Field(double& number) {
+    std::string text;
+    if (!reader_.Field(text)) return false;
+    const std::from_chars_result end = std::from_chars(text.data(), text.data() + text.size(), number);
+    return end.ec == std::errc() && end.ptr == text.data() + text.size();
+  }
+  template <typename T>
+  bool Maybe(std::optional<T>& value, const auto& walk) {
+    bool present = false;
+    if (!Field(present)) return false;
+    if (!present) {
+      value.reset();
+      return true;
+    }
+    return walk(*this, value.emplace());
+  }
+  template <typename Item>
+  bool List(std::vector<Item>& items, const auto& walk) {
+    long long count = 0;
+    if (!reader_.Number(count, 0, kMaxItems)) return false;
+    items.assign(static_cast<std::size_t>(count), {});
+    for (Item& item : items) {
+      if (!walk(*this, item)) return false;
+    }
+    return true;
+  }
+
+ private:
+  RecordReader& reader_;
+};
+
+// The one list of a reply's fields, after its mark; Io is the writer or the reader, Reply const
+// for the writer.
+template <typename Io, typename Reply>
+bool ReplyFields(Io& io, Reply& reply) {
+  const auto target = [](auto& each, auto& t) {
+    return each.Field(t.name) && each.List(t.values, [](auto& one, auto& v) { return one.Field(v); }) &&
+           each.Maybe(t.destroyed_at, [](auto& one, auto& seconds) { return one.Field(seconds); });
+  };
+  const auto figures = [&](auto& each, auto& f) {
+    return each.Field(f.seed) && each.List(f.values, [](auto& one, auto& v) { return one.Field(v); }) &&
+           each.List(f.targets, target);
+  };
+  const auto goal = [](auto& each, auto& g) {
+    return each.Field(g.text) && each.Field(g.pass) &&
+           each.Maybe(g.value, [](auto& one, auto& v) { return one.Field(v); }) && each.Field(g.measured) &&
+           each.Field(g.margin);
+  };
+  const auto bounds = [](auto& each, auto& b) { return each.Field(b.low) && each.Field(b.high); };
+  const auto param = [&](auto& each, auto& p) {
+    return each.Field(p.key) && each.Field(p.value) && each.Field(p.kind) && each.Field(p.unit) &&
+           each.Maybe(p.bounds, bounds) && each.Field(p.range);
+  };
+  return io.Field(reply.code) && io.Field(reply.out) && io.Field(reply.err) &&
+         io.Maybe(reply.figures, figures) && io.List(reply.goals, goal) && io.List(reply.params, param) &&
+         io.Field(reply.backup);
+}
+
+}  // namespace
+
 std::string ReplyRecord(const RunReply& reply) {
-  std::string record;
-  AppendField(record, kReplyMark);
-  AppendField(record, std::to_string(reply.code));
-  AppendField(record, reply.out);
-  AppendField(record, reply.err);
-  return record;
+  FieldWriter writer;
+  writer.Field(std::string(kReplyMark));
+  ReplyFields(writer, reply);
+  return writer.Take();
+}
+
+RecordReader RecordReader::FromText(std::string text) {
+  RecordReader reader(0);
+  reader.buffer_ = std::move(text);
+  reader.ended_ = true;  // nothing more to read than the text
+  return reader;
 }
 
 bool RecordReader::Fill() {
@@ -103,13 +231,12 @@ bool RecordReader::Request(std::vector<std::string>& args) {
 
 bool RecordReader::Reply(RunReply& reply) {
   std::string mark;
-  long long code = 0;
-  if (!Field(mark) || mark != kReplyMark || !Number(code, INT_MIN, INT_MAX)) {
+  FieldReader fields(*this);
+  if (!Field(mark) || mark != kReplyMark || !ReplyFields(fields, reply)) {
     ended_ = true;
     return false;
   }
-  reply.code = static_cast<int>(code);
-  return Field(reply.out) && Field(reply.err);
+  return true;
 }
 
 }  // namespace sandbox

@@ -17,10 +17,11 @@ namespace {
 
 // What a run reads of its options: all but what only a sweep reads.
 auto RunFields(const sandbox::Options& o) {
-  return std::tie(o.scene_path, o.module_path, o.plugin_path, o.events_path, o.events_draw, o.html_path,
-                  o.png_path, o.png_frame, o.save_game_path, o.save_at, o.load_game_path, o.print_params,
-                  o.save_module_path, o.seed, o.frames, o.fail_allocation, o.fail_entity, o.settings,
-                  o.verbose, o.describe, o.figures, o.compare_module, o.watch, o.test_crash);
+  return std::tie(o.run.scene_path, o.run.module_path, o.run.plugin_path, o.run.events_path,
+                  o.run.events_draw, o.run.html_path, o.run.png_path, o.run.png_frame, o.run.save_game_path,
+                  o.run.save_at, o.run.load_game_path, o.run.print_params, o.run.save_module_path, o.run.seed,
+                  o.run.frames, o.run.fail_allocation, o.run.fail_entity, o.run.settings, o.run.engine_lines,
+                  o.run.describe, o.figures, o.compare_module, o.watch, o.run.test_crash);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -80,13 +81,13 @@ TEST_F(ChildCommandLineTest, EveryOptionPassedOnReadsTheSameInTheChild) {
 
 TEST_F(ChildCommandLineTest, PathsBeginningWithADashAreWrittenAsValuesAndAfterTheDashes) {
   sandbox::Options options;
-  options.scene_path = "-x.json";
-  options.module_path = "-m.txt";
+  options.run.scene_path = "-x.json";
+  options.run.module_path = "-m.txt";
   EXPECT_EQ(sandbox::ChildCommandLine(options),
             (std::vector<std::string>{"--module=-m.txt", "--", "-x.json"}));
   // An option whose value may be left out takes a "--" after it as the end of its values.
-  options.describe = "";
-  options.module_path.clear();
+  options.run.describe = "";
+  options.run.module_path.clear();
   EXPECT_EQ(sandbox::ChildCommandLine(options),
             (std::vector<std::string>{"--describe", "--", "--", "-x.json"}));
 }

@@ -31,16 +31,16 @@ TEST(CommandLineTest, ValuesReachTheirFieldsAndBadOnesAreRefused) {
   Parsed parsed =
       Parse({"--sweep", "damage=1,2", "--sweep=velocity=3", "--table", "json", "t.json", "--jobs", "3"});
   ASSERT_FALSE(parsed.code) << parsed.err;
-  EXPECT_EQ(parsed.options.sweeps, (std::vector<std::string>{"damage=1,2", "velocity=3"}));
-  EXPECT_EQ(parsed.options.table_format, "json");
-  EXPECT_EQ(parsed.options.table_path, "t.json");
-  EXPECT_EQ(parsed.options.jobs, 3);
-  EXPECT_EQ(parsed.options.png_path, "sandbox.png");  // not given: the default, which sweeps accept
+  EXPECT_EQ(parsed.options.sweep.sweeps, (std::vector<std::string>{"damage=1,2", "velocity=3"}));
+  EXPECT_EQ(parsed.options.sweep.table_format, "json");
+  EXPECT_EQ(parsed.options.sweep.table_path, "t.json");
+  EXPECT_EQ(parsed.options.sweep.jobs, 3);
+  EXPECT_EQ(parsed.options.run.png_path, "sandbox.png");  // not given: the default, which sweeps accept
 
   parsed = Parse({"--describe"});
   ASSERT_FALSE(parsed.code) << parsed.err;
-  EXPECT_EQ(parsed.options.describe, std::optional<std::string>(""));
-  EXPECT_FALSE(Parse({}).options.describe);
+  EXPECT_EQ(parsed.options.run.describe, std::optional<std::string>(""));
+  EXPECT_FALSE(Parse({}).options.run.describe);
 
   const std::pair<std::vector<std::string>, std::string> refused[] = {
       {{"--seeds", "1..2", "--table", "xml", "t"},

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "cli/exit_codes.h"
+#include "studies/exit_codes.h"
 
 namespace wpl::testing {
 namespace {

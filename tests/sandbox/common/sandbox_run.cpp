@@ -4,6 +4,8 @@
 #include <filesystem>
 #include <sstream>
 
+#include "cli/child_command_line.h"
+
 #if !defined(_WIN32)
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -14,9 +16,13 @@ namespace wpl::testing {
 
 sandbox::Options BaseOptions() {
   sandbox::Options options;
-  options.plugin_path = WPL_PLUGIN_PATH;
-  options.png_path.clear();
+  options.run.plugin_path = WPL_PLUGIN_PATH;
+  options.run.png_path.clear();
   return options;
+}
+
+sandbox::CommandLineOf WorkerCommandLine() {
+  return [](const sandbox::RunRequest& run) { return sandbox::ChildCommandLine(run); };
 }
 
 SandboxResult RunInProcess(const sandbox::Options& options) {
@@ -31,8 +37,8 @@ SandboxResult RunInProcess(const sandbox::Options& options) {
 
 SandboxResult RunBuiltInWithEvents(const std::string& events_path) {
   sandbox::Options options = BaseOptions();
-  options.events_path = events_path;
-  options.events_draw = true;
+  options.run.events_path = events_path;
+  options.run.events_draw = true;
   return RunInProcess(options);
 }
 

@@ -24,6 +24,8 @@ struct SandboxResult {
 // Options that use the built plug-in and write no picture unless asked.
 sandbox::Options BaseOptions();
 SandboxResult RunInProcess(const sandbox::Options& options);
+// What the program asks its workers for a run: its command line.
+sandbox::CommandLineOf WorkerCommandLine();
 // The built-in run with its event log, draw calls included, written to events_path.
 SandboxResult RunBuiltInWithEvents(const std::string& events_path);
 // Runs the built program in folder with arguments (UTF-8), output to out.txt and err.txt there;

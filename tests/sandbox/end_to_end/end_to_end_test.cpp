@@ -18,8 +18,8 @@ class SandboxEndToEnd : public SandboxTest {};
 
 TEST_F(SandboxEndToEnd, BuiltInSceneSummaryPictureAndEvents) {
   sandbox::Options options = BaseOptions();
-  options.png_path = dir_.File("run.png");
-  options.events_path = dir_.File("events.jsonl");
+  options.run.png_path = dir_.File("run.png");
+  options.run.events_path = dir_.File("events.jsonl");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
@@ -30,9 +30,9 @@ TEST_F(SandboxEndToEnd, BuiltInSceneSummaryPictureAndEvents) {
   EXPECT_GT(SummaryFigure(run.out, "explosions"), 0);
   EXPECT_GT(SummaryFigure(run.out, "crate"), 0);
   EXPECT_EQ(SummaryFigure(run.out, "live tracked blocks"), 0);
-  EXPECT_NE(run.out.find(options.png_path), std::string::npos);
+  EXPECT_NE(run.out.find(options.run.png_path), std::string::npos);
 
-  const std::string png = ReadFileBytes(options.png_path);
+  const std::string png = ReadFileBytes(options.run.png_path);
   int width = 0;
   int height = 0;
   int channels = 0;
@@ -48,7 +48,7 @@ TEST_F(SandboxEndToEnd, BuiltInSceneSummaryPictureAndEvents) {
   stbi_image_free(pixels);
   EXPECT_GT(bright, 100u) << "the picture shows no beams";
 
-  std::istringstream log(ReadFileBytes(options.events_path));
+  std::istringstream log(ReadFileBytes(options.run.events_path));
   std::string line;
   long long explosions = 0;
   long long damage = 0;
@@ -71,11 +71,11 @@ TEST_F(SandboxEndToEnd, SameSeedSameRunOtherSeedOtherRun) {
   std::string summaries[3];
   const std::uint32_t seeds[3] = {5, 5, 6};
   for (int i = 0; i < 3; ++i) {
-    options.seed = seeds[i];
-    options.events_path = dir_.File("events" + std::to_string(i) + ".jsonl");
+    options.run.seed = seeds[i];
+    options.run.events_path = dir_.File("events" + std::to_string(i) + ".jsonl");
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
-    events[i] = ReadFileBytes(options.events_path);
+    events[i] = ReadFileBytes(options.run.events_path);
     summaries[i] = run.out.substr(0, run.out.find("  events"));
   }
   EXPECT_EQ(summaries[0], summaries[1]);
@@ -110,13 +110,13 @@ TEST_F(SandboxEndToEnd, SceneEntityTheWorldCouldNotMakeIsReported) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth);
     sandbox::Options options = BaseOptions();
-    options.events_path = dir_.File("events.jsonl");
-    options.fail_entity = c.nth;
+    options.run.events_path = dir_.File("events.jsonl");
+    options.run.fail_entity = c.nth;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     EXPECT_NE(run.out.find(c.summary), std::string::npos) << run.out;
     EXPECT_EQ(SummaryFigure(run.out, "frames run"), 150);
-    const std::string events = ReadFileBytes(options.events_path);
+    const std::string events = ReadFileBytes(options.run.events_path);
     const std::size_t second = events.find('\n') + 1;  // after the names line
     EXPECT_EQ(events.substr(second, events.find('\n', second) - second), c.event);
   }
@@ -124,15 +124,15 @@ TEST_F(SandboxEndToEnd, SceneEntityTheWorldCouldNotMakeIsReported) {
 
 TEST_F(SandboxEndToEnd, PrintParamsAndSaveModule) {
   sandbox::Options options = BaseOptions();
-  options.print_params = true;
-  options.save_module_path = dir_.File("saved.txt");
-  WriteFileBytes(options.save_module_path, "old");
+  options.run.print_params = true;
+  options.run.save_module_path = dir_.File("saved.txt");
+  WriteFileBytes(options.run.save_module_path, "old");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
   EXPECT_NE(run.out.find(": splitting = 1"), std::string::npos) << run.out;
 
   // The saved file reads back into the same values, and the old file was backed up first.
-  const std::string saved = ReadFileBytes(options.save_module_path);
+  const std::string saved = ReadFileBytes(options.run.save_module_path);
   EXPECT_EQ(saved.rfind(TextModeBytes("// *** Module autosave ***\nmodule = wpLaser\n"), 0), 0u) << saved;
   EXPECT_NE(saved.find(TextModeBytes("\nsplitting = 1")), std::string::npos);
   int backups = 0;
@@ -145,8 +145,8 @@ TEST_F(SandboxEndToEnd, PrintParamsAndSaveModule) {
   EXPECT_EQ(backups, 1);
 
   sandbox::Options again = BaseOptions();
-  again.module_path = options.save_module_path;
-  again.print_params = true;
+  again.run.module_path = options.run.save_module_path;
+  again.run.print_params = true;
   const SandboxResult reread = RunInProcess(again);
   ASSERT_EQ(reread.code, sandbox::kExitOk) << reread.err;
   EXPECT_EQ(reread.out.substr(0, reread.out.find("module file")),
@@ -162,9 +162,9 @@ TEST_F(SandboxEndToEnd, SavesInARowKeepEveryBackupUnderTheNameTheyTell) {
   std::vector<std::string> backups;
   for (const char* damage : {"damage=50", "damage=60", "damage=70"}) {
     sandbox::Options options = BaseOptions();
-    options.module_path = path;
-    options.settings = {damage};
-    options.save_module_path = path;
+    options.run.module_path = path;
+    options.run.settings = {damage};
+    options.run.save_module_path = path;
     texts.push_back(ReadFileBytes(path));
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
@@ -183,14 +183,14 @@ TEST_F(SandboxEndToEnd, SavesInARowKeepEveryBackupUnderTheNameTheyTell) {
 TEST_F(SandboxEndToEnd, BadInputsAreRefusedWithTheirPlace) {
   WriteFileBytes(dir_.File("bad.txt"), "// *** Module autosave ***\nmodule = wpLaser\ndamage = lots\n");
   sandbox::Options bad_module = BaseOptions();
-  bad_module.module_path = dir_.File("bad.txt");
+  bad_module.run.module_path = dir_.File("bad.txt");
   const SandboxResult module_run = RunInProcess(bad_module);
   EXPECT_EQ(module_run.code, sandbox::kExitUsage);
   EXPECT_NE(module_run.err.find(dir_.File("bad.txt") + ":3: bad number 'lots'"), std::string::npos)
       << module_run.err;
 
   sandbox::Options no_plugin = BaseOptions();
-  no_plugin.plugin_path = dir_.File("missing.so");
+  no_plugin.run.plugin_path = dir_.File("missing.so");
   EXPECT_EQ(RunInProcess(no_plugin).code, sandbox::kExitFailure);
 }
 
@@ -198,8 +198,8 @@ TEST_F(SandboxEndToEnd, BadInputsAreRefusedWithTheirPlace) {
 // message on a line of its own and the exit code docs/sandbox.md gives: 2 bad input, 1 failed run.
 TEST_F(SandboxEndToEnd, ConflictingOptionsAndUnusablePathsAreRefused) {
   sandbox::Options saving = BaseOptions();
-  saving.save_game_path = dir_.File("at100.sav");
-  saving.save_at = 100;
+  saving.run.save_game_path = dir_.File("at100.sav");
+  saving.run.save_at = 100;
   ASSERT_EQ(RunInProcess(saving).code, sandbox::kExitOk);
   WriteFileBytes(dir_.File("not_a_library.so"), "just text\n");
 
@@ -211,35 +211,37 @@ TEST_F(SandboxEndToEnd, ConflictingOptionsAndUnusablePathsAreRefused) {
   } cases[] = {
       {"save before the loaded frame",
        [&](sandbox::Options& o) {
-         o.load_game_path = dir_.File("at100.sav");
-         o.save_game_path = dir_.File("again.sav");
-         o.save_at = 50;
+         o.run.load_game_path = dir_.File("at100.sav");
+         o.run.save_game_path = dir_.File("again.sav");
+         o.run.save_at = 50;
        },
        sandbox::kExitUsage, "laser-sandbox: --at 50 is before frame 100, where"},
       {"save past the last frame",
        [&](sandbox::Options& o) {
-         o.save_game_path = dir_.File("late.sav");
-         o.save_at = 151;
+         o.run.save_game_path = dir_.File("late.sav");
+         o.run.save_at = 151;
        },
        sandbox::kExitUsage, "laser-sandbox: --at must name a frame from 0 to 150"},
       {"save past the frames asked for",
        [&](sandbox::Options& o) {
-         o.frames = 20;
-         o.save_game_path = dir_.File("late.sav");
-         o.save_at = 21;
+         o.run.frames = 20;
+         o.run.save_game_path = dir_.File("late.sav");
+         o.run.save_at = 21;
        },
        sandbox::kExitUsage, "laser-sandbox: --at must name a frame from 0 to 20"},
-      {"picture of a frame never run", [&](sandbox::Options& o) { o.png_frame = 150; }, sandbox::kExitUsage,
-       "laser-sandbox: --png-frame must name a frame from 0 to 149"},
-      {"picture in a missing directory", [&](sandbox::Options& o) { o.png_path = dir_.File("none/run.png"); },
-       sandbox::kExitFailure, "laser-sandbox: " + dir_.File("none/run.png") + ": cannot create the picture"},
+      {"picture of a frame never run", [&](sandbox::Options& o) { o.run.png_frame = 150; },
+       sandbox::kExitUsage, "laser-sandbox: --png-frame must name a frame from 0 to 149"},
+      {"picture in a missing directory",
+       [&](sandbox::Options& o) { o.run.png_path = dir_.File("none/run.png"); }, sandbox::kExitFailure,
+       "laser-sandbox: " + dir_.File("none/run.png") + ": cannot create the picture"},
       {"event log in a missing directory",
-       [&](sandbox::Options& o) { o.events_path = dir_.File("none/events.jsonl"); }, sandbox::kExitFailure,
+       [&](sandbox::Options& o) { o.run.events_path = dir_.File("none/events.jsonl"); },
+       sandbox::kExitFailure,
        "laser-sandbox: " + dir_.File("none/events.jsonl") + ": cannot create the event log"},
       {"plug-in that is not a library",
-       [&](sandbox::Options& o) { o.plugin_path = dir_.File("not_a_library.so"); }, sandbox::kExitFailure,
+       [&](sandbox::Options& o) { o.run.plugin_path = dir_.File("not_a_library.so"); }, sandbox::kExitFailure,
        "laser-sandbox: cannot load the plug-in " + dir_.File("not_a_library.so")},
-      {"plug-in that is a directory", [&](sandbox::Options& o) { o.plugin_path = dir_.Path(); },
+      {"plug-in that is a directory", [&](sandbox::Options& o) { o.run.plugin_path = dir_.Path(); },
        sandbox::kExitFailure, "laser-sandbox: cannot load the plug-in " + dir_.Path()},
   };
   for (const auto& c : cases) {

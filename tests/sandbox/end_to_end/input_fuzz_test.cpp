@@ -126,12 +126,12 @@ class InputFuzzRunTest : public InputFuzzTest {
 
   std::string MakeGame() {
     sandbox::Options options = BaseOptions();
-    options.frames = kFrames;
-    options.save_game_path = dir_.File("real.sav");
-    options.save_at = 20;
+    options.run.frames = kFrames;
+    options.run.save_game_path = dir_.File("real.sav");
+    options.run.save_at = 20;
     const SandboxResult saving = RunInProcess(options);
     EXPECT_EQ(saving.code, sandbox::kExitOk) << saving.err;
-    return ReadFileBytes(options.save_game_path);
+    return ReadFileBytes(options.run.save_game_path);
   }
 
   // A refused input exits with the usage code and says why; nothing else may end a run early.
@@ -178,8 +178,8 @@ TEST_F(InputFuzzRunTest, AbsurdScenesAreRefusedOrRunBounded) {
     SCOPED_TRACE(c.what);
     WriteFileBytes(dir_.File("absurd.json"), c.scene.dump());
     sandbox::Options options = BaseOptions();
-    options.scene_path = dir_.File("absurd.json");
-    options.png_path = dir_.File("absurd.png");
+    options.run.scene_path = dir_.File("absurd.json");
+    options.run.png_path = dir_.File("absurd.png");
     const SandboxResult run = RunInProcess(options);
     if (*c.refusal == '\0') {
       EXPECT_EQ(run.code, sandbox::kExitOk) << run.err;
@@ -217,8 +217,8 @@ TEST_F(InputFuzzRunTest, DamagedSavedGamesLoadOrAreRefused) {
     ++runs;
     WriteFileBytes(dir_.File("fuzz.sav"), bytes);
     sandbox::Options options = BaseOptions();
-    options.frames = kFrames;
-    options.load_game_path = dir_.File("fuzz.sav");
+    options.run.frames = kFrames;
+    options.run.load_game_path = dir_.File("fuzz.sav");
     ExpectDoneOrRefused(RunInProcess(options), "case " + std::to_string(i));
   }
   EXPECT_EQ(runs, 60);
@@ -235,9 +235,9 @@ TEST_F(InputFuzzRunTest, DamagedScenesRunOrAreRefused) {
     ++runs;
     WriteFileBytes(dir_.File("fuzz.json"), text);
     sandbox::Options options = BaseOptions();
-    options.scene_path = dir_.File("fuzz.json");
-    options.frames = 12;
-    if (runs % 4 == 0) options.png_path = dir_.File("fuzz.png");  // drawing is slow in Debug
+    options.run.scene_path = dir_.File("fuzz.json");
+    options.run.frames = 12;
+    if (runs % 4 == 0) options.run.png_path = dir_.File("fuzz.png");  // drawing is slow in Debug
     ExpectDoneOrRefused(RunInProcess(options), "case " + std::to_string(i) + ": " + Printable(text));
   }
   EXPECT_EQ(runs, 25);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "../common/sandbox_run.h"
-#include "cli/exit_codes.h"
+#include "studies/exit_codes.h"
 
 namespace wpl::testing {
 namespace {

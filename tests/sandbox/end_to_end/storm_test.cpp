@@ -15,8 +15,8 @@ class StormTest : public HostTest {};
 
 TEST_F(StormTest, StaysWithinTheEntityCap) {
   sandbox::Options options = BaseOptions();
-  options.scene_path = ExamplePath("storm.json");
-  options.frames = 90;
+  options.run.scene_path = ExamplePath("storm.json");
+  options.run.frames = 90;
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
   EXPECT_EQ(SummaryFigure(run.out, "frames run"), 90);
@@ -33,12 +33,12 @@ TEST_F(StormTest, StaysWithinTheEntityCap) {
 TEST_F(StormTest, NoBeamLeavesTheClosedRoom) {
   TempDir dir;
   sandbox::Options options = BaseOptions();
-  options.scene_path = ExamplePath("storm.json");
-  options.events_path = dir.File("events.jsonl");
+  options.run.scene_path = ExamplePath("storm.json");
+  options.run.events_path = dir.File("events.jsonl");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
-  std::istringstream lines(ReadFileBytes(options.events_path));
+  std::istringstream lines(ReadFileBytes(options.run.events_path));
   std::string line;
   int explosions = 0;
   while (std::getline(lines, line)) {

@@ -25,13 +25,13 @@ TEST_F(TuningTest, SettingsAndModuleFileGiveTheSameClass) {
   WriteFileBytes(dir_.File("edited.txt"), lines);
 
   sandbox::Options by_file = BaseOptions();
-  by_file.module_path = dir_.File("edited.txt");
+  by_file.run.module_path = dir_.File("edited.txt");
   sandbox::Options by_set = BaseOptions();
-  by_set.module_path = dir_.File("base.txt");
-  by_set.settings = settings;
+  by_set.run.module_path = dir_.File("base.txt");
+  by_set.run.settings = settings;
   for (const bool listing : {true, false}) {
     SCOPED_TRACE(listing ? "parameter listing" : "run");
-    by_file.print_params = by_set.print_params = listing;
+    by_file.run.print_params = by_set.run.print_params = listing;
     const SandboxResult file_run = RunInProcess(by_file);
     const SandboxResult set_run = RunInProcess(by_set);
     ASSERT_EQ(file_run.code, sandbox::kExitOk) << file_run.err;
@@ -62,20 +62,20 @@ TEST_F(TuningTest, BadSettingChangesNothing) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.error);
     sandbox::Options options = BaseOptions();
-    options.module_path = dir_.File("base.txt");
-    options.settings = c.settings;
-    options.save_module_path = dir_.File("saved.txt");
+    options.run.module_path = dir_.File("base.txt");
+    options.run.settings = c.settings;
+    options.run.save_module_path = dir_.File("saved.txt");
     const SandboxResult run = RunInProcess(options);
     EXPECT_EQ(run.code, sandbox::kExitUsage);
     EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
-    EXPECT_FALSE(std::filesystem::exists(options.save_module_path));
+    EXPECT_FALSE(std::filesystem::exists(options.run.save_module_path));
   }
 }
 
 TEST_F(TuningTest, SaveModuleNamesTheBackup) {
   sandbox::Options options = BaseOptions();
-  options.save_module_path = dir_.File("saved.txt");
-  WriteFileBytes(options.save_module_path, "old");
+  options.run.save_module_path = dir_.File("saved.txt");
+  WriteFileBytes(options.run.save_module_path, "old");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
   const std::string said = "; the old file is backed up as ";
@@ -85,19 +85,19 @@ TEST_F(TuningTest, SaveModuleNamesTheBackup) {
   EXPECT_EQ(ReadFileBytes(backup), "old");
 
   // No old file, no backup to name.
-  std::filesystem::remove(options.save_module_path);
+  std::filesystem::remove(options.run.save_module_path);
   std::filesystem::remove(backup);
   const SandboxResult fresh = RunInProcess(options);
   ASSERT_EQ(fresh.code, sandbox::kExitOk) << fresh.err;
-  EXPECT_EQ(fresh.out, "module file saved to " + options.save_module_path + "\n");
+  EXPECT_EQ(fresh.out, "module file saved to " + options.run.save_module_path + "\n");
 }
 
 TEST_F(TuningTest, EngineConsoleOnlyWhenVerbose) {
   for (const bool verbose : {false, true}) {
     SCOPED_TRACE(verbose);
     sandbox::Options options = BaseOptions();
-    options.frames = 3;
-    options.verbose = verbose;
+    options.run.frames = 3;
+    options.run.engine_lines = verbose;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     EXPECT_EQ(run.err.find("Creating object: 'laser'") != std::string::npos, verbose) << run.err;
@@ -109,20 +109,20 @@ TEST_F(TuningTest, EngineConsoleOnlyWhenVerbose) {
 // frame of the first damage message in the event log.
 TEST_F(TuningTest, SummaryGivesTimesAndWhenEachTargetWasDestroyed) {
   sandbox::Options options = BaseOptions();
-  options.scene_path = dir_.File("scene.json");
-  WriteFileBytes(options.scene_path, R"({"frames": 40, "ticks_per_frame": 20, "time_per_frame": 0.02,
+  options.run.scene_path = dir_.File("scene.json");
+  WriteFileBytes(options.run.scene_path, R"({"frames": 40, "ticks_per_frame": 20, "time_per_frame": 0.02,
     "targets": [{"name": "weak", "position": [0, 0, 6], "health": 10},
                 {"name": "far", "position": [50, 0, 6], "health": 10}],
     "shooters": [{"name": "gunner", "position": [0, 0, 0]}],
     "shots": [{"frame": 2, "shooter": "gunner", "direction": [0, 0, 1]}]})");
-  options.module_path = dir_.File("laser.txt");
-  WriteFileBytes(options.module_path, kBaseModule);
-  options.events_path = dir_.File("events.jsonl");
+  options.run.module_path = dir_.File("laser.txt");
+  WriteFileBytes(options.run.module_path, kBaseModule);
+  options.run.events_path = dir_.File("events.jsonl");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
   int first_damage = -1;
-  std::istringstream log(ReadFileBytes(options.events_path));
+  std::istringstream log(ReadFileBytes(options.run.events_path));
   for (std::string line; std::getline(log, line) && first_damage < 0;) {
     const nlohmann::json event = nlohmann::json::parse(line);
     if (event["event"] == "message" && event["name"] == "damage") first_damage = event["frame"];

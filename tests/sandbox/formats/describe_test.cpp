@@ -1,9 +1,10 @@
 // --describe: every parameter of the class is described, with its default (and whether that lies
 // outside the sensible range) and the example module's value; one key alone; a
-// mistyped key is refused with the nearest one.
+// mistyped key is refused with the nearest one; the facts of each parameter a worker answers.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 #include <sstream>
 
@@ -17,12 +18,12 @@ class DescribeTest : public HostTest {};
 
 TEST_F(DescribeTest, EveryParameterIsDescribedWithItsDefault) {
   sandbox::Options listing = BaseOptions();
-  listing.print_params = true;
+  listing.run.print_params = true;
   const SandboxResult params = RunInProcess(listing);
   ASSERT_EQ(params.code, sandbox::kExitOk) << params.err;
 
   sandbox::Options options = BaseOptions();
-  options.describe = "";
+  options.run.describe = "";
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
   // " 4: damage = 20" in the class's listing: each key has its own block with a "does" line.
@@ -67,7 +68,7 @@ TEST_F(DescribeTest, OneKeyOrTheNearestForAMistypedOne) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.key);
     sandbox::Options options = BaseOptions();
-    options.describe = c.key;
+    options.run.describe = c.key;
     const SandboxResult run = RunInProcess(options);
     EXPECT_EQ(run.code, c.code);
     EXPECT_NE((c.code == 0 ? run.out : run.err).find(c.text), std::string::npos) << run.out << run.err;
@@ -75,6 +76,46 @@ TEST_F(DescribeTest, OneKeyOrTheNearestForAMistypedOne) {
       EXPECT_EQ(run.out.find("\n\n"), std::string::npos) << "more than one parameter";
     }
   }
+}
+
+// What a worker answers for the live page's controls: the class's listing, in its order and with
+// its value texts, each parameter with the kind and unit --describe prints for it and its range.
+TEST_F(DescribeTest, ParameterFactsFollowTheListingAndTheDescriptions) {
+  sandbox::Options listing = BaseOptions();
+  listing.run.print_params = true;
+  sandbox::RunResult result;
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunSandbox(listing, out, err, nullptr, &result), sandbox::kExitOk) << err.str();
+  sandbox::Options options = BaseOptions();
+  options.run.describe = "";
+  const SandboxResult described = RunInProcess(options);
+  ASSERT_EQ(described.code, sandbox::kExitOk) << described.err;
+
+  const std::regex line(R"((\d+): (\w+) = ([^\n]*))");
+  std::size_t index = 0;
+  const std::string text = out.str();
+  for (std::sregex_iterator it(text.begin(), text.end(), line), end; it != end; ++it, ++index) {
+    ASSERT_LT(index, result.params.size());
+    const sandbox::ParamFacts& fact = result.params[index];
+    SCOPED_TRACE(fact.key);
+    EXPECT_EQ(fact.key, (*it)[2]);
+    EXPECT_EQ(fact.value, (*it)[3]);
+    const std::string kind = fact.kind + (fact.unit.empty() ? "" : ", " + fact.unit);
+    EXPECT_NE(described.out.find(fact.key + "\n  kind      " + kind + "\n"), std::string::npos);
+    EXPECT_EQ(fact.bounds.has_value(), !fact.range.empty());
+    if (fact.bounds) {
+      EXPECT_NE(described.out.find("\n  range     " + fact.range + "\n"), std::string::npos);
+    }
+  }
+  EXPECT_EQ(index, result.params.size());
+  const auto damage = std::find_if(result.params.begin(), result.params.end(),
+                                   [](const sandbox::ParamFacts& f) { return f.key == "damage"; });
+  ASSERT_NE(damage, result.params.end());
+  EXPECT_EQ(damage->kind, "integer");
+  ASSERT_TRUE(damage->bounds);
+  EXPECT_EQ(damage->bounds->low, 1);
+  EXPECT_EQ(damage->bounds->high, 1000);
 }
 
 }  // namespace

@@ -51,25 +51,25 @@ class SavedGameTest : public SandboxTest {
 
   SandboxResult Save(int at, const std::string& path) {
     sandbox::Options options = BaseOptions();
-    options.save_game_path = path;
-    options.save_at = at;
+    options.run.save_game_path = path;
+    options.run.save_at = at;
     return RunInProcess(options);
   }
 
   SandboxResult Load(const std::string& path, const std::string& events) {
     sandbox::Options options = BaseOptions();
-    options.load_game_path = path;
-    options.events_path = events;
+    options.run.load_game_path = path;
+    options.run.events_path = events;
     return RunInProcess(options);
   }
 };
 
 TEST_F(SavedGameTest, LoadedRunGoesOnExactlyAsTheUninterruptedOne) {
   sandbox::Options whole = BaseOptions();
-  whole.events_path = dir_.File("whole.jsonl");
+  whole.run.events_path = dir_.File("whole.jsonl");
   const SandboxResult uninterrupted = RunInProcess(whole);
   ASSERT_EQ(uninterrupted.code, sandbox::kExitOk) << uninterrupted.err;
-  const std::string log = ReadFileBytes(whole.events_path);
+  const std::string log = ReadFileBytes(whole.run.events_path);
 
   for (const int at : {0, 1, 14, 37, 90, 149, 150}) {
     SCOPED_TRACE("saved at frame " + std::to_string(at));
@@ -162,8 +162,8 @@ TEST_F(SavedGameTest, GameOfAnotherSceneIsRefused) {
   const std::string game = dir_.File("game.sav");
   ASSERT_EQ(Save(30, game).code, sandbox::kExitOk);
   sandbox::Options options = BaseOptions();
-  options.scene_path = ExamplePath("storm.json");
-  options.load_game_path = game;
+  options.run.scene_path = ExamplePath("storm.json");
+  options.run.load_game_path = game;
   const SandboxResult loaded = RunInProcess(options);
   EXPECT_EQ(loaded.code, sandbox::kExitUsage);
   EXPECT_NE(loaded.err.find("refused: saved with another scene"), std::string::npos) << loaded.err;

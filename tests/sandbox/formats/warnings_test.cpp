@@ -33,12 +33,12 @@ class WarningsTest : public SandboxTest {
   SandboxResult Run(const std::string& scene, const std::string& module_lines,
                     const std::vector<std::string>& settings = {}) {
     sandbox::Options options = BaseOptions();
-    options.settings = settings;
-    options.scene_path = dir_.File("scene.json");
-    WriteFileBytes(options.scene_path, scene);
+    options.run.settings = settings;
+    options.run.scene_path = dir_.File("scene.json");
+    WriteFileBytes(options.run.scene_path, scene);
     if (!module_lines.empty()) {
-      options.module_path = dir_.File("laser.txt");
-      WriteFileBytes(options.module_path, "module = wpLaser\nvelocity = 30\n" + module_lines);
+      options.run.module_path = dir_.File("laser.txt");
+      WriteFileBytes(options.run.module_path, "module = wpLaser\nvelocity = 30\n" + module_lines);
     }
     return RunInProcess(options);
   }
@@ -126,8 +126,8 @@ TEST_F(WarningsTest, EachSlipIsToldInOneLineOfItsOwn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     sandbox::Options options = BaseOptions();
-    options.scene_path = c.scene;
-    options.module_path = c.module;
+    options.run.scene_path = c.scene;
+    options.run.module_path = c.module;
     const SandboxResult run = RunInProcess(options);
     EXPECT_EQ(run.code, sandbox::kExitUsage);
     EXPECT_EQ(run.err, c.err);
@@ -253,9 +253,9 @@ TEST_F(WarningsTest, CleanInputsWarnOfNothing) {
   for (const auto& [scene, module] : runs) {
     SCOPED_TRACE(scene + module);
     sandbox::Options options = BaseOptions();
-    options.scene_path = scene;
-    options.module_path = module;
-    options.frames = 2;
+    options.run.scene_path = scene;
+    options.run.module_path = module;
+    options.run.frames = 2;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     EXPECT_EQ(SummaryFigure(run.out, "warnings"), 0) << run.err;
@@ -285,22 +285,22 @@ TEST_F(WarningsTest, ErrorsCarryNoLibraryPrefix) {
 
 TEST_F(WarningsTest, UnwritableOutputIsRefusedBeforeTheRun) {
   sandbox::Options options = BaseOptions();
-  options.png_path = dir_.File("none/run.png");
-  options.save_game_path = dir_.File("at1.sav");  // written at frame 1 if the run started
-  options.save_at = 1;
+  options.run.png_path = dir_.File("none/run.png");
+  options.run.save_game_path = dir_.File("at1.sav");  // written at frame 1 if the run started
+  options.run.save_at = 1;
   const SandboxResult run = RunInProcess(options);
   EXPECT_EQ(run.code, sandbox::kExitFailure);
-  EXPECT_EQ(run.err, "laser-sandbox: " + options.png_path + ": cannot create the picture\n");
-  EXPECT_FALSE(std::filesystem::exists(options.save_game_path));
+  EXPECT_EQ(run.err, "laser-sandbox: " + options.run.png_path + ": cannot create the picture\n");
+  EXPECT_FALSE(std::filesystem::exists(options.run.save_game_path));
 
   // A writable existing output keeps its bytes until the run writes it.
-  options.png_path.clear();
-  options.events_path = dir_.File("events.jsonl");
-  WriteFileBytes(options.events_path, "old");
-  options.scene_path = dir_.File("bad.json");
-  WriteFileBytes(options.scene_path, "{\"frames\": 0}");
+  options.run.png_path.clear();
+  options.run.events_path = dir_.File("events.jsonl");
+  WriteFileBytes(options.run.events_path, "old");
+  options.run.scene_path = dir_.File("bad.json");
+  WriteFileBytes(options.run.scene_path, "{\"frames\": 0}");
   EXPECT_EQ(RunInProcess(options).code, sandbox::kExitUsage);
-  EXPECT_EQ(ReadFileBytes(options.events_path), "old");
+  EXPECT_EQ(ReadFileBytes(options.run.events_path), "old");
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ class PictureTest : public SandboxTest {};
 
 TEST_F(PictureTest, TitleLegendLabelsAndScaleBarAreDrawn) {
   sandbox::Options options = BaseOptions();
-  options.png_path = dir_.File("run.png");
+  options.run.png_path = dir_.File("run.png");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
-  const DecodedPng image = DecodePng(options.png_path);
+  const DecodedPng image = DecodePng(options.run.png_path);
   ASSERT_EQ(image.width, 1120u);
   ASSERT_EQ(image.height, 480u);
 
@@ -125,16 +125,16 @@ TEST(PicturePartTest, PartHoldsTheWholePicturePixelsWhereItLies) {
 // in the shot's color.
 TEST_F(PictureTest, PathLeavingTheFramingEndsInAnArrowAtTheEdge) {
   sandbox::Options options = BaseOptions();
-  options.scene_path = dir_.File("open.json");
-  WriteFileBytes(options.scene_path, R"({"frames": 60,
+  options.run.scene_path = dir_.File("open.json");
+  WriteFileBytes(options.run.scene_path, R"({"frames": 60,
     "geometry": [{"type": "box", "min": [-3, 0, -3], "max": [3, 1, 3]}],
     "shooters": [{"name": "g", "position": [0, 2, 0]}],
     "shots": [{"frame": 0, "shooter": "g", "direction": [1, 0, 0]}]})");
-  options.module_path = ExamplePath("laser.txt");
-  options.png_path = dir_.File("open.png");
+  options.run.module_path = ExamplePath("laser.txt");
+  options.run.png_path = dir_.File("open.png");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
-  const DecodedPng image = DecodePng(options.png_path);
+  const DecodedPng image = DecodePng(options.run.png_path);
   const auto blue = [](int r, int, int b) { return b > 200 && r < 130; };
   // The scene is framed about its middle: the shot crosses the top view's right edge at its mid
   // height (170 of its 340 rows).
@@ -146,9 +146,9 @@ TEST_F(PictureTest, SameRunSameBytes) {
   std::string bytes[2];
   for (int i = 0; i < 2; ++i) {
     sandbox::Options options = BaseOptions();
-    options.png_path = dir_.File("run" + std::to_string(i) + ".png");
+    options.run.png_path = dir_.File("run" + std::to_string(i) + ".png");
     ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-    bytes[i] = ReadFileBytes(options.png_path);
+    bytes[i] = ReadFileBytes(options.run.png_path);
   }
   EXPECT_FALSE(bytes[0].empty());
   EXPECT_TRUE(bytes[0] == bytes[1]);

@@ -16,10 +16,10 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "browser.h"
-#include "cli/exit_codes.h"
 #include "formats/builtin.h"
 #include "report_data.h"
 #include "studies/compare.h"
+#include "studies/exit_codes.h"
 
 namespace wpl::testing {
 namespace {
@@ -110,12 +110,12 @@ int Channel(std::uint32_t argb, int shift) {
 TEST_F(ReportBrowserTest, BuiltInReportShowsEachFramesBeamsWhereTheLogHasThem) {
   constexpr int kFrame = 60;
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("report.html");
-  options.events_path = dir_.File("events.jsonl");
-  options.events_draw = true;
+  options.run.html_path = dir_.File("report.html");
+  options.run.events_path = dir_.File("events.jsonl");
+  options.run.events_draw = true;
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
-  const Log log = ReadLog(ReadFileBytes(options.events_path), 3);
+  const Log log = ReadLog(ReadFileBytes(options.run.events_path), 3);
 
   // A beam of frame 60 alone where it is, and a frame before it was made with no beam near there.
   const Draw* probe = nullptr;
@@ -140,7 +140,7 @@ TEST_F(ReportBrowserTest, BuiltInReportShowsEachFramesBeamsWhereTheLogHasThem) {
   std::ostringstream fragment;
   fragment << "#frame=" << kFrame << "&probe=" << kFrame << ':' << probe->x << ':' << probe->y << ':'
            << probe->z << ';' << before << ':' << probe->x << ':' << probe->y << ':' << probe->z;
-  const Json state = Open(options.html_path, fragment.str());
+  const Json state = Open(options.run.html_path, fragment.str());
   if (HasFailure()) return;
 
   EXPECT_EQ(state["frames_run"], std::to_string(SummaryFigure(run.out, "frames run")));
@@ -182,12 +182,12 @@ TEST_F(ReportBrowserTest, NamesFromTheSceneShowAsText) {
   for (Json& shot : scene["shots"]) shot["shooter"] = "<b>gunner</b>";
   WriteFileBytes(dir_.File("scene.json"), scene.dump());
   sandbox::Options options = BaseOptions();
-  options.scene_path = dir_.File("scene.json");
-  options.html_path = dir_.File("names.html");
+  options.run.scene_path = dir_.File("scene.json");
+  options.run.html_path = dir_.File("names.html");
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
 
-  const Json state = Open(options.html_path, "#frame=60&legend=1");
+  const Json state = Open(options.run.html_path, "#frame=60&legend=1");
   if (HasFailure()) return;
   EXPECT_EQ(state["targets"], Json::array({name, "mirror"}));
   // The plot's hover legend names the targets too, as text.
@@ -199,13 +199,13 @@ TEST_F(ReportBrowserTest, NamesFromTheSceneShowAsText) {
 
 TEST_F(ReportBrowserTest, TwoRunsPlayOnOneTimeline) {
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("one.html");
+  options.run.html_path = dir_.File("one.html");
   std::vector<sandbox::ReportRun> runs;
   for (const std::uint32_t seed : {1u, 5u}) {
-    options.seed = seed;
+    options.run.seed = seed;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
-    runs.push_back(RunFromReport(ReportData(ReadFileBytes(options.html_path)), 0));
+    runs.push_back(RunFromReport(ReportData(ReadFileBytes(options.run.html_path)), 0));
     runs.back().label = "seed " + std::to_string(seed);
   }
   runs[1].recording.Thin(2);
@@ -230,9 +230,9 @@ TEST_F(ReportBrowserTest, TwoRunsPlayOnOneTimeline) {
 // A storm short enough for a test that still destroys its target (frame 80).
 sandbox::Options SmallStorm(const std::string& html_path) {
   sandbox::Options options = BaseOptions();
-  options.scene_path = ExamplePath("storm.json");
-  options.frames = 90;
-  options.html_path = html_path;
+  options.run.scene_path = ExamplePath("storm.json");
+  options.run.frames = 90;
+  options.run.html_path = html_path;
   return options;
 }
 
@@ -247,7 +247,7 @@ TEST_F(ReportBrowserTest, PagesFetchNothingAndMarkEachKillAtTheSummarysFrame) {
     SCOPED_TRACE(c.what);
     const std::string html = dir_.File(std::string(c.storm ? "storm" : "room") + ".html");
     sandbox::Options options = c.storm ? SmallStorm(html) : BaseOptions();
-    options.html_path = html;
+    options.run.html_path = html;
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     const Json state = Open(html, "#check=labels");
@@ -283,9 +283,9 @@ TEST_F(ReportBrowserTest, PagesFetchNothingAndMarkEachKillAtTheSummarysFrame) {
 
 TEST_F(ReportBrowserTest, HealthLinesAreScaledToEachTargetsStartHealth) {
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("report.html");
+  options.run.html_path = dir_.File("report.html");
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-  const Json state = Open(options.html_path);
+  const Json state = Open(options.run.html_path);
   if (HasFailure()) return;
   // 100 down to 20 beside a mirror of 1000: on one scale of points it would be a sliver.
   EXPECT_GE(state["health_spans"]["crate"].get<double>(), 0.5) << state["health_spans"];
@@ -293,11 +293,11 @@ TEST_F(ReportBrowserTest, HealthLinesAreScaledToEachTargetsStartHealth) {
 
 TEST_F(ReportBrowserTest, TrailsAllDrawEveryBeamMadeAndAFamilyIsItsSplitChain) {
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("report.html");
-  options.events_path = dir_.File("events.jsonl");
+  options.run.html_path = dir_.File("report.html");
+  options.run.events_path = dir_.File("events.jsonl");
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
   std::map<std::uint32_t, std::uint32_t> parent;  // beam -> the beam it split from, 0 for a shot
-  std::istringstream lines(ReadFileBytes(options.events_path));
+  std::istringstream lines(ReadFileBytes(options.run.events_path));
   for (std::string line; std::getline(lines, line);) {
     const Json e = Json::parse(line);
     if (e["event"] != "created") continue;
@@ -319,7 +319,7 @@ TEST_F(ReportBrowserTest, TrailsAllDrawEveryBeamMadeAndAFamilyIsItsSplitChain) {
     for (const auto& [id, up] : parent) grew |= family.count(up) && family.insert(id).second;
   }
 
-  const Json state = Open(options.html_path, "#frame=149&trail=-1&family=" + std::to_string(probe));
+  const Json state = Open(options.run.html_path, "#frame=149&trail=-1&family=" + std::to_string(probe));
   if (HasFailure()) return;
   EXPECT_EQ(state["trail_paths"][0]["top"], parent.size());
   EXPECT_EQ(state["trail_paths"][0]["side"], parent.size());
@@ -328,10 +328,10 @@ TEST_F(ReportBrowserTest, TrailsAllDrawEveryBeamMadeAndAFamilyIsItsSplitChain) {
 
 TEST_F(ReportBrowserTest, ShotsTableShowsTheRecordsShotsAndNothingWithoutThem) {
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("report.html");
+  options.run.html_path = dir_.File("report.html");
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-  const std::string page = ReadFileBytes(options.html_path);
-  const Json run = Open(options.html_path);
+  const std::string page = ReadFileBytes(options.run.html_path);
+  const Json run = Open(options.run.html_path);
   if (HasFailure()) return;
   Json data = ReportData(page);
   ASSERT_TRUE(data["runs"][0].contains("shots"));
@@ -406,9 +406,9 @@ TEST_F(ReportBrowserTest, GoalsShowBesideTheSummaryAsTheTerminalPrintsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sandbox::Options options = BaseOptions();
-    options.module_path = ExamplePath("laser.txt");
-    options.expect = c.expect;
-    options.html_path = dir_.File("goals.html");
+    options.run.module_path = ExamplePath("laser.txt");
+    options.run.expect = c.expect;
+    options.run.html_path = dir_.File("goals.html");
     SandboxResult run;
     if (c.compare) {
       options.compare_module = b_module;
@@ -424,7 +424,7 @@ TEST_F(ReportBrowserTest, GoalsShowBesideTheSummaryAsTheTerminalPrintsThem) {
     const Json printed = PrintedGoals(run.out);
     ASSERT_EQ(printed.size(), c.expect.empty() ? 0u : c.compare ? 2u : 1u) << run.out;
 
-    const Json state = Open(options.html_path);
+    const Json state = Open(options.run.html_path);
     if (HasFailure()) return;
     ASSERT_EQ(state["goals"].size(), c.compare ? 2u : 1u);
     if (c.expect.empty()) {
@@ -438,18 +438,19 @@ TEST_F(ReportBrowserTest, GoalsShowBesideTheSummaryAsTheTerminalPrintsThem) {
       EXPECT_EQ(shown["title"], prefix + printed[i]["title"].get<std::string>());
       EXPECT_EQ(shown["rows"], printed[i]["rows"]);
     }
-    EXPECT_EQ(state["goals"][0]["title"],
-              c.compare ? "A: " + options.module_path + ": goals: 1 of 2 passed" : "goals: 1 of 2 passed");
+    EXPECT_EQ(state["goals"][0]["title"], c.compare
+                                              ? "A: " + options.run.module_path + ": goals: 1 of 2 passed"
+                                              : "goals: 1 of 2 passed");
     EXPECT_NE(dom_.find("class=\"goal-fail\""), std::string::npos) << "a failure is not marked";
   }
 }
 
 TEST_F(ReportBrowserTest, ParametersGivenBySettingsAreMarkedWithTheFilesValue) {
   sandbox::Options options = BaseOptions();
-  options.settings = {"damage=40"};
-  options.html_path = dir_.File("set.html");
+  options.run.settings = {"damage=40"};
+  options.run.html_path = dir_.File("set.html");
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-  const Json state = Open(options.html_path);
+  const Json state = Open(options.run.html_path);
   if (HasFailure()) return;
   EXPECT_EQ(state["params_set"], Json::parse(R"([["damage"]])"));
   EXPECT_EQ(state["params_shown"]["damage"], Json::array({"40 set; file: 20"}));

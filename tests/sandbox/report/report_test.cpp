@@ -27,11 +27,11 @@ class ReportTest : public SandboxTest {
  protected:
   // Runs the sandbox with a report (and whatever options adds) and returns the page's data.
   Json Report(sandbox::Options options, SandboxResult* result = nullptr) {
-    options.html_path = dir_.File("report.html");
+    options.run.html_path = dir_.File("report.html");
     const SandboxResult run = RunInProcess(options);
     EXPECT_EQ(run.code, sandbox::kExitOk) << run.err;
     if (result != nullptr) *result = run;
-    return ReportData(ReadFileBytes(options.html_path));
+    return ReportData(ReadFileBytes(options.run.html_path));
   }
 };
 
@@ -41,8 +41,8 @@ long long Scaled(const Json& v) {
 
 TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
   sandbox::Options options = BaseOptions();
-  options.events_path = dir_.File("events.jsonl");
-  options.events_draw = true;
+  options.run.events_path = dir_.File("events.jsonl");
+  options.run.events_draw = true;
   SandboxResult run;
   const Json data = Report(options, &run);
   ASSERT_EQ(data["runs"].size(), 1u);
@@ -63,7 +63,7 @@ TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
   std::map<int, Frame> log;
   std::set<std::uint32_t> alive;
   const std::uint32_t last_scene_id = 3;  // two targets and a shooter
-  std::istringstream lines(ReadFileBytes(options.events_path));
+  std::istringstream lines(ReadFileBytes(options.run.events_path));
   for (std::string line; std::getline(lines, line);) {
     const Json e = Json::parse(line);
     if (e["event"] == "names") continue;  // the table of names, before the first frame
@@ -113,27 +113,27 @@ TEST_F(ReportTest, BuiltInRunHoldsEveryFrameAsTheEventLogHasIt) {
   const Json& last = rec["frames"].back()["h"];
   EXPECT_EQ(last[0], SummaryFigure(run.out.substr(run.out.find("crate")), "health"));
   EXPECT_EQ(last[1], SummaryFigure(run.out.substr(run.out.find("mirror")), "health"));
-  EXPECT_NE(run.out.find("  report                " + options.html_path), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("  report                " + options.run.html_path), std::string::npos) << run.out;
 }
 
 TEST_F(ReportTest, AReportThatCannotBeWrittenFailsTheRun) {
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("no-such-folder/report.html");
+  options.run.html_path = dir_.File("no-such-folder/report.html");
   const SandboxResult run = RunInProcess(options);
   EXPECT_EQ(run.code, sandbox::kExitFailure);
-  EXPECT_NE(run.err.find(options.html_path + ": cannot create the report page"), std::string::npos)
+  EXPECT_NE(run.err.find(options.run.html_path + ": cannot create the report page"), std::string::npos)
       << run.err;
   EXPECT_EQ(run.out.find("laser-sandbox summary"), std::string::npos) << "a failed run printed its summary";
 }
 
 TEST_F(ReportTest, LoadedGameTimelineStartsAtTheLoadedFrameAndGoesOnAsTheWholeRun) {
   sandbox::Options whole = BaseOptions();
-  whole.save_game_path = dir_.File("at60.sav");
-  whole.save_at = 60;
+  whole.run.save_game_path = dir_.File("at60.sav");
+  whole.run.save_at = 60;
   const Json uninterrupted = Report(whole);
 
   sandbox::Options loaded = BaseOptions();
-  loaded.load_game_path = whole.save_game_path;
+  loaded.run.load_game_path = whole.run.save_game_path;
   const Json resumed = Report(loaded);
   const Json& a = uninterrupted["runs"][0];
   const Json& b = resumed["runs"][0];
@@ -150,7 +150,7 @@ TEST_F(ReportTest, TwoRunsAreThinnedToOneStrideAndShareTheScene) {
   sandbox::Options options = BaseOptions();
   std::vector<sandbox::ReportRun> runs;
   for (const std::uint32_t seed : {1u, 5u}) {
-    options.seed = seed;
+    options.run.seed = seed;
     runs.push_back(RunFromReport(Report(options), 0));
     runs.back().label = "seed " + std::to_string(seed);
   }
@@ -177,17 +177,18 @@ TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
   const std::string b_module = dir_.File("b.txt");
   WriteFileBytes(b_module, ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
   sandbox::Options options = BaseOptions();
-  options.module_path = ExamplePath("laser.txt");
+  options.run.module_path = ExamplePath("laser.txt");
   options.compare_module = b_module;
-  options.html_path = dir_.File("compare.html");
+  options.run.html_path = dir_.File("compare.html");
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunCompare(options, out, err), sandbox::kExitOk) << err.str();
-  EXPECT_NE(out.str().find("  report                " + options.html_path), std::string::npos) << out.str();
-  const Json data = ReportData(ReadFileBytes(options.html_path));
+  EXPECT_NE(out.str().find("  report                " + options.run.html_path), std::string::npos)
+      << out.str();
+  const Json data = ReportData(ReadFileBytes(options.run.html_path));
   ASSERT_EQ(data["runs"].size(), 2u);
 
-  const std::string modules[] = {options.module_path, b_module};
+  const std::string modules[] = {options.run.module_path, b_module};
   const char* labels[] = {"A: ", "B: "};
   for (std::size_t side = 0; side < 2; ++side) {
     SCOPED_TRACE(labels[side]);
@@ -197,7 +198,7 @@ TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
     EXPECT_EQ(run["stride"], 1);
     ASSERT_EQ(run["frames"].size(), 150u);
     sandbox::Options single = BaseOptions();
-    single.module_path = modules[side];
+    single.run.module_path = modules[side];
     const Json alone = Report(single)["runs"][0];
     EXPECT_EQ(run["frames"], alone["frames"]) << "the compared run is not the run on its own";
     EXPECT_EQ(run["params"], alone["params"]);
@@ -211,14 +212,14 @@ TEST_F(ReportTest, CompareRunPutsBothRunsOnOneTimeline) {
 // Pages joined hold what one page written with both runs holds, without the runs made again.
 TEST_F(ReportTest, JoinedPagesHoldWhatOnePageOfBothRunsHolds) {
   sandbox::Options options = BaseOptions();
-  options.html_path = dir_.File("a.html");
+  options.run.html_path = dir_.File("a.html");
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-  const std::string a_page = ReadFileBytes(options.html_path);
-  options.seed = 5;
-  options.html_path = dir_.File("b.html");
+  const std::string a_page = ReadFileBytes(options.run.html_path);
+  options.run.seed = 5;
+  options.run.html_path = dir_.File("b.html");
   ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
   // B kept one frame in 2: A is thinned to match.
-  sandbox::ReportRun b = RunFromReport(ReportData(ReadFileBytes(options.html_path)), 0);
+  sandbox::ReportRun b = RunFromReport(ReportData(ReadFileBytes(options.run.html_path)), 0);
   b.recording.Thin(2);
   const sandbox::Scene scene = sandbox::ParseScene(sandbox::kBuiltinScene, "built-in scene");
   std::vector<sandbox::ReportRun> alone = {b};
@@ -285,7 +286,7 @@ TEST_F(ReportTest, ParametersGivenBySettingsKeepTheModuleFilesValue) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     sandbox::Options options = BaseOptions();
-    options.settings = c.settings;
+    options.run.settings = c.settings;
     const Json params = Report(options)["runs"][0]["params"];
     ASSERT_EQ(params.size(), plain.size());
     for (std::size_t i = 0; i < params.size(); ++i) {

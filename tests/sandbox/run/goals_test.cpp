@@ -57,7 +57,7 @@ TEST_F(GoalsTest, EachGoalOfTheBuiltInRunIsJudgedOnItsFigures) {
       {"dps mirror == 0", true, "0"},
   };
   sandbox::Options options = BaseOptions();
-  for (const Case& c : cases) options.expect.push_back(c.goal);
+  for (const Case& c : cases) options.run.expect.push_back(c.goal);
   const SandboxResult run = RunInProcess(options);
   ASSERT_EQ(run.code, sandbox::kExitGoalFailed) << run.err;
   ASSERT_EQ(SummaryFigure(run.out, "explosions"), 33);
@@ -76,9 +76,9 @@ TEST_F(GoalsTest, EachGoalOfTheBuiltInRunIsJudgedOnItsFigures) {
 
 TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
   sandbox::Options options = BaseOptions();
-  options.expect = {"explosions <= 40", "mirror survives"};
+  options.run.expect = {"explosions <= 40", "mirror survives"};
   EXPECT_EQ(RunInProcess(options).code, sandbox::kExitOk);
-  options.expect.push_back("crate destroyed_by 2s");
+  options.run.expect.push_back("crate destroyed_by 2s");
   const SandboxResult failed = RunInProcess(options);
   EXPECT_EQ(failed.code, sandbox::kExitGoalFailed);
   EXPECT_NE(failed.out.find("FAIL  crate destroyed_by 2s  (survived)"), std::string::npos) << failed.out;
@@ -102,9 +102,9 @@ TEST_F(GoalsTest, ATargetDestroyedBeforeTheFirstFrameFailsItsKillGoalsAndHasNoDp
     const std::string path = dir_.File("room.json");
     WriteFileBytes(path, std::string(room).replace(at, 13, std::string("\"health\": ") + health));
     sandbox::Options options = BaseOptions();
-    options.scene_path = path;
-    options.module_path = ExamplePath("laser.txt");
-    options.expect = {"crate destroyed_by 3s", "crate destroyed", "crate survives", "mirror survives"};
+    options.run.scene_path = path;
+    options.run.module_path = ExamplePath("laser.txt");
+    options.run.expect = {"crate destroyed_by 3s", "crate destroyed", "crate survives", "mirror survives"};
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitGoalFailed) << run.err;
     EXPECT_NE(run.out.find("goals: 1 of 4 passed\n"), std::string::npos) << run.out;
@@ -149,15 +149,15 @@ TEST_F(GoalsTest, MalformedGoalIsRefusedBeforeTheRunWithItsColumn) {
   for (const auto& [goal, error] : cases) {
     SCOPED_TRACE(goal);
     sandbox::Options options = BaseOptions();
-    options.expect = {"explosions >= 0", goal};
-    options.events_path = dir_.File("events.jsonl");
+    options.run.expect = {"explosions >= 0", goal};
+    options.run.events_path = dir_.File("events.jsonl");
     const SandboxResult run = RunInProcess(options);
     EXPECT_EQ(run.code, sandbox::kExitUsage);
     EXPECT_NE(run.err.find(std::string("laser-sandbox: --expect \"") + goal + "\": " + error),
               std::string::npos)
         << run.err;
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFileBytes(options.events_path), "");  // nothing ran
+    EXPECT_EQ(ReadFileBytes(options.run.events_path), "");  // nothing ran
   }
 }
 
@@ -168,9 +168,9 @@ TEST_F(GoalsTest, SceneGoalsAreJudgedBeforeTheCommandLinesAndNamedByTheirPlace) 
     const std::string path = dir_.File("room.json");
     WriteFileBytes(path, scene.substr(0, scene.rfind('}')) + ", \"expect\": " + expect + "}\n");
     sandbox::Options options = BaseOptions();
-    options.scene_path = path;
-    options.module_path = ExamplePath("laser.txt");
-    options.expect = {"explosions >= 0"};
+    options.run.scene_path = path;
+    options.run.module_path = ExamplePath("laser.txt");
+    options.run.expect = {"explosions >= 0"};
     return RunInProcess(options);
   };
   const SandboxResult good = with(R"(["crate survives", "explosions >= 1"])");

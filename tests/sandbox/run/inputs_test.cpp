@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "../common/sandbox_run.h"
-#include "cli/exit_codes.h"
+#include "studies/exit_codes.h"
 
 #if !defined(_WIN32)
 #include <sys/stat.h>
@@ -31,8 +31,8 @@ TEST_F(InputsTest, AModuleFileThatIsNoRegularFileIsRefusedAtTheStart) {
     for (const bool save : {false, true}) {
       SCOPED_TRACE(path + (save ? " with --save-module" : ""));
       sandbox::Options options = BaseOptions();
-      options.module_path = path;
-      if (save) options.save_module_path = dir_.File("saved.txt");
+      options.run.module_path = path;
+      if (save) options.run.save_module_path = dir_.File("saved.txt");
       const SandboxResult run = RunInProcess(options);
       EXPECT_EQ(run.code, sandbox::kExitUsage);
       EXPECT_NE(run.err.find(path + ": cannot read the module file: it is not a regular file"),

@@ -12,7 +12,7 @@
 
 #include "../../../beside/beside.h"
 #include "../common/sandbox_run.h"
-#include "cli/exit_codes.h"
+#include "studies/exit_codes.h"
 
 namespace wpl::testing {
 namespace {
@@ -32,16 +32,16 @@ TEST_F(OutputCheckTest, AnOutputThatCannotBeFinishedLeavesTheOldFileWhole) {
     const char* message;
   };
   const Case cases[] = {
-      {"picture", [](sandbox::Options& o, const std::string& p) { o.png_path = p; },
+      {"picture", [](sandbox::Options& o, const std::string& p) { o.run.png_path = p; },
        ": writing the picture failed"},
-      {"event log", [](sandbox::Options& o, const std::string& p) { o.events_path = p; },
+      {"event log", [](sandbox::Options& o, const std::string& p) { o.run.events_path = p; },
        ": writing the event log failed"},
-      {"report page", [](sandbox::Options& o, const std::string& p) { o.html_path = p; },
+      {"report page", [](sandbox::Options& o, const std::string& p) { o.run.html_path = p; },
        ": cannot write the file"},
       {"saved game",
        [](sandbox::Options& o, const std::string& p) {
-         o.save_game_path = p;
-         o.save_at = 10;
+         o.run.save_game_path = p;
+         o.run.save_at = 10;
        },
        ": cannot write the file"},
   };
@@ -50,7 +50,7 @@ TEST_F(OutputCheckTest, AnOutputThatCannotBeFinishedLeavesTheOldFileWhole) {
     const std::string path = dir_.File("output");
     WriteFileBytes(path, "the old file");
     sandbox::Options options = BaseOptions();
-    options.frames = 20;
+    options.run.frames = 20;
     c.ask(options, path);
     beside::SetFinishFailure(true);
     const SandboxResult run = RunInProcess(options);

@@ -72,9 +72,9 @@ class ShotLedgerRunTest : public SandboxTest {
  protected:
   sandbox::Options OptionsFor(const RunCase& c) {
     sandbox::Options options = BaseOptions();
-    options.scene_path = c.scene;
-    options.settings = c.settings;
-    if (c.frames > 0) options.frames = c.frames;
+    options.run.scene_path = c.scene;
+    options.run.settings = c.settings;
+    if (c.frames > 0) options.run.frames = c.frames;
     return options;
   }
 };
@@ -92,12 +92,12 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
   for (const RunCase& c : cases) {
     SCOPED_TRACE(c.what);
     sandbox::Options options = OptionsFor(c);
-    options.events_path = dir_.File("events.jsonl");
-    options.html_path = dir_.File("report.html");
+    options.run.events_path = dir_.File("events.jsonl");
+    options.run.html_path = dir_.File("report.html");
     const SandboxResult run = RunInProcess(options);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
-    const std::vector<Json> log = Lines(ReadFileBytes(options.events_path));
-    const Json page = ReportData(ReadFileBytes(options.html_path))["runs"][0];
+    const std::vector<Json> log = Lines(ReadFileBytes(options.run.events_path));
+    const Json page = ReportData(ReadFileBytes(options.run.html_path))["runs"][0];
 
     // Firing order of the scene's shots, and each beam's shot through the beams it split from.
     const Json& scene_shots = log.front()["shots"];
@@ -212,7 +212,7 @@ TEST_F(ShotLedgerRunTest, TheSummaryIsTheSameWhetherReflectionsAreWatchedOrNot) 
     sandbox::Options options = OptionsFor(c);
     const SandboxResult unwatched = RunInProcess(options);
     ASSERT_EQ(unwatched.code, sandbox::kExitOk) << unwatched.err;
-    options.events_path = dir_.File("events.jsonl");
+    options.run.events_path = dir_.File("events.jsonl");
     const SandboxResult watched = RunInProcess(options);
     ASSERT_EQ(watched.code, sandbox::kExitOk) << watched.err;
 
@@ -220,7 +220,7 @@ TEST_F(ShotLedgerRunTest, TheSummaryIsTheSameWhetherReflectionsAreWatchedOrNot) 
     std::istringstream lines(watched.out);
     std::string without_log;
     for (std::string line; std::getline(lines, line);) {
-      if (line.find(options.events_path) == std::string::npos) without_log += line + "\n";
+      if (line.find(options.run.events_path) == std::string::npos) without_log += line + "\n";
     }
     EXPECT_EQ(unwatched.out, without_log);
     EXPECT_GT(SummaryFigure(unwatched.out, "bounces"), 0);

@@ -17,13 +17,13 @@ TEST(LiveRunsTest, ACrashedRunFailsAndTheNextRunIsDone) {
   TempDir dir;
   ASSERT_NE(Platform_MakePrivateFolder(dir.File("runs").c_str()), 0);
   sandbox::Options crashing = BaseOptions();
-  crashing.test_crash = true;
-  sandbox::LiveRuns crashes(crashing, WPL_SANDBOX_EXE, dir.File("runs"), 60s);
+  crashing.run.test_crash = true;
+  sandbox::LiveRuns crashes(crashing.run, WorkerCommandLine(), WPL_SANDBOX_EXE, dir.File("runs"), 60s);
   const sandbox::LiveReply crashed = crashes.Run({});
   EXPECT_EQ(crashed.status, sandbox::LiveStatus::kFailed) << crashed.code << crashed.err;
   EXPECT_TRUE(crashed.page.empty());
 
-  sandbox::LiveRuns runs(BaseOptions(), WPL_SANDBOX_EXE, dir.File("runs"), 60s);
+  sandbox::LiveRuns runs(BaseOptions().run, WorkerCommandLine(), WPL_SANDBOX_EXE, dir.File("runs"), 60s);
   const sandbox::LiveReply done = runs.Run({.settings = {"damage=40"}, .seed = 3, .frames = 40});
   EXPECT_EQ(done.status, sandbox::LiveStatus::kDone) << done.err;
   EXPECT_NE(done.out.find("\"seed\":3"), std::string::npos) << done.out;

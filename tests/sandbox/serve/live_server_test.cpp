@@ -2,87 +2,15 @@
 // what a request without the start's token or the loopback host reaches (nothing), what a bad
 // value, a save, a run that does not end, a newer run and a pinned run do.
 
-#include <gtest/gtest.h>
-#include <httplib.h>
-
-#include <filesystem>
 #include <future>
-#include <nlohmann/json.hpp>
 
-#include "../../../sandbox/os/process.h"
-#include "../common/sandbox_run.h"
 #include "../report/report_data.h"
-#include "serve/live_runs.h"
-#include "serve/live_server.h"
-#include "serve/live_session.h"
+#include "live_server_fixture.h"
 
 namespace wpl::testing {
 namespace {
 
 using namespace std::chrono_literals;
-
-constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
-
-class LiveServerTest : public SandboxTest {
- protected:
-  void Start(std::chrono::milliseconds limit = 60s) {
-    module_ = dir_.File("laser.txt");
-    original_ = ReadFileBytes(ExamplePath("laser.txt"));
-    WriteFileBytes(module_, original_);
-    sandbox::Options base = BaseOptions();
-    base.module_path = module_;
-    base.expect = {"crate destroyed_by 2s"};
-    ASSERT_NE(Platform_MakePrivateFolder(dir_.File("runs").c_str()), 0);
-    runs_ = std::make_unique<sandbox::LiveRuns>(base, WPL_SANDBOX_EXE, dir_.File("runs"), limit);
-    session_ = std::make_unique<sandbox::LiveSession>(*runs_);
-    std::string error;
-    ASSERT_EQ(session_->Load(error), 0) << error;
-    server_ = std::make_unique<sandbox::LiveServer>(*session_, kToken);
-    ASSERT_TRUE(server_->Start(0));
-    ASSERT_GT(server_->Port(), 0);
-  }
-
-  httplib::Client Client() const {
-    httplib::Client client("127.0.0.1", server_->Port());
-    client.set_read_timeout(120, 0);
-    return client;
-  }
-  std::string Path(const std::string& route, const std::string& token = kToken) const {
-    return route + "?token=" + token;
-  }
-  nlohmann::json Post(const std::string& route, const std::string& body, int status = 200) const {
-    const httplib::Result res = Client().Post(Path(route), body, "text/plain");
-    if (!res) {
-      ADD_FAILURE() << route << ": no answer";
-      return nullptr;
-    }
-    EXPECT_EQ(res->status, status) << route << " " << body << ": " << res->body;
-    return nlohmann::json::parse(res->body, nullptr, false);
-  }
-  nlohmann::json State() const {
-    const httplib::Result res = Client().Get(Path("/state"));
-    if (!res || res->status != 200) return nullptr;
-    return nlohmann::json::parse(res->body, nullptr, false);
-  }
-  std::string ParamValue(const std::string& key) const {
-    const nlohmann::json state = State();
-    for (const nlohmann::json& param : state["params"])
-      if (param["key"] == key) return param["value"];
-    return "(none)";
-  }
-  std::set<std::string> Files() const {
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(dir_.Path()))
-      names.insert(entry.path().filename().string());
-    return names;
-  }
-
-  std::string module_;
-  std::string original_;
-  std::unique_ptr<sandbox::LiveRuns> runs_;
-  std::unique_ptr<sandbox::LiveSession> session_;
-  std::unique_ptr<sandbox::LiveServer> server_;
-};
 
 TEST_F(LiveServerTest, RequestsWithoutTheTokenOrTheLoopbackHostAreRefusedAndChangeNothing) {
   Start();
@@ -251,6 +179,33 @@ TEST_F(LiveServerTest, TwentySeedsAnswerEachSeedsFiguresAndGoals) {
   // The seed of a run of them gives the same figures as the run alone.
   EXPECT_EQ(Post("/run", R"({"settings": ["damage=40"], "seed": 9})")["figures"],
             seeds["runs"][4]["figures"]);
+}
+
+TEST_F(LiveServerTest, SeedsPastTheLastSeedAndANulInASettingAreRefusedAndNothingRuns) {
+  Start();
+  ASSERT_EQ(Post("/run", R"({"settings": ["damage=40"]})")["status"], "done");
+  struct Case {
+    const char* route;
+    std::string body;
+    const char* error;
+  };
+  const std::vector<Case> cases = {
+      {"/seeds", R"({"seed": 4294967290})", "seed: 20 seeds from 4294967290 pass 4294967295, the last seed"},
+      {"/seeds", R"({"seed": 4294967277})", "seed: 20 seeds from 4294967277 pass 4294967295, the last seed"},
+      {"/run", std::string(R"({"settings": ["damage=40\u0000junk"]})"),
+       "--set:1: malformed setting, contains a NUL byte"},
+      {"/seeds", std::string(R"({"settings": ["deflects=2", "damage=5\u0000"]})"),
+       "--set:2: malformed setting, contains a NUL byte"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.body);
+    EXPECT_EQ(Post(c.route, c.body, 400)["error"], c.error);
+  }
+  EXPECT_EQ(State()["settings"], nlohmann::json::array({"damage=40"}));
+  // The last seed can start a full range.
+  const nlohmann::json last = Post("/seeds", R"({"seed": 4294967276})");
+  ASSERT_EQ(last["runs"].size(), sandbox::LiveSession::kSeedRuns);
+  EXPECT_EQ(last["runs"].back()["figures"]["seed"], 4294967295u);
 }
 
 TEST_F(LiveServerTest, APageIsServedByTheIdOfItsRunOnly) {

@@ -39,11 +39,11 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
   for (const std::vector<std::string>& expect : goal_cases) {
     SCOPED_TRACE(expect[0]);
     sandbox::Options options = BaseOptions();
-    options.frames = 60;
-    options.seeds = "1..3";
-    options.module_path = ExamplePath("laser.txt");
+    options.run.frames = 60;
+    options.sweep.seeds = "1..3";
+    options.run.module_path = ExamplePath("laser.txt");
     options.compare_module = dir_.File("b.txt");
-    options.expect = expect;
+    options.run.expect = expect;
     std::ostringstream out;
     std::ostringstream err;
     const int code = sandbox::RunCompare(options, out, err);
@@ -54,10 +54,10 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
     for (int side = 0; side < 2; ++side) {
       for (std::uint32_t seed = 1; seed <= 3; ++seed) {
         sandbox::Options one = BaseOptions();
-        one.frames = 60;
-        one.seed = seed;
-        one.module_path = side == 0 ? ExamplePath("laser.txt") : dir_.File("b.txt");
-        one.expect = expect;
+        one.run.frames = 60;
+        one.run.seed = seed;
+        one.run.module_path = side == 0 ? ExamplePath("laser.txt") : dir_.File("b.txt");
+        one.run.expect = expect;
         single[side].push_back(RunInProcess(one));
         ASSERT_NE(single[side].back().code, sandbox::kExitUsage) << single[side].back().err;
         passed[side] += single[side].back().code == sandbox::kExitOk ? 1 : 0;

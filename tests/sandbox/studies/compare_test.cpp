@@ -19,10 +19,10 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   WriteFileBytes(dir_.File("b.txt"),
                  ReadFileBytes(ExamplePath("laser.txt")) + "deflect_rnd = 12\ndamage = 35\n");
   sandbox::Options options = BaseOptions();
-  options.seed = 3;
-  options.module_path = ExamplePath("laser.txt");
+  options.run.seed = 3;
+  options.run.module_path = ExamplePath("laser.txt");
   options.compare_module = dir_.File("b.txt");
-  options.png_path = dir_.File("compare.png");
+  options.run.png_path = dir_.File("compare.png");
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunCompare(options, out, err), sandbox::kExitOk) << err.str();
@@ -32,12 +32,12 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   DecodedPng pictures[2];
   for (int side = 0; side < 2; ++side) {
     sandbox::Options one = BaseOptions();
-    one.seed = 3;
-    one.module_path = side == 0 ? ExamplePath("laser.txt") : dir_.File("b.txt");
-    one.png_path = dir_.File("single" + std::to_string(side) + ".png");
+    one.run.seed = 3;
+    one.run.module_path = side == 0 ? ExamplePath("laser.txt") : dir_.File("b.txt");
+    one.run.png_path = dir_.File("single" + std::to_string(side) + ".png");
     single[side] = RunInProcess(one);
     ASSERT_EQ(single[side].code, sandbox::kExitOk) << single[side].err;
-    pictures[side] = DecodePng(one.png_path);
+    pictures[side] = DecodePng(one.run.png_path);
   }
   for (const char* figure : {"shots", "beams by splitting", "reflections", "explosions", "damage messages",
                              "peak live beams", "beams alive at end"}) {
@@ -53,7 +53,7 @@ TEST_F(CompareTest, BothColumnsAndHalvesAreTheSingleRuns) {
   }
   EXPECT_NE(SummaryFigure(single[0].out, "crate"), SummaryFigure(single[1].out, "crate"));
 
-  const DecodedPng both = DecodePng(options.png_path);
+  const DecodedPng both = DecodePng(options.run.png_path);
   ASSERT_EQ(both.width, 2 * pictures[0].width);
   ASSERT_EQ(both.height, pictures[0].height);
   // Each half is its run's own picture, but for the divider at the middle.
@@ -84,9 +84,9 @@ TEST_F(CompareTest, EachSidesGoalsAreJudgedAndOneBFailsExits3) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.goal);
     sandbox::Options options = BaseOptions();
-    options.module_path = ExamplePath("laser.txt");
+    options.run.module_path = ExamplePath("laser.txt");
     options.compare_module = dir_.File("b.txt");
-    options.expect = {c.goal};
+    options.run.expect = {c.goal};
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(sandbox::RunCompare(options, out, err), c.code) << err.str();

@@ -27,11 +27,11 @@ TEST_F(RunPoolTest, ACrashedOrHungRunCostsOnlyItsOwnRun) {
   std::vector<std::string> alone(kRuns);  // what each prints as a run of its own
   for (std::size_t i = 0; i < kRuns; ++i) {
     sandbox::Options options = BaseOptions();
-    options.seed = static_cast<std::uint32_t>(i + 1);
+    options.run.seed = static_cast<std::uint32_t>(i + 1);
     options.figures = true;
     if (i != kCrashes && i != kHangs) alone[i] = RunInProcess(options).out;
-    options.test_crash = i == kCrashes;
-    options.test_hang = i == kHangs;
+    options.run.test_crash = i == kCrashes;
+    options.run.test_hang = i == kHangs;
     runs[i].args = sandbox::ChildCommandLine(options);
   }
   sandbox::PoolSettings settings;

@@ -18,18 +18,18 @@ class SweepRankTest : public SandboxTest {};
 
 TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsTheSingleRuns) {
   sandbox::Options options = BaseOptions();
-  options.seeds = "1..2";
-  options.frames = 60;
-  options.sweeps = {"damage=10,50"};  // 10 is listed first and never kills the crate
-  options.expect = {"crate destroyed_by 2s"};
-  options.table_path = dir_.File("t.csv");
+  options.sweep.seeds = "1..2";
+  options.run.frames = 60;
+  options.sweep.sweeps = {"damage=10,50"};  // 10 is listed first and never kills the crate
+  options.run.expect = {"crate destroyed_by 2s"};
+  options.sweep.table_path = dir_.File("t.csv");
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
   EXPECT_NE(out.str().find("\nrank  damage  goals passed  "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("\n   1  50            2 of 2  "), std::string::npos) << out.str();
   EXPECT_NE(out.str().find("\n   2  10            0 of 2  "), std::string::npos) << out.str();
-  const std::string csv = ReadFileBytes(options.table_path);
+  const std::string csv = ReadFileBytes(options.sweep.table_path);
   EXPECT_EQ(ColumnOf(csv, "damage"), (std::vector<std::string>{"50", "10"})) << csv;
   EXPECT_EQ(ColumnOf(csv, "goals pass rate mean"), (std::vector<std::string>{"1", "0"})) << csv;
   EXPECT_EQ(ColumnOf(csv, "seeds"), (std::vector<std::string>{"1,2", "1,2"})) << csv;
@@ -39,10 +39,10 @@ TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsT
     for (const std::uint32_t seed : {1u, 2u}) {
       SCOPED_TRACE(std::string(setting) + " seed " + std::to_string(seed));
       sandbox::Options single = BaseOptions();
-      single.frames = 60;
-      single.seed = seed;
-      single.settings = {setting};
-      single.expect = options.expect;
+      single.run.frames = 60;
+      single.run.seed = seed;
+      single.run.settings = {setting};
+      single.run.expect = options.run.expect;
       EXPECT_EQ(RunInProcess(single).code, code);
     }
   }
@@ -52,21 +52,21 @@ TEST_F(SweepRankTest, MalformedGoalOrUnknownRankFigureIsRefusedBeforeAnyRun) {
   const std::pair<sandbox::Options, const char*> cases[] = {
       {[] {
          sandbox::Options o = BaseOptions();
-         o.expect = {"explosions <= lots"};
+         o.run.expect = {"explosions <= lots"};
          return o;
        }(),
        "laser-sandbox: --expect \"explosions <= lots\": column 15: expected a number, not \"lots\""},
       {[] {
          sandbox::Options o = BaseOptions();
-         o.rank = "explosion";
+         o.sweep.rank = "explosion";
          return o;
        }(),
        "laser-sandbox: --rank explosion: not a figure of the sweep's table; did you mean \"explosions\"?"},
   };
   for (auto [options, error] : cases) {
     SCOPED_TRACE(error);
-    options.sweeps = {"damage=10,50"};
-    options.test_crash = true;  // a run that started would crash the sweep
+    options.sweep.sweeps = {"damage=10,50"};
+    options.run.test_crash = true;  // a run that started would crash the sweep
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);

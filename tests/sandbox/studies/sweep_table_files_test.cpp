@@ -26,15 +26,15 @@ double DestroyedAt(const std::string& summary, const std::string& target) {
 
 TEST_F(SweepTableFilesTest, CsvRowPerVariantInRankOrderHoldsTheSingleRunsStatistics) {
   sandbox::Options options = BaseOptions();
-  options.seeds = "1..3";
-  options.frames = 60;
-  options.sweeps = {"damage=10,50", "deflect_rnd=0,6"};
-  options.rank = "explosions";
-  options.table_path = dir_.File("t.csv");
+  options.sweep.seeds = "1..3";
+  options.run.frames = 60;
+  options.sweep.sweeps = {"damage=10,50", "deflect_rnd=0,6"};
+  options.sweep.rank = "explosions";
+  options.sweep.table_path = dir_.File("t.csv");
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
-  const std::string csv = ReadFileBytes(options.table_path);
+  const std::string csv = ReadFileBytes(options.sweep.table_path);
   const std::vector<std::vector<std::string>> rows = CsvRows(csv);
   ASSERT_EQ(rows.size(), 5u) << csv;
   const std::vector<std::string> head = {"rank",  "damage",          "deflect_rnd",    "runs",
@@ -51,9 +51,9 @@ TEST_F(SweepTableFilesTest, CsvRowPerVariantInRankOrderHoldsTheSingleRunsStatist
     std::vector<std::string> summaries;
     for (std::uint32_t seed = 1; seed <= 3; ++seed) {
       sandbox::Options single = BaseOptions();
-      single.frames = 60;
-      single.seed = seed;
-      single.settings = {"damage=" + damage[v], "deflect_rnd=" + deflect[v]};
+      single.run.frames = 60;
+      single.run.seed = seed;
+      single.run.settings = {"damage=" + damage[v], "deflect_rnd=" + deflect[v]};
       const SandboxResult run = RunInProcess(single);
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
       summaries.push_back(run.out);

@@ -57,19 +57,19 @@ class SweepTest : public SandboxTest {};
 
 TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
   sandbox::Options options = BaseOptions();
-  options.seeds = "1..4";
-  options.sweeps = {"deflect_rnd=0,6"};
-  options.table_format = "json";
+  options.sweep.seeds = "1..4";
+  options.sweep.sweeps = {"deflect_rnd=0,6"};
+  options.sweep.table_format = "json";
   std::string tables[2];
   std::string outs[2];
   for (const int jobs : {1, 4}) {
     SCOPED_TRACE(jobs);
-    options.jobs = jobs;
-    options.table_path = dir_.File("table.json");  // the same name: the table's last line names it
+    options.sweep.jobs = jobs;
+    options.sweep.table_path = dir_.File("table.json");  // the same name: the table's last line names it
     std::ostringstream out;
     std::ostringstream err;
     ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
-    tables[jobs == 1 ? 0 : 1] = ReadFileBytes(options.table_path);
+    tables[jobs == 1 ? 0 : 1] = ReadFileBytes(options.sweep.table_path);
     outs[jobs == 1 ? 0 : 1] = out.str().substr(0, out.str().find("table written"));
   }
   EXPECT_EQ(tables[0], tables[1]);
@@ -86,8 +86,8 @@ TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
     for (std::uint32_t seed = 1; seed <= 4; ++seed) {
       SCOPED_TRACE("variant " + std::to_string(v) + " seed " + std::to_string(seed));
       sandbox::Options single = BaseOptions();
-      single.seed = seed;
-      single.settings = {table[v]["settings"][0]};
+      single.run.seed = seed;
+      single.run.settings = {table[v]["settings"][0]};
       const SandboxResult run = RunInProcess(single);
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
       for (const auto& [figure, label] : figures) {
@@ -104,11 +104,11 @@ TEST_F(SweepTest, TableIsTheSameInParallelAndOneByOneAndEqualsTheSingleRuns) {
 // Fifty runs on two workers give the bytes of the table made of the same runs each on its own.
 TEST_F(SweepTest, WorkersGiveTheTableOfTheSingleRunsByteForByte) {
   sandbox::Options options = BaseOptions();
-  options.seeds = "1..25";
-  options.sweeps = {"deflect_rnd=0,6"};
-  options.jobs = 2;
-  options.table_format = "json";
-  options.table_path = dir_.File("table.json");
+  options.sweep.seeds = "1..25";
+  options.sweep.sweeps = {"deflect_rnd=0,6"};
+  options.sweep.jobs = 2;
+  options.sweep.table_format = "json";
+  options.sweep.table_path = dir_.File("table.json");
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
@@ -118,8 +118,8 @@ TEST_F(SweepTest, WorkersGiveTheTableOfTheSingleRunsByteForByte) {
     variants[v].settings = {v == 0 ? "deflect_rnd=0" : "deflect_rnd=6"};
     for (std::uint32_t seed = 1; seed <= 25; ++seed) {
       sandbox::Options single = BaseOptions();
-      single.seed = seed;
-      single.settings = variants[v].settings;
+      single.run.seed = seed;
+      single.run.settings = variants[v].settings;
       single.figures = true;
       const SandboxResult run = RunInProcess(single);
       ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
@@ -128,12 +128,12 @@ TEST_F(SweepTest, WorkersGiveTheTableOfTheSingleRunsByteForByte) {
   }
   std::ostringstream expected;
   expected << "laser-sandbox sweep: 2 variants, 50 runs\n";
-  sandbox::WriteSweepTable(expected, variants, options.table_path);
-  expected << "table written to " << options.table_path << "\n";
+  sandbox::WriteSweepTable(expected, variants, options.sweep.table_path);
+  expected << "table written to " << options.sweep.table_path << "\n";
   EXPECT_EQ(out.str(), expected.str());
   std::string error;
   ASSERT_TRUE(sandbox::WriteTableFile(dir_.File("expected.json"), "json", variants, error)) << error;
-  EXPECT_EQ(ReadFileBytes(options.table_path), ReadFileBytes(dir_.File("expected.json")));
+  EXPECT_EQ(ReadFileBytes(options.sweep.table_path), ReadFileBytes(dir_.File("expected.json")));
 }
 
 // A run that crashes its worker, or one that takes longer than the time limit, ends the sweep
@@ -152,10 +152,10 @@ TEST_F(SweepTest, CrashedOrHungRunEndsTheSweepNamingIt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     sandbox::Options options = BaseOptions();
-    options.seeds = "1..2";
-    options.time_limit = 1;
-    options.test_crash = c.crash;
-    options.frames = c.frames;
+    options.sweep.seeds = "1..2";
+    options.sweep.time_limit = 1;
+    options.run.test_crash = c.crash;
+    options.run.frames = c.frames;
     std::ostringstream out;
     std::ostringstream err;
     const auto start = std::chrono::steady_clock::now();
@@ -229,9 +229,9 @@ TEST_F(SweepTest, BadKeyOrValueIsRefusedBeforeAnyRunNamingTheSweep) {
   for (const auto& [sweeps, message] : cases) {
     SCOPED_TRACE(sweeps.back());
     sandbox::Options options = BaseOptions();
-    options.sweeps = sweeps;
-    options.settings = {"deflect_rnd=2"};
-    options.test_crash = true;
+    options.sweep.sweeps = sweeps;
+    options.run.settings = {"deflect_rnd=2"};
+    options.run.test_crash = true;
     std::ostringstream out;
     std::ostringstream err;
     EXPECT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitUsage);
@@ -243,9 +243,9 @@ TEST_F(SweepTest, BadKeyOrValueIsRefusedBeforeAnyRunNamingTheSweep) {
 // A variant's value outside its range warns once, however many seeds run it; one in range is quiet.
 TEST_F(SweepTest, AVariantOutsideItsRangeWarnsOnce) {
   sandbox::Options options = BaseOptions();
-  options.seeds = "1..3";
-  options.frames = 2;
-  options.sweeps = {"deflects=-1,3,50"};
+  options.sweep.seeds = "1..3";
+  options.run.frames = 2;
+  options.sweep.sweeps = {"deflects=-1,3,50"};
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
@@ -267,9 +267,9 @@ TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
   for (std::uint32_t seed = 1; seed <= 2; ++seed) {
     SCOPED_TRACE(seed);
     sandbox::Options single = BaseOptions();
-    single.scene_path = dir_.File("-x.json");
-    single.frames = 40;
-    single.seed = seed;
+    single.run.scene_path = dir_.File("-x.json");
+    single.run.frames = 40;
+    single.run.seed = seed;
     const SandboxResult run = RunInProcess(single);
     ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
     for (const char* figure : {"explosions", "reflections"}) {
@@ -279,8 +279,8 @@ TEST_F(SweepTest, ChildRunsGetTheSceneAfterTheDashesAndTheParentsOptions) {
     }
   }
   sandbox::Options full = BaseOptions();
-  full.scene_path = dir_.File("-x.json");
-  full.seed = 1;
+  full.run.scene_path = dir_.File("-x.json");
+  full.run.seed = 1;
   EXPECT_NE(SummaryFigure(RunInProcess(full).out, "explosions"),
             table[0]["figures"]["explosions"]["values"][0]["value"])
       << "--frames made no difference: the test proves little";

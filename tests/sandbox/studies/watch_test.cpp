@@ -117,7 +117,7 @@ TEST_F(WatchTest, ChangesNameEachFigureThatMoved) {
 
 TEST_F(WatchTest, BuiltInSceneAndModuleLeaveNothingToWatch) {
   sandbox::Options options = BaseOptions();
-  options.frames = 2;
+  options.run.frames = 2;
   std::ostringstream out;
   std::ostringstream err;
   EXPECT_EQ(sandbox::RunWatch(options, out, err), sandbox::kExitUsage);

@@ -1,16 +1,17 @@
-#include "serve/serve_command.h"
+#include "cli/serve_command.h"
 
 #include <chrono>
 #include <filesystem>
 #include <thread>
 
-#include "cli/exit_codes.h"
+#include "cli/child_command_line.h"
 #include "cli/messages.h"
 #include "os/process.h"
 #include "serve/live_runs.h"
 #include "serve/live_server.h"
 #include "serve/live_session.h"
 #include "serve/serve_token.h"
+#include "studies/exit_codes.h"
 #include "studies/private_folder.h"
 
 namespace sandbox {
@@ -27,7 +28,8 @@ int Serve(const Options& options, const std::string& program, std::ostream& out,
   }
   // From here Ctrl-C and SIGTERM end the runs' processes and are kept for the loop below.
   Platform_EndChildrenOnInterrupt(1);
-  LiveRuns runs(options, program, folder.Path().string(), kRunTimeLimit);
+  const CommandLineOf command_line = [](const RunRequest& run) { return ChildCommandLine(run); };
+  LiveRuns runs(options.run, command_line, program, folder.Path().string(), kRunTimeLimit);
   LiveSession session(runs);
   std::string error;
   if (const int code = session.Load(error); code != 0) {

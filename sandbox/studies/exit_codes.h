@@ -1,6 +1,6 @@
 #pragma once
-// The program's exit codes, and the outcomes they stand for: only the command line speaks in
-// exit codes (and a sweep, of the children it started).
+// The program's exit codes, and the outcomes they stand for: the command line ends with them, and
+// a sweep or the live page reads by them how the runs of its workers ended.
 
 #include "run/outcome.h"
 

@@ -1,0 +1,31 @@
+# Run by CPack after it made the Debian package (CPACK_POST_BUILD_SCRIPTS): CPack gives a package
+# with libraries under usr/lib maintainer scripts that run ldconfig, but the package's libraries
+# are private to laser-sandbox (usr/lib/laser-sandbox, found through the program's run path),
+# so those scripts are taken out and the package rebuilt from its own contents.
+foreach(package IN LISTS CPACK_PACKAGE_FILES)
+  if(NOT package MATCHES "\\.deb$")
+    continue()
+  endif()
+  set(tree ${package}.tree)
+  file(REMOVE_RECURSE ${tree})
+  execute_process(COMMAND dpkg-deb -R ${package} ${tree} RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -R ${package} failed")
+  endif()
+  foreach(script IN ITEMS postinst postrm)
+    if(EXISTS ${tree}/DEBIAN/${script})
+      file(READ ${tree}/DEBIAN/${script} text)
+      string(REGEX REPLACE "#![^\n]*\n|set -e\n|if \\[ \"\\$1\" = \"(configure|remove)\" \\]; then\n|[ \t]*ldconfig\n|fi\n|\n"
+                           "" rest "${text}")
+      if(NOT rest STREQUAL "")
+        message(FATAL_ERROR "${script} of ${package} does more than run ldconfig: ${text}")
+      endif()
+      file(REMOVE ${tree}/DEBIAN/${script})
+    endif()
+  endforeach()
+  execute_process(COMMAND dpkg-deb --root-owner-group -b ${tree} ${package} OUTPUT_QUIET RESULT_VARIABLE status)
+  file(REMOVE_RECURSE ${tree})
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "dpkg-deb -b ${package} failed")
+  endif()
+endforeach()
