@@ -48,8 +48,9 @@ std::string RepeatCommand(const Options& options, const std::vector<std::string>
   repeat.run.settings.insert(repeat.run.settings.end(), settings.begin(), settings.end());
   repeat.run.save_module_path.clear();
   std::string line = ShellWord(argv0 != nullptr ? argv0 : "laser-sandbox");
-  if (!options.sweep.seeds.empty()) line += " --seeds " + ShellWord(options.sweep.seeds);
-  for (const std::string& arg : ChildCommandLine(repeat)) line += " " + ShellWord(arg);
+  // Appended a word at a time: GCC 12's optimiser warns of an overlap in " " + word that is not there.
+  if (!options.sweep.seeds.empty()) line.append(" --seeds ").append(ShellWord(options.sweep.seeds));
+  for (const std::string& arg : ChildCommandLine(repeat)) line.append(" ").append(ShellWord(arg));
   return line;
 }
 
