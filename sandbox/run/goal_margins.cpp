@@ -31,9 +31,14 @@ double TargetMargin(GoalKind kind, double bound, const TargetStanding& target) {
       return target.destroyed_at ? 0 : -target.health_share;
     case GoalKind::kSurvives:
     case GoalKind::kCompare:
+    case GoalKind::kFriendsUnharmed:
       break;
   }
   return target.health_share;
+}
+
+double FriendsMargin(double damage_to_friends) {
+  return damage_to_friends > 0 ? -damage_to_friends : 0;
 }
 
 double MarginScale(const Goal& goal) {
@@ -43,6 +48,7 @@ double MarginScale(const Goal& goal) {
       return std::max(1.0, std::abs(goal.bound));
     case GoalKind::kDestroyed:
     case GoalKind::kSurvives:
+    case GoalKind::kFriendsUnharmed:
       break;
   }
   return 1;

@@ -26,9 +26,13 @@ double CompareMargin(GoalOp op, double value, double bound);
 // share of health left. TARGET survives: its share of health left (0 or below once destroyed). A
 // target destroyed before the run: -1 for each.
 double TargetMargin(GoalKind kind, double bound, const TargetStanding& target);
+// friends unharmed: minus the damage all friends took, the way a damage figure compared with 0
+// reads; 0 when none.
+double FriendsMargin(double damage_to_friends);
 
 // The scale a search divides a goal's margin by, so goals of different units weigh alike: the
-// time limit, or the number compared with (at least 1); 1 for destroyed and survives.
+// time limit, or the number compared with (at least 1); 1 for destroyed, survives and friends
+// unharmed (the scale of a damage figure compared with 0).
 double MarginScale(const Goal& goal);
 
 }  // namespace sandbox

@@ -72,6 +72,7 @@ class RefusalsTest : public SandboxTest {
       {"--find alone", "--find"},
       {"--vary", "--vary damage=1..9"},
       {"--budget", "--budget 5"},
+      {"--junit", "--junit j.xml"},
   };
 };
 
@@ -79,6 +80,7 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
   const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> not_together = {
       {{"--png", "--png-frame"}, {"--no-png"}},
       {{"--watch"}, {"--seeds", "--sweep", "--compare"}},
+      {{"--junit"}, {"--compare", "--watch"}},
       {{"--compare"}, {"--sweep"}},
       {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
       {{"--seeds", "--sweep"},
@@ -87,8 +89,8 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
       {{"--describe", "--print-params", "--save-module"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
-        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--vary",
-        "--budget"}},
+        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--vary", "--budget",
+        "--junit"}},
       {{"--describe", "--print-params"}, {"--find"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
       // A search runs its points as a sweep runs its variants, and prints its answer, not a table.
@@ -110,7 +112,7 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
 TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
   for (const std::string other : {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame",
                                   "--events", "--html", "--save-game", "--load-game", "--figures",
-                                  "--describe", "--print-params", "--save-module", "--find"}) {
+                                  "--describe", "--print-params", "--save-module", "--find", "--junit"}) {
     ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
     ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
   }

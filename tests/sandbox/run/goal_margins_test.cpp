@@ -31,6 +31,14 @@ sandbox::RunTally Tally(int bounces, std::int32_t crate_health, std::int64_t cra
   return tally;
 }
 
+// The crate as a friend of the player's.
+sandbox::RunTally FriendTally(std::int64_t crate_damage) {
+  sandbox::RunTally tally =
+      Tally(0, 100 - static_cast<std::int32_t>(crate_damage), crate_damage, sandbox::kSurvived);
+  tally.targets[0].role = sandbox::TargetRole::kFriend;
+  return tally;
+}
+
 struct MarginCase {
   const char* goal;
   sandbox::RunTally tally;
@@ -66,6 +74,10 @@ TEST(GoalMarginsTest, EachGoalsMarginAgreesWithItsVerdict) {
       {"crate survives", Tally(0, -10, 110, 44), false, -10.0 / 100},
       {"crate survives", Tally(0, 0, 0, sandbox::kDestroyedBeforeRun), false, -1},
       {"crate destroyed_by 2s", Tally(0, 0, 0, sandbox::kDestroyedBeforeRun), false, -1},
+      // Minus the damage to friends, read like damage compared with 0.
+      {"friends unharmed", FriendTally(0), true, 0},
+      {"friends unharmed", FriendTally(40), false, -40},
+      {"friends unharmed", Tally(0, 60, 40, survived), true, 0},  // the crate is no friend
   };
   for (const MarginCase& c : cases) {
     SCOPED_TRACE(c.goal);

@@ -53,7 +53,7 @@ TEST_F(FindTest, FoundValuesPassWhenRunByThemselvesAndDoNotDependOnTheWorkers) {
   ASSERT_NE(settings.find("--set damage="), std::string::npos) << one_worker;
   EXPECT_EQ(settings.find("--set damage=20 "), std::string::npos) << "the module's damage fails the goal";
   ASSERT_EQ(RunProgram(dir_.Path(), "--seeds 1..3 --expect \"damage crate >= 120\" " + settings), 0) << Err();
-  EXPECT_NE(Out().find("3 of 3"), std::string::npos) << Out();
+  EXPECT_NE(Out().find("  crate 3/3  "), std::string::npos) << Out();  // the goal passed on every seed
   // The repeat command names the same seeds, settings and goal.
   const std::string repeat = LineAfter("repeat:   ", one_worker);
   for (const std::string& part : {std::string("--seeds 1..3"), std::string("'--expect=damage crate >= 120'")})
