@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "formats/describe.h"
 #include "formats/nearest_key.h"
 #include "run/run.h"
 #include "studies/figure_number.h"
@@ -13,17 +14,11 @@
 namespace sandbox {
 namespace {
 
-// What the listing runs tell is the search's to tell, not theirs.
+// What the listing run tells is the search's to tell, not its own.
 class SilentDiagnostics : public Diagnostics {
  public:
   void Text(std::string_view) override {}
   void Message(std::string_view) override {}
-};
-
-struct Parameter {
-  std::string key;
-  std::string kind;   // "integer", "float", "color", "vector", "text"
-  std::string value;  // as the class lists it
 };
 
 bool ReadNumber(const std::string& text, double& value) {
@@ -39,44 +34,22 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-// The laser's parameters with their kinds (from --describe's listing) and values (from the
-// class's own listing, after the module file and the --set values).
-bool ListParameters(const RunRequest& request, std::vector<Parameter>& parameters, Outcome& failed) {
+// The laser's parameters with their kinds and values, after the module file and the --set values,
+// as the class's own listing gives them.
+bool ListParameters(const RunRequest& request, std::vector<ParamFacts>& parameters, Outcome& failed) {
   RunRequest command;
   command.scene_path = request.scene_path;
   command.module_path = request.module_path;
   command.plugin_path = request.plugin_path;
-  command.describe = "";
-  SilentDiagnostics silent;
-  const RunResult described = Run(command, silent);
-  command.describe.reset();
   command.settings = request.settings;
   command.print_params = true;
-  const RunResult listed = Run(command, silent);
-  for (const RunResult* result : {&described, &listed}) {
-    if (!result->outcome.Done()) {
-      failed = result->outcome;
-      return false;
-    }
+  SilentDiagnostics silent;
+  RunResult listed = Run(command, silent);
+  if (!listed.outcome.Done()) {
+    failed = listed.outcome;
+    return false;
   }
-  std::istringstream describe(described.listing);
-  for (std::string line; std::getline(describe, line);) {
-    if (!line.empty() && line[0] != ' ') parameters.push_back({line, "", ""});
-    const std::string kind = "  kind      ";
-    if (line.rfind(kind, 0) == 0 && !parameters.empty())
-      parameters.back().kind =
-          line.substr(kind.size(), line.find(',') - std::min(line.find(','), kind.size()));
-  }
-  std::istringstream list(listed.listing);
-  for (std::string line; std::getline(list, line);) {
-    const std::size_t colon = line.find(": ");
-    const std::size_t eq = line.find(" = ");
-    if (colon == std::string::npos || eq == std::string::npos || eq < colon) continue;
-    const std::string key = line.substr(colon + 2, eq - colon - 2);
-    for (Parameter& parameter : parameters) {
-      if (CompareKeys(parameter.key.c_str(), key.c_str()) == 0) parameter.value = line.substr(eq + 3);
-    }
-  }
+  parameters = std::move(listed.params);
   return true;
 }
 
@@ -85,10 +58,10 @@ Outcome Refused(const VaryRange& range, const std::string& message) {
 }
 
 // One range against the parameter it names; a refusal when it cannot be varied.
-std::optional<Outcome> Resolve(const std::vector<Parameter>& parameters, VaryRange& range) {
+std::optional<Outcome> Resolve(const std::vector<ParamFacts>& parameters, VaryRange& range) {
   std::vector<std::string> names;
-  const Parameter* found = nullptr;
-  for (const Parameter& parameter : parameters) {
+  const ParamFacts* found = nullptr;
+  for (const ParamFacts& parameter : parameters) {
     names.push_back(parameter.key);
     if (CompareKeys(parameter.key.c_str(), range.key.c_str()) == 0) found = &parameter;
   }
@@ -149,7 +122,7 @@ std::optional<Outcome> ResolveSpace(const RunRequest& request, const std::vector
     if (!ParseVary(text, range, error)) return Outcome{OutcomeKind::BadInput, {error}};
     space.ranges.push_back(range);
   }
-  std::vector<Parameter> parameters;
+  std::vector<ParamFacts> parameters;
   Outcome failed;
   if (!ListParameters(request, parameters, failed)) return failed;
   for (std::size_t i = 0; i < space.ranges.size(); ++i) {
@@ -162,7 +135,7 @@ std::optional<Outcome> ResolveSpace(const RunRequest& request, const std::vector
     if (range.component < 0) continue;
     const bool listed = std::any_of(space.vectors.begin(), space.vectors.end(),
                                     [&](const auto& vector) { return vector.first == range.key; });
-    for (const Parameter& parameter : parameters) {
+    for (const ParamFacts& parameter : parameters) {
       if (!listed && parameter.key == range.key) space.vectors.emplace_back(range.key, parameter.value);
     }
   }
