@@ -19,13 +19,15 @@ struct Refusal {
   Rule rule;
   Names first;
   Names second;
+  Names unless = {};  // none of these given, or the rule does not apply
 };
 
 // The options of a run, which the module commands (list, save or describe the parameters, then
 // exit) never get to.
-const Names kRunOptions = {"--png",    "--png-frame", "--events",  "--html",  "--save-game", "--load-game",
-                           "--frames", "--seed",      "--figures", "--seeds", "--sweep",     "--compare",
-                           "--watch",  "--expect",    "--rank",    "--junit"};
+const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",    "--save-game",
+                           "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
+                           "--sweep",     "--compare",   "--watch",  "--expect",  "--rank",
+                           "--find",      "--vary",      "--budget", "--junit"};
 
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
@@ -49,16 +51,27 @@ const Refusal kRefusals[] = {
     // A comparison writes one picture and one page for both runs, and no other file; its summary
     // is the comparison.
     {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
-    {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
+    {Rule::kNotWith, {"--describe", "--print-params"}, kRunOptions},
+    // A search saves the values it found.
+    {Rule::kNotWith, {"--save-module"}, kRunOptions, {"--find"}},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
-    {Rule::kNeeds, {"--table", "--jobs", "--time-limit", "--rank"}, {"--seeds", "--sweep"}},
+    // A search runs like a sweep and prints its answer, not a table; its runs write nothing else.
+    {Rule::kNotWith,
+     {"--find"},
+     {"--sweep", "--compare", "--watch", "--table", "--rank", "--png", "--png-frame", "--events", "--html",
+      "--save-game", "--load-game", "--figures"}},
+    {Rule::kNeeds, {"--find"}, {"--vary"}},
+    {Rule::kNeeds, {"--vary", "--budget"}, {"--find"}},
+    {Rule::kNeeds, {"--jobs", "--time-limit"}, {"--seeds", "--sweep", "--find"}},
+    {Rule::kNeeds, {"--table", "--rank"}, {"--seeds", "--sweep"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
     // The live page runs the scene itself on every change and writes only the module file.
     {Rule::kNotWith,
      {"--serve"},
      {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--junit"}},
+      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--find",
+      "--junit"}},
     {Rule::kNeeds, {"--port"}, {"--serve"}},
 };
 
@@ -103,6 +116,9 @@ std::string SettingSlip(const std::vector<std::string>& args, bool (*exists)(con
 
 std::string FirstRefusal(const std::vector<std::string>& given) {
   for (const Refusal& refusal : kRefusals) {
+    if (std::any_of(refusal.unless.begin(), refusal.unless.end(),
+                    [&](const char* name) { return Given(given, name); }))
+      continue;
     for (const char* first : refusal.first) {
       if (!Given(given, first)) continue;
       if (refusal.rule == Rule::kAlone) {

@@ -11,6 +11,7 @@
 #include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/exit_codes.h"
+#include "studies/interrupt_guard.h"
 #include "studies/private_folder.h"
 #include "studies/run_pool.h"
 #include "studies/sweep_check.h"
@@ -59,16 +60,6 @@ std::string Describe(const Job& job) {
   for (const std::string& arg : job.run.args) text.append(text.empty() ? "" : " ").append(arg);
   return text;
 }
-
-// While it lives, Ctrl-C and SIGTERM end the runs' processes instead of the sweep, which then
-// removes its folder and ends as interrupted.
-class InterruptGuard {
- public:
-  InterruptGuard() { Platform_EndChildrenOnInterrupt(1); }
-  ~InterruptGuard() { Platform_EndChildrenOnInterrupt(0); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-};
 
 // The jobs on workers, as many at once as asked (one per core by default), with the progress bar.
 void RunJobs(std::vector<Job>& jobs, const std::string& program, const std::filesystem::path& dir,

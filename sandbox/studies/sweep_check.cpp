@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "formats/describe.h"
 #include "formats/nearest_key.h"
 #include "formats/settings.h"
 #include "run/run.h"
@@ -34,20 +35,18 @@ RunRequest CommandOf(const RunRequest& request) {
   return command;
 }
 
-// The laser's parameter names, from --describe's listing (a name starts each block); empty when
-// the plug-in could not tell them.
+// The laser's parameter names, from the class's own list of its parameters (without --module or
+// --set, whose faults the sweep reports itself); empty when the plug-in could not tell them.
 std::vector<std::string> ParameterNames(const RunRequest& request) {
-  RunRequest describe = CommandOf(request);
-  describe.settings.clear();
-  describe.describe = "";
+  RunRequest listing = CommandOf(request);
+  listing.module_path.clear();
+  listing.settings.clear();
+  listing.print_params = true;
   QuietDiagnostics quiet;
-  const RunResult result = Run(describe, quiet);
+  const RunResult result = Run(listing, quiet);
   std::vector<std::string> names;
   if (!result.outcome.Done()) return names;
-  std::istringstream listing(result.listing);
-  for (std::string line; std::getline(listing, line);) {
-    if (!line.empty() && line[0] != ' ') names.push_back(line);
-  }
+  for (const ParamFacts& param : result.params) names.push_back(param.key);
   return names;
 }
 

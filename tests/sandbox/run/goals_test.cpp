@@ -91,7 +91,7 @@ TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
   EXPECT_EQ(line.code, sandbox::kExitGoalFailed);
   EXPECT_NE(
       line.out.find(
-          R"("goals":[{"cause":"","goal":"explosions <= 40","measured":"33","pass":true,"seed":1,"value":33.0})"),
+          R"("goals":[{"cause":"","goal":"explosions <= 40","margin":7.0,"measured":"33","pass":true,"seed":1,"value":33.0})"),
       std::string::npos)
       << line.out;
 }
