@@ -155,6 +155,12 @@ TEST_F(GoalsTest, AFailedGoalNamesItsSeedAndTheHitThatDecidedIt) {
        {"damage=60"},
        "crate destroyed_by 1s",
        "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s), later than 1 s"},
+      // A kill exactly at its bound meets it, the game clock read to the millisecond.
+      {"", {"damage=60"}, "crate destroyed_by 1.419s", nullptr},
+      {"",
+       {"damage=60"},
+       "crate destroyed_by 1.418s",
+       "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s), later than 1.418 s"},
       {"", {"damage=60"}, "crate survives", "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s)"},
       {"",
        {},
