@@ -4,6 +4,7 @@
 #include "run/run.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -13,9 +14,6 @@
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
-#include "picture/picture.h"
-#include "report/report_recorder.h"
-#include "report/report_writer.h"
 #include "run/console.h"
 #include "run/goals.h"
 #include "run/inputs.h"
@@ -25,6 +23,7 @@
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
 #include "run/progress_line.h"
+#include "run/run_outputs.h"
 #include "run/save_load.h"
 #include "run/target_fate.h"
 #include "run/teller.h"
@@ -35,6 +34,7 @@ namespace {
 // What every phase reads, and the result it fills.
 struct RunContext {
   const RunRequest& request;
+  const RunOutputs& outputs;
   const Inputs& in;
   Teller& teller;
   Console& console;
@@ -147,8 +147,9 @@ PictureLabels LabelsOf(const Inputs& in, const Session& session) {
 }
 
 OutcomeKind WritePng(const RunContext& run, const Session& session, const RunPicture& picture) {
-  std::string error;
-  if (!WritePicture(run.request.png_path, run.in.scene, picture, LabelsOf(run.in, session), error)) {
+  std::string error = "this program writes no picture";
+  if (!run.outputs.write_picture || !run.outputs.write_picture(run.request.png_path, run.in.scene, picture,
+                                                               LabelsOf(run.in, session), error)) {
     run.teller.Message(error);
     return OutcomeKind::Failed;
   }
@@ -193,10 +194,15 @@ class FrameOutputs {
       WriteNotCreated(log, first, scene, session_.Entities());
     }
     if (request.html_path.empty() && !request.gather_page) return;
-    session_.AddObserver(recording_.emplace(
-        recorder_.emplace(session_.Entities(), scene.frames - 1, scene.time_per_frame), session_.Ledger()));
+    const RunOutputs& outputs = run_.outputs;
+    if (outputs.record_page) {
+      recorder_ =
+          outputs.record_page(session_.Entities(), session_.Ledger(), scene.frames - 1, scene.time_per_frame);
+      session_.AddObserver(*recorder_);
+    }
     ReportRun& page = run_.result.page;
-    page.params = ReportParams(weapon.Class(), request.settings, weapon.FileValues());
+    if (outputs.page_params)
+      page.params = outputs.page_params(weapon.Class(), request.settings, weapon.FileValues());
     page.warnings = run_.in.warnings;
     page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
   }
@@ -241,8 +247,7 @@ class FrameOutputs {
   FatesObserver fates_;
   std::optional<PictureGatherer> picture_;
   std::optional<EventLogObserver> log_;
-  std::optional<ReportRecorder> recorder_;
-  std::optional<RecorderObserver> recording_;
+  std::unique_ptr<PageRecorder> recorder_;
 };
 
 // The event log, open before anything is built; a closed log when none is asked for.
@@ -307,8 +312,9 @@ OutcomeKind WritePage(const RunContext& run, const std::string& summary) {
   if (run.request.html_path.empty()) return OutcomeKind::Done;
   std::vector<ReportRun> runs;
   runs.push_back(std::move(page));
-  std::string error;
-  const bool written = WriteReportPage(run.request.html_path, run.in.scene, runs, error);
+  std::string error = "this program writes no report page";
+  const bool written =
+      run.outputs.write_page && run.outputs.write_page(run.request.html_path, run.in.scene, runs, error);
   page = std::move(runs.front());
   if (written) return OutcomeKind::Done;
   run.teller.Message(error);
@@ -393,7 +399,8 @@ bool ReadSceneGoals(const RunRequest& request, const Inputs& in, std::vector<Goa
   return false;
 }
 
-OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& result) {
+OutcomeKind RunChecked(const RunRequest& request, const RunOutputs& outputs, Teller& teller,
+                       RunResult& result) {
   Inputs in;
   if (!ReadInputs(request, in, teller)) return OutcomeKind::BadInput;
   std::vector<Goal> goals;
@@ -410,7 +417,7 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
   {
     Console console(teller, request.engine_lines);
     host::SeedRandom(in.scene.seed);
-    kind = RunLoaded({request, in, teller, console, result, goals});
+    kind = RunLoaded({request, outputs, in, teller, console, result, goals});
   }  // the counts follow the console's last line
   if (FaultsArmed(request)) teller.Message(FaultCounts());
   if (kind == OutcomeKind::Done && !result.summary.empty()) result.goals = JudgeGoals(goals, result.tally);
@@ -419,10 +426,10 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
 
 }  // namespace
 
-RunResult Run(const RunRequest& request, Diagnostics& diagnostics) {
+RunResult Run(const RunRequest& request, const RunOutputs& outputs, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   RunResult result;
-  result.outcome.kind = RunChecked(request, teller, result);
+  result.outcome.kind = RunChecked(request, outputs, teller, result);
   result.outcome.messages = teller.TakeMessages();
   return result;
 }

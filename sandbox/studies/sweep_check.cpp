@@ -41,7 +41,7 @@ std::vector<std::string> ParameterNames(const RunRequest& request) {
   describe.settings.clear();
   describe.describe = "";
   QuietDiagnostics quiet;
-  const RunResult result = Run(describe, quiet);
+  const RunResult result = Run(describe, {}, quiet);
   std::vector<std::string> names;
   if (!result.outcome.Done()) return names;
   std::istringstream listing(result.listing);
@@ -88,7 +88,7 @@ std::optional<Outcome> CheckSweepValues(const RunRequest& request, const std::ve
   check.print_params = true;
   for (const SweepValue& value : values) check.settings.push_back(value.key + "=" + value.value);
   QuietDiagnostics quiet;
-  const RunResult result = Run(check, quiet);
+  const RunResult result = Run(check, {}, quiet);
   if (result.outcome.kind != OutcomeKind::BadInput) return std::nullopt;
   const std::size_t own = request.settings.size();
   for (const std::string& message : result.outcome.messages) {

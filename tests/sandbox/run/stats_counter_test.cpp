@@ -13,6 +13,7 @@
 #include "../../../host/host_api.h"
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
+#include "cli/program_outputs.h"
 #include "run/laser_beams.h"
 #include "run/loaded_weapon.h"
 #include "run/run.h"
@@ -115,7 +116,7 @@ TEST_F(StatsCounterTest, ALoadedGameCountsOnFromWhereTheSavedOneStopped) {
     request.save_at = save.empty() ? -1 : frames;
     request.load_game_path = load;
     Ignored ignored;
-    const sandbox::RunResult result = sandbox::Run(request, ignored);
+    const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), ignored);
     EXPECT_TRUE(result.outcome.Done());
     return result.tally.stats;
   };
