@@ -26,10 +26,7 @@ struct SweepValue {
 
 // A command of the request alone: no frames, no files written.
 RunRequest CommandOf(const RunRequest& request) {
-  RunRequest command;
-  command.scene_path = request.scene_path;
-  command.module_path = request.module_path;
-  command.plugin_path = request.plugin_path;
+  RunRequest command = SourcesOnly(request);
   command.settings = request.settings;
   return command;
 }
