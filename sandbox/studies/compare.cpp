@@ -72,8 +72,7 @@ Comparison Compare(const RunRequest& request, const RunOutputs& outputs, const s
                    std::ostream& out, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   const auto failed = [&teller](const std::string& message) {
-    teller.Message(message);
-    return Comparison{Outcome{OutcomeKind::Failed, teller.TakeMessages()}, true};
+    return Comparison{teller.End(OutcomeKind::Failed, message), true};
   };
   // The picture and the page are written once, for both runs.
   std::string error;

@@ -11,13 +11,6 @@
 namespace sandbox {
 namespace {
 
-// What the check runs tell is the check's, not the user's: the runs themselves say it again.
-class QuietDiagnostics : public Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
-
 struct SweepValue {
   std::size_t sweep = 0;  // index into the sweeps
   std::string key;
@@ -37,7 +30,7 @@ std::vector<std::string> ParameterNames(const RunRequest& request) {
   RunRequest describe = CommandOf(request);
   describe.settings.clear();
   describe.describe = "";
-  QuietDiagnostics quiet;
+  NoDiagnostics quiet;  // the check is the sweep's: the runs tell it again
   const RunResult result = Run(describe, {}, quiet);
   std::vector<std::string> names;
   if (!result.outcome.Done()) return names;
@@ -84,7 +77,7 @@ std::optional<Outcome> CheckSweepValues(const RunRequest& request, const std::ve
   RunRequest check = CommandOf(request);
   check.print_params = true;
   for (const SweepValue& value : values) check.settings.push_back(value.key + "=" + value.value);
-  QuietDiagnostics quiet;
+  NoDiagnostics quiet;  // the check is the sweep's: the runs tell it again
   const RunResult result = Run(check, {}, quiet);
   if (result.outcome.kind != OutcomeKind::BadInput) return std::nullopt;
   const std::size_t own = request.settings.size();

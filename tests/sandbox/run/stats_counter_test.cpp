@@ -23,11 +23,7 @@
 namespace wpl::testing {
 namespace {
 
-class Ignored : public sandbox::Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
+using Ignored = sandbox::NoDiagnostics;
 
 // Pairs every live beam's deflections at each frame end with those it had at the last one (or as
 // Fire made it), and counts the live beams, walking the world each time.
