@@ -19,7 +19,7 @@
 #include "run/goals.h"
 #include "run/inputs.h"
 #include "run/loaded_weapon.h"
-#include "run/module_save.h"
+#include "run/module_commands.h"
 #include "run/output_check.h"
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
@@ -28,6 +28,7 @@
 #include "run/save_load.h"
 #include "run/target_fate.h"
 #include "run/teller.h"
+#include "run/test_faults.h"
 
 namespace sandbox {
 namespace {
@@ -58,40 +59,6 @@ OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller&
                                            error);
   if (checked != OutcomeKind::Done) teller.Message(error);
   return checked;
-}
-
-// --save-module: the old file backed up, then the class saved over it. Nothing is written, no
-// backup either, when the save is refused; the old file stays as it was when no backup is made.
-OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& listing) {
-  const std::string& path = run.request.save_module_path;
-  std::string backup;
-  std::string error;
-  if (!SaveModuleFile(cls, path, backup, error)) {
-    run.teller.Message(error);
-    return OutcomeKind::Failed;
-  }
-  listing << "module file saved to " << path;
-  if (!backup.empty()) listing << "; the old file is backed up as " << backup;
-  listing << "\n";
-  run.result.backup = backup;
-  return OutcomeKind::Done;
-}
-
-// --print-params and --save-module: the class's parameters, and no scene.
-OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
-  const RunRequest& request = run.request;
-  std::ostringstream listing;
-  if (request.print_params) {
-    run.console.To(listing);
-    cls.PrintParams();
-    listing << "\n";
-    run.console.Restore();
-    run.result.params = ParamFactsOf(cls);
-  }
-  const OutcomeKind kind =
-      request.save_module_path.empty() ? OutcomeKind::Done : SaveModule(run, cls, listing);
-  run.result.listing = listing.str();
-  return kind;
 }
 
 // The game to go on from, put into the built scene: BadInput when it does not fit the scene,
@@ -367,30 +334,13 @@ OutcomeKind RunLoaded(const RunContext& run) {
     SummaryInfo& info = run.result.tally.info;
     info.warnings = run.in.warnings.size() + weapon.Warnings().size();
     if (request.print_params || !request.save_module_path.empty())
-      return RunModuleCommands(run, weapon.Class());
+      return RunModuleCommands(request, weapon.Class(), run.console, run.teller, run.result);
     const OutcomeKind ran = RunScene(run, weapon);
     info.trail_paths = weapon.Trail().Paths().size();
     info.trail_points = weapon.Trail().PointCount();
     if (ran != OutcomeKind::Done) return ran;
   }  // the weapon is torn down here, before the tally counts the blocks left
   return WriteTally(run);
-}
-
-// The testing faults of the request, armed once the engine is reset: at the end, the run's
-// counts of tracked allocations and entity creations (a sweep's range) and the blocks alive.
-bool FaultsArmed(const RunRequest& request) {
-  return request.fail_allocation || request.fail_entity;
-}
-
-void ArmFaults(const RunRequest& request) {
-  if (request.fail_allocation) host::FailNthAllocation(*request.fail_allocation);
-  if (request.fail_entity) host::FailNthEntityCreation(*request.fail_entity);
-}
-
-std::string FaultCounts() {
-  return "test faults: " + std::to_string(host::AllocationAttempts()) + " tracked allocations, " +
-         std::to_string(host::EntityCreationAttempts()) + " entity creations, " +
-         std::to_string(host::LiveBlockCount()) + " tracked blocks alive";
 }
 
 // The goals of the scene and the request, refused before anything runs when one cannot be read.
