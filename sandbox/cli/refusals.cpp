@@ -23,9 +23,9 @@ struct Refusal {
 
 // The options of a run, which the module commands (list, save or describe the parameters, then
 // exit) never get to.
-const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",    "--save-game",
-                           "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
-                           "--sweep",     "--compare",   "--watch",  "--expect",  "--rank"};
+const Names kRunOptions = {"--png",    "--png-frame", "--events",  "--html",  "--save-game", "--load-game",
+                           "--frames", "--seed",      "--figures", "--seeds", "--sweep",     "--compare",
+                           "--watch",  "--expect",    "--rank",    "--junit"};
 
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
@@ -35,6 +35,9 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
     // One kind of run at a time: a sweep, a comparison or a watch.
     {Rule::kNotWith, {"--watch"}, {"--seeds", "--sweep", "--compare"}},
+    // The JUnit report is of one run's goals, or of a sweep's: a comparison's A may fail and pass
+    // CI, a watch has no last run, the live page writes nothing but the module file.
+    {Rule::kNotWith, {"--junit"}, {"--compare", "--watch"}},
     {Rule::kNotWith, {"--compare"}, {"--sweep"}},
     // A comparison over seeds runs here, one run after another, and writes no table.
     {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
@@ -55,7 +58,7 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith,
      {"--serve"},
      {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}},
+      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--junit"}},
     {Rule::kNeeds, {"--port"}, {"--serve"}},
 };
 

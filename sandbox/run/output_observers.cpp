@@ -13,7 +13,7 @@ void EventLogObserver::Event(const RunEvent& event) {
 }
 
 void EventLogObserver::Reflected(const BeamReflection& reflection) {
-  log_.WriteReflection(reflection, FrameSeconds(reflection.frame, time_per_frame_));
+  log_.WriteReflection(reflection);
 }
 
 void TrailObserver::FrameEnds(int) {

@@ -7,6 +7,7 @@
 
 #include "os/process.h"
 #include "run/goal_verdicts.h"
+#include "run/junit_report.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/exit_codes.h"
@@ -114,6 +115,7 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
     }
     variants[job.variant].runs.push_back(*reply.figures);
     if (!reply.goals.empty()) variants[job.variant].passed.push_back(AllPassed(reply.goals));
+    if (!reply.goals.empty()) variants[job.variant].verdicts.push_back(reply.goals);
   }
   return std::nullopt;
 }
@@ -174,6 +176,17 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
       return teller.End(OutcomeKind::Failed, error);
     }
     out << "table written to " << sweep.table_path << "\n";
+  }
+  if (!run.junit_path.empty()) {
+    std::vector<JunitSuite> suites;
+    for (const VariantRuns& variant : variants) {
+      std::string name;
+      for (const std::string& setting : variant.settings)
+        name.append(name.empty() ? "" : " ").append(setting);
+      suites.push_back(
+          {name.empty() ? "seeds " + sweep.seeds : name + ", seeds " + SeedsText(variant), variant.verdicts});
+    }
+    if (!WriteJunit(run.junit_path, suites, error)) return ended(OutcomeKind::Failed, error);
   }
   return {};
 }

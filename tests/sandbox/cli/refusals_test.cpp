@@ -68,6 +68,7 @@ class RefusalsTest : public SandboxTest {
       {"--describe", "--describe"},
       {"--serve", "--serve"},
       {"--port", "--port 8080"},
+      {"--junit", "--junit j.xml"},
   };
 };
 
@@ -75,6 +76,7 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
   const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> not_together = {
       {{"--png", "--png-frame"}, {"--no-png"}},
       {{"--watch"}, {"--seeds", "--sweep", "--compare"}},
+      {{"--junit"}, {"--compare", "--watch"}},
       {{"--compare"}, {"--sweep"}},
       {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
       {{"--seeds", "--sweep"},
@@ -83,7 +85,7 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
       {{"--describe", "--print-params", "--save-module"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
-        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank"}},
+        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--junit"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
@@ -98,9 +100,9 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
 
 // Apart from the table above, which is long enough under Wine already.
 TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
-  for (const std::string other :
-       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}) {
+  for (const std::string other : {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame",
+                                  "--events", "--html", "--save-game", "--load-game", "--figures",
+                                  "--describe", "--print-params", "--save-module", "--junit"}) {
     ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
     ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
   }
