@@ -186,7 +186,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
       suites.push_back(
           {name.empty() ? "seeds " + sweep.seeds : name + ", seeds " + SeedsText(variant), variant.verdicts});
     }
-    if (!WriteJunit(run.junit_path, suites, error)) return ended(OutcomeKind::Failed, error);
+    if (!WriteJunit(run.junit_path, suites, error)) return teller.End(OutcomeKind::Failed, error);
   }
   return {};
 }
