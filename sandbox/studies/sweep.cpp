@@ -116,20 +116,16 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
               const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
-  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
-    teller.Message(message);
-    return Outcome{kind, teller.TakeMessages()};
-  };
   SweepPlan plan;
   std::string error;
   if (!PlanSweep(sweep.seeds, sweep.sweeps, plan, error)) {
-    return ended(OutcomeKind::BadInput, error);
+    return teller.End(OutcomeKind::BadInput, error);
   }
   // The goals and the ranking read before any run; the targets are the children's to check.
   std::vector<Goal> goals;
   if (!ReadGoals({}, "", run.expect, nullptr, goals, error) ||
       (!sweep.rank.empty() && !CheckRankFigure(sweep.rank, error))) {
-    return ended(OutcomeKind::BadInput, error);
+    return teller.End(OutcomeKind::BadInput, error);
   }
   if (std::optional<Outcome> refused = CheckSweepValues(CheckRequest(run, program), sweep.sweeps)) {
     for (const std::string& message : refused->messages) teller.Message(message);
@@ -147,7 +143,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
   }
   PrivateFolder folder("laser-sandbox-sweep-");
   if (folder.Path().empty()) {
-    return ended(OutcomeKind::Failed, "cannot make a folder for the runs' output");
+    return teller.End(OutcomeKind::Failed, "cannot make a folder for the runs' output");
   }
 
   {
@@ -162,13 +158,13 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
   if (const std::optional<Outcome> failed =
           CollectFigures(plan, jobs, sweep.time_limit, diagnostics, teller, variants))
     return *failed;
-  if (!RankVariants(variants, sweep.rank, error)) return ended(OutcomeKind::BadInput, error);
+  if (!RankVariants(variants, sweep.rank, error)) return teller.End(OutcomeKind::BadInput, error);
   out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
       << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
   WriteSweepTable(out, variants, sweep.table_path);
   if (!sweep.table_path.empty()) {
     if (!WriteTableFile(sweep.table_path, sweep.table_format, variants, error)) {
-      return ended(OutcomeKind::Failed, error);
+      return teller.End(OutcomeKind::Failed, error);
     }
     out << "table written to " << sweep.table_path << "\n";
   }
@@ -181,7 +177,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
       suites.push_back(
           {name.empty() ? "seeds " + sweep.seeds : name + ", seeds " + SeedsText(variant), variant.verdicts});
     }
-    if (!WriteJunit(run.junit_path, suites, error)) return ended(OutcomeKind::Failed, error);
+    if (!WriteJunit(run.junit_path, suites, error)) return teller.End(OutcomeKind::Failed, error);
   }
   return {};
 }
