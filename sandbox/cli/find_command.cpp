@@ -101,7 +101,7 @@ int RunFind(const Options& options, const std::string& program, const char* argv
   RunRequest save = laser;
   save.settings.insert(save.settings.end(), settings.begin(), settings.end());
   save.save_module_path = options.run.save_module_path;
-  const RunResult saved = Run(save, diagnostics);
+  const RunResult saved = Run(save, {}, diagnostics);  // a save writes no picture or page
   out << saved.listing;
   return ExitCode(saved.outcome.kind);
 }

@@ -14,13 +14,6 @@
 namespace sandbox {
 namespace {
 
-// What the listing run tells is the search's to tell, not its own.
-class SilentDiagnostics : public Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
-
 bool ReadNumber(const std::string& text, double& value) {
   const char* end = text.data() + text.size();
   const auto [rest, error] = std::from_chars(text.data(), end, value);
@@ -43,8 +36,8 @@ bool ListParameters(const RunRequest& request, std::vector<ParamFacts>& paramete
   command.plugin_path = request.plugin_path;
   command.settings = request.settings;
   command.print_params = true;
-  SilentDiagnostics silent;
-  RunResult listed = Run(command, silent);
+  NoDiagnostics silent;  // what the listing run tells is the search's to tell, not its own
+  RunResult listed = Run(command, {}, silent);
   if (!listed.outcome.Done()) {
     failed = listed.outcome;
     return false;
