@@ -77,10 +77,13 @@ TEST_F(LiveServerTest, AValidRequestIsAnsweredWhileAHundredSlowOrIdleConnections
     Start(60s, Limits(cap));
     std::vector<std::unique_ptr<RawConnection>> idle;
     std::vector<std::unique_ptr<RawConnection>> slow;
-    const auto opened = std::chrono::steady_clock::now();
+    // When each pair was open: on a busy machine (two cores, under Wine) opening a hundred
+    // connections takes a good part of the deadline, and each one's deadline runs from its own.
+    std::vector<std::chrono::steady_clock::time_point> opened;
     for (int i = 0; i < 50; ++i) {
       idle.push_back(std::make_unique<RawConnection>(server_->Port()));
       slow.push_back(std::make_unique<RawConnection>(server_->Port()));
+      opened.push_back(std::chrono::steady_clock::now());
       ASSERT_TRUE(idle.back()->Connected() && slow.back()->Connected());
       slow.back()->Send("GET /state HTTP/1.1\r\n");
     }
@@ -100,10 +103,11 @@ TEST_F(LiveServerTest, AValidRequestIsAnsweredWhileAHundredSlowOrIdleConnections
     EXPECT_EQ(state->status, 200);
     EXPECT_NE(state->body.find("params"), std::string::npos);
     for (auto* group : {&idle, &slow}) {
-      for (auto& connection : *group) {
-        const auto left = kDeadline + 1s - (std::chrono::steady_clock::now() - opened);
+      for (std::size_t i = 0; i < group->size(); ++i) {
+        const auto left = kDeadline + 1s - (std::chrono::steady_clock::now() - opened[i]);
         EXPECT_TRUE(
-            connection->ClosedWithin(std::chrono::duration_cast<std::chrono::milliseconds>(left) + 1ms));
+            (*group)[i]->ClosedWithin(std::chrono::duration_cast<std::chrono::milliseconds>(left) + 1ms))
+            << "connection " << i;
       }
     }
     sending = false;
