@@ -2,7 +2,7 @@
 
 #include <charconv>
 #include <cstdint>
-#include <cstdlib>
+#include <cstdlib>  // llabs
 
 namespace sandbox {
 namespace {
@@ -31,7 +31,11 @@ bool Decimal(float value, std::int64_t& digits, int& scale) {
     if (point) ++fraction;
   }
   if (p >= end) return false;
-  const int exponent = std::atoi(p + 1);
+  // The exponent is read within the text to_chars wrote, which ends without a terminator.
+  const char* exponent_text = p + 1;
+  if (exponent_text < end && *exponent_text == '+') ++exponent_text;
+  int exponent = 0;
+  if (std::from_chars(exponent_text, end, exponent).ptr != end) return false;
   scale = fraction - exponent;
   if (negative) digits = -digits;
   return true;
