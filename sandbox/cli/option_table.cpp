@@ -117,6 +117,18 @@ const std::array kOptions = {
                     "first, or lowest with FIGURE:low",
                 .field = &SweepRequest::rank,
                 .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--shard",
+                .help = "Run only the K-th of N parts of a sweep's runs (K from 1) and write them to FILE, "
+                        "for --merge: --shard K/N FILE",
+                .field = FormatAndPath{&SweepRequest::shard, &SweepRequest::shard_path},
+                .check = ValueCheck::kShard,
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--merge",
+                .help = "Join the parts of a sweep written by --shard into the table one run of it would "
+                        "have made: --merge PART... (with --table)",
+                .field = &SweepRequest::merge_parts,
+                .check = ValueCheck::kManyFiles,
+                .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--figures",
                 .help = "Print the run's figures as one JSON line instead of the summary",
                 .field = &Options::figures,

@@ -27,17 +27,55 @@ const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",  
                            "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
                            "--sweep",     "--compare",   "--watch",  "--expect",  "--rank"};
 
+// What a merge would leave unused: the options of the runs, the sweep's own and the other commands.
+const Names kMergeRefused = {"scene",
+                             "--module",
+                             "--plugin",
+                             "--seed",
+                             "--frames",
+                             "--png",
+                             "--no-png",
+                             "--png-frame",
+                             "--events",
+                             "--events-draw",
+                             "--html",
+                             "--save-game",
+                             "--load-game",
+                             "--set",
+                             "--expect",
+                             "--verbose",
+                             "--describe",
+                             "--seeds",
+                             "--sweep",
+                             "--jobs",
+                             "--time-limit",
+                             "--rank",
+                             "--shard",
+                             "--figures",
+                             "--compare",
+                             "--watch",
+                             "--serve",
+                             "--port",
+                             "--print-params",
+                             "--save-module",
+                             "--test-fail-alloc",
+                             "--test-fail-entity",
+                             "--test-crash",
+                             "--test-hang"};
+
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
     // --version answers one question; whatever else is asked would go unanswered.
     {Rule::kAlone, {"--version"}, {}},
+    // A merge runs nothing: the parts hold the runs, their inputs and their ranking.
+    {Rule::kNotWith, {"--merge"}, kMergeRefused},
     // No picture: no file, no frame of it.
     {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
     // One kind of run at a time: a sweep, a comparison or a watch.
     {Rule::kNotWith, {"--watch"}, {"--seeds", "--sweep", "--compare"}},
     {Rule::kNotWith, {"--compare"}, {"--sweep"}},
     // A comparison over seeds runs here, one run after another, and writes no table.
-    {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
+    {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank", "--shard"}},
     // A sweep's runs write a line of figures each and nothing else; --seeds sets every run's seed.
     {Rule::kNotWith,
      {"--seeds", "--sweep"},
@@ -49,7 +87,10 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
-    {Rule::kNeeds, {"--table", "--jobs", "--time-limit", "--rank"}, {"--seeds", "--sweep"}},
+    {Rule::kNeeds, {"--jobs", "--time-limit", "--rank", "--shard"}, {"--seeds", "--sweep"}},
+    // A part holds its runs' answers, not a table: the table is the merge's.
+    {Rule::kNotWith, {"--shard"}, {"--table"}},
+    {Rule::kNeeds, {"--table"}, {"--seeds", "--sweep", "--merge"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
     // The live page runs the scene itself on every change and writes only the module file.
     {Rule::kNotWith,

@@ -68,6 +68,8 @@ class RefusalsTest : public SandboxTest {
       {"--describe", "--describe"},
       {"--serve", "--serve"},
       {"--port", "--port 8080"},
+      {"--shard", "--shard 1/2 s.part"},
+      {"--merge", "--merge game.sav"},
   };
 };
 
@@ -76,7 +78,13 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
       {{"--png", "--png-frame"}, {"--no-png"}},
       {{"--watch"}, {"--seeds", "--sweep", "--compare"}},
       {{"--compare"}, {"--sweep"}},
-      {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
+      {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank", "--shard"}},
+      {{"--merge"},
+       {"--png",       "--no-png",    "--png-frame",    "--events",      "--events-draw", "--html",
+        "--save-game", "--load-game", "--frames",       "--seed",        "--set",         "--expect",
+        "--rank",      "--figures",   "--seeds",        "--sweep",       "--jobs",        "--time-limit",
+        "--compare",   "--watch",     "--print-params", "--save-module", "--describe",    "--serve",
+        "--port",      "--shard"}},
       {{"--seeds", "--sweep"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
       {{"--seeds"}, {"--seed"}},
@@ -107,12 +115,15 @@ TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
 }
 
 TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
-  ExpectRefused({"--table"}, "--table needs --seeds or --sweep");
+  ExpectRefused({"--table"}, "--table needs --seeds or --sweep or --merge");
   ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep");
   ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
   ExpectRefused({"--rank"}, "--rank needs --seeds or --sweep");
   ExpectRefused({"--port"}, "--port needs --serve");
+  ExpectRefused({"--shard"}, "--shard needs --seeds or --sweep");
+  // A part is no table: the merge writes it.
+  ExpectRefused({"--seeds", "--shard", "--table"}, "--shard cannot be combined with --table");
 }
 
 }  // namespace
