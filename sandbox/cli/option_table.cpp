@@ -47,7 +47,10 @@ const std::array kOptions = {
                 .field = &RunRequest::events_draw},
     OptionEntry{
         .names = "--html",
-        .help = "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables",
+        .help =
+            "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables; with "
+            "--seeds or --sweep, the sweep's charts: each figure against each swept parameter, pass rates, a "
+            "heat map",
         .field = &RunRequest::html_path},
     OptionEntry{.names = "--save-game",
                 .help = "Saved game to write",

@@ -19,6 +19,7 @@ struct Refusal {
   Rule rule;
   Names first;
   Names second;
+  Names when = {};  // the rule holds only when one of these is given too; empty: always
 };
 
 // The options of a run, which the module commands (list, save or describe the parameters, then
@@ -38,7 +39,6 @@ const Names kMergeRefused = {"scene",
                              "--png-frame",
                              "--events",
                              "--events-draw",
-                             "--html",
                              "--save-game",
                              "--load-game",
                              "--set",
@@ -79,8 +79,10 @@ const Refusal kRefusals[] = {
     // A sweep's runs write a line of figures each and nothing else; --seeds sets every run's seed.
     {Rule::kNotWith,
      {"--seeds", "--sweep"},
-     {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
+     {"--png", "--png-frame", "--events", "--save-game", "--load-game", "--figures"}},
     {Rule::kNotWith, {"--seeds"}, {"--seed"}},
+    // A comparison over seeds prints its table and writes no page.
+    {Rule::kNotWith, {"--seeds"}, {"--html"}, {"--compare"}},
     // A comparison writes one picture and one page for both runs, and no other file; its summary
     // is the comparison.
     {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
@@ -88,8 +90,8 @@ const Refusal kRefusals[] = {
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
     {Rule::kNeeds, {"--jobs", "--time-limit", "--rank", "--shard"}, {"--seeds", "--sweep"}},
-    // A part holds its runs' answers, not a table: the table is the merge's.
-    {Rule::kNotWith, {"--shard"}, {"--table"}},
+    // A part holds its runs' answers, not a table or a page: those are the merge's.
+    {Rule::kNotWith, {"--shard"}, {"--table", "--html"}},
     {Rule::kNeeds, {"--table"}, {"--seeds", "--sweep", "--merge"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
     // The live page runs the scene itself on every change and writes only the module file.
@@ -141,6 +143,9 @@ std::string SettingSlip(const std::vector<std::string>& args, bool (*exists)(con
 
 std::string FirstRefusal(const std::vector<std::string>& given) {
   for (const Refusal& refusal : kRefusals) {
+    if (!refusal.when.empty() && std::none_of(refusal.when.begin(), refusal.when.end(),
+                                              [&](const char* name) { return Given(given, name); }))
+      continue;
     for (const char* first : refusal.first) {
       if (!Given(given, first)) continue;
       if (refusal.rule == Rule::kAlone) {

@@ -94,7 +94,9 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   // The table is written after every run: refused before the first.
   std::string error;
   const OutcomeKind checked = CheckOutputs(
-      {{options.sweep.table_path, "the table"}, {options.sweep.shard_path, "the part"}},
+      {{options.sweep.table_path, "the table"},
+       {options.sweep.shard_path, "the part"},
+       {options.run.html_path, "the page"}},
       {{options.run.scene_path, "the scene"}, {options.run.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);
@@ -118,7 +120,7 @@ int RunMerge(const Options& options, std::ostream& out, std::ostream& err) {
       return ExitCode(checked);
     }
   }
-  return ExitCode(MergeSweep(options.sweep, out, diagnostics).kind);
+  return ExitCode(MergeSweep(options.sweep, options.run.html_path, out, diagnostics).kind);
 }
 
 namespace {

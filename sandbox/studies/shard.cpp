@@ -61,6 +61,7 @@ std::string PartText(const SweepPart& part) {
                          std::to_string(part.shard.count), std::to_string(part.total), part.rank,
                          std::to_string(part.variants.size()), std::to_string(part.runs.size())});
   for (const std::vector<std::string>& settings : part.variants) text += RequestRecord(settings);
+  text += RequestRecord(part.command) + RequestRecord(part.goals) + RequestRecord({part.seeds});
   for (const PartRun& run : part.runs) {
     text += RequestRecord({std::to_string(run.index), std::to_string(run.variant)});
     text += ReplyRecord(run.reply);
@@ -87,6 +88,11 @@ bool ReadPart(const std::string& bytes, SweepPart& part) {
   for (std::vector<std::string>& settings : part.variants) {
     if (!reader.Request(settings)) return false;
   }
+  std::vector<std::string> seeds;
+  if (!reader.Request(part.command) || !reader.Request(part.goals) || !reader.Request(seeds) ||
+      seeds.size() != 1)
+    return false;
+  part.seeds = seeds[0];
   part.runs.assign(runs, {});
   for (PartRun& run : part.runs) {
     std::vector<std::string> where;

@@ -41,6 +41,10 @@ struct SweepPart {
   std::string rank;
   std::vector<std::vector<std::string>> variants;  // each variant's settings, in the sweep's order
   std::vector<PartRun> runs;                       // this part's, in order
+  // For the sweep's page: its run as a command line, its goals and its seeds as given.
+  std::vector<std::string> command;
+  std::vector<std::string> goals;
+  std::string seeds;
 };
 
 std::string PartText(const SweepPart& part);

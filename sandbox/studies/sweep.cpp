@@ -17,6 +17,7 @@
 #include "studies/run_pool.h"
 #include "studies/shard.h"
 #include "studies/sweep_check.h"
+#include "studies/sweep_page.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
 #include "studies/sweep_table_files.h"
@@ -40,6 +41,7 @@ RunRequest ChildRun(const RunRequest& run, const std::vector<std::string>& setti
   child.settings.insert(child.settings.end(), settings.begin(), settings.end());
   if (seed != nullptr) child.seed = *seed;
   child.png_path.clear();
+  child.html_path.clear();  // the sweep's page, not the run's
   return child;
 }
 
@@ -123,8 +125,10 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
 }
 
 // Ranked, the table on out and in the --table file.
-Outcome WriteTables(std::vector<VariantRuns> variants, std::size_t runs, const SweepRequest& sweep,
-                    std::ostream& out, Teller& teller) {
+Outcome WriteTables(std::vector<VariantRuns> variants, const SweepPageFacts& facts,
+                    const std::string& page_path, const SweepRequest& sweep, std::ostream& out,
+                    Teller& teller) {
+  const std::size_t runs = facts.runs;
   std::string error;
   if (!RankVariants(variants, sweep.rank, error)) {
     teller.Message(error);
@@ -139,6 +143,13 @@ Outcome WriteTables(std::vector<VariantRuns> variants, std::size_t runs, const S
       return Outcome{OutcomeKind::Failed, teller.TakeMessages()};
     }
     out << "table written to " << sweep.table_path << "\n";
+  }
+  if (!page_path.empty()) {
+    if (!WriteSweepPage(page_path, variants, facts, error)) {
+      teller.Message(error);
+      return Outcome{OutcomeKind::Failed, teller.TakeMessages()};
+    }
+    out << "page written to " << page_path << "\n";
   }
   return {};
 }
@@ -188,7 +199,8 @@ bool Digest(const RunRequest& run, const SweepRequest& sweep, const SweepPlan& p
 
 }  // namespace
 
-Outcome MergeSweep(const SweepRequest& sweep, std::ostream& out, Diagnostics& diagnostics) {
+Outcome MergeSweep(const SweepRequest& sweep, const std::string& page_path, std::ostream& out,
+                   Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   SweepPart joined;
   std::string error;
@@ -201,7 +213,8 @@ Outcome MergeSweep(const SweepRequest& sweep, std::ostream& out, Diagnostics& di
   for (const PartRun& run : joined.runs) AddReply(variants[run.variant], run.reply);
   SweepRequest merged = sweep;
   merged.rank = joined.rank;
-  return WriteTables(std::move(variants), joined.total, merged, out, teller);
+  return WriteTables(std::move(variants), {joined.command, joined.goals, joined.seeds, joined.total},
+                     page_path, merged, out, teller);
 }
 
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
@@ -237,6 +250,10 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
     }
   }
   const std::size_t total = jobs.size();
+  RunRequest as_given = ChildRun(run, {}, nullptr);
+  as_given.progress = false;
+  SweepPageFacts facts{command_line(as_given), run.expect, sweep.seeds, total};
+  std::erase(facts.command, "--figures");  // a worker's answer; a user reads the summary
   for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].index = i;
   ShardOf shard;
   std::string digest;
@@ -274,6 +291,9 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
     part.total = total;
     part.rank = sweep.rank;
     part.variants = plan.variants;
+    part.command = facts.command;
+    part.goals = facts.goals;
+    part.seeds = facts.seeds;
     for (Job& job : jobs) part.runs.push_back({job.index, job.variant, std::move(job.run.reply)});
     if (!WriteFileBytes(sweep.shard_path, PartText(part), error)) return ended(OutcomeKind::Failed, error);
     out << "laser-sandbox sweep: part " << shard.index << " of " << shard.count << ", " << jobs.size()
@@ -281,7 +301,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
         << "part written to " << sweep.shard_path << "\n";
     return {};
   }
-  return WriteTables(std::move(variants), total, sweep, out, teller);
+  return WriteTables(std::move(variants), facts, run.html_path, sweep, out, teller);
   return {};
 }
 

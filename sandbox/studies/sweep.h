@@ -29,13 +29,16 @@ struct SweepRequest {
 };
 
 // run is the sweep's run as given, each variant and seed a run of it; program is the sandbox to
-// start the workers from, command_line what they are asked. Interrupted, it returns Failed with
+// start the workers from, command_line what they are asked. With run.html_path, the sweep's page
+// (sweep_page.h) is written there after the table. Interrupted, it returns Failed with
 // no message once its workers and folder are gone (Platform_Interrupted tells).
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
               const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics);
 
 // The table of the parts in sweep.merge_parts, as the sweep they are parts of would have written
 // it; parts that are not every part of one sweep once are refused (BadInput).
-Outcome MergeSweep(const SweepRequest& sweep, std::ostream& out, Diagnostics& diagnostics);
+// With page_path, the sweep's page too.
+Outcome MergeSweep(const SweepRequest& sweep, const std::string& page_path, std::ostream& out,
+                   Diagnostics& diagnostics);
 
 }  // namespace sandbox

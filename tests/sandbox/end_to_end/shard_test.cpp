@@ -1,6 +1,6 @@
 // A sweep split into parts run as processes of their own: the parts' merge is the table one run
-// of the sweep makes, byte for byte, in every form; parts of other sweeps, a missing or repeated
-// part and a file that is no part are refused, naming the file.
+// of the sweep makes, byte for byte, in every form (text, CSV, JSON, page); parts of other sweeps, a missing
+// or repeated part and a file that is no part are refused, naming the file.
 
 #include <gtest/gtest.h>
 
@@ -76,13 +76,15 @@ TEST_F(ShardTest, MergeIsTheSingleRunByteForByteInEveryForm) {
     RunParts(sweep, count, "--jobs 2");
     for (const char* format : {"csv", "json"}) {
       SCOPED_TRACE(format);
-      const std::string table = std::string("--table ") + format + " table." + format;
-      ASSERT_EQ(Run(std::string(sweep) + " " + table), sandbox::kExitOk) << Err();
+      const std::string outputs = std::string("--table ") + format + " table." + format + " --html page.html";
+      ASSERT_EQ(Run(std::string(sweep) + " " + outputs), sandbox::kExitOk) << Err();
       const std::string single_text = Out();
       const std::string single_table = ReadFileBytes(dir_.File(std::string("table.") + format));
-      ASSERT_EQ(Run("--merge" + Parts(count) + " " + table), sandbox::kExitOk) << Err();
+      const std::string single_page = ReadFileBytes(dir_.File("page.html"));
+      ASSERT_EQ(Run("--merge" + Parts(count) + " " + outputs), sandbox::kExitOk) << Err();
       EXPECT_EQ(Out(), single_text);
       EXPECT_EQ(ReadFileBytes(dir_.File(std::string("table.") + format)), single_table);
+      EXPECT_EQ(ReadFileBytes(dir_.File("page.html")), single_page);
     }
   }
 }
