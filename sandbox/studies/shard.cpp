@@ -79,7 +79,9 @@ bool ReadPart(const std::string& bytes, SweepPart& part) {
   if (!reader.Request(head) || head.size() != 8 || head[0] != kPartVersion ||
       !Whole(head[2], part.shard.index) || !Whole(head[3], part.shard.count) || !Whole(head[4], part.total) ||
       !Whole(head[6], variants) || !Whole(head[7], runs) || part.shard.index < 1 ||
-      part.shard.index > part.shard.count || runs > part.total) {
+      part.shard.index > part.shard.count || runs > part.total ||
+      // each variant and run takes bytes of its own: a count past them is a damaged part
+      variants > bytes.size() || runs > bytes.size()) {
     return false;
   }
   part.digest = head[1];

@@ -39,6 +39,21 @@ TEST(ShardRunsTest, EveryRunInExactlyOnePartInOrder) {
   }
 }
 
+TEST(ReadPartTest, CountsNoFileCouldHoldAreADamagedPartNotAnAllocation) {
+  sandbox::SweepPart part;
+  for (const char* count : {"1000000000000", "4000000000"}) {
+    SCOPED_TRACE(count);
+    const std::string header =
+        "laser-sandbox sweep part\n" +
+        sandbox::RequestRecord({"1", "0123456789abcdef", "1", "1", count, "", count, "0"});
+    EXPECT_FALSE(sandbox::ReadPart(header, part));
+    const std::string runs =
+        "laser-sandbox sweep part\n" +
+        sandbox::RequestRecord({"1", "0123456789abcdef", "1", "1", count, "", "0", count});
+    EXPECT_FALSE(sandbox::ReadPart(runs, part));
+  }
+}
+
 class ShardTest : public SandboxTest {
  protected:
   void SetUp() override {
