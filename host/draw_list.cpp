@@ -7,7 +7,8 @@
 //   bit 4  width, bit 5 length, bit 6 color, bit 7 sprite_scale: 4 bytes each
 //   bit 8  entity id, 4 bytes; unmarked, the previous call's of either kind
 //   bit 9  sprite flags, 1 byte
-// Any other field unmarked is that of the previous call of the same kind, or zero for the first.
+// Any other field unmarked is that of the previous call of the same kind, or zero for the first
+// after a clear, except its shader: that of the last call of the kind before the clear.
 // A record never spans two blocks.
 
 #include "draw_list.h"
@@ -19,22 +20,18 @@
 namespace host {
 namespace {
 constexpr std::size_t kChunkBytes = 64 * 1024;
-constexpr std::uint32_t kSpriteBit = 1u << 0;
-constexpr std::uint32_t kShaderBit = 1u << 1;
-constexpr int kEntityBit = 8;
-constexpr int kFlagsBit = 9;
+using namespace draw_record;
 // The fields of 4-byte words, in order: their first word, their words and their header bit.
 struct WordField {
   int first;
   int count;
   int bit;
 };
-constexpr WordField kStart{0, 3, 2}, kEnd{3, 3, 3}, kWidth{6, 1, 4}, kLength{7, 1, 5}, kColor{8, 1, 6},
-    kScale{9, 1, 7};
+constexpr WordField kStart{kStartWord, 3, kStartBit}, kEnd{kEndWord, 3, kEndBit},
+    kWidth{kWidthWord, 1, kWidthBit}, kLength{kLengthWord, 1, kLengthBit}, kColor{kColorWord, 1, kColorBit},
+    kScale{kScaleWord, 1, kScaleBit};
 constexpr std::uint8_t kShaderEscape = 0xFF;
 constexpr std::size_t kShaderTableSize = kShaderEscape;  // indices 0 to 254
-constexpr std::size_t kMaxRecordBytes =
-    2 + 1 + sizeof(void*) + DrawList::kWords * sizeof(std::uint32_t) + sizeof(std::uint32_t) + 1;
 
 int KindIndex(DrawKind kind) {
   return kind == DrawKind::Sprite ? 1 : 0;
@@ -84,17 +81,20 @@ DrawList::DrawList(const DrawList& other)
       kind_(other.kind_) {
   last_[0] = other.last_[0];
   last_[1] = other.last_[1];
+  first_shader_[0] = other.first_shader_[0];
+  first_shader_[1] = other.first_shader_[1];
   // Only the blocks in use, each of the bytes it holds: a copy is mostly read, not added to.
-  for (const Chunk& chunk : other.chunks_) {
-    if (chunk.used == 0) break;
+  for (std::size_t i = 0; i < other.chunks_.size(); ++i) {
+    const std::size_t used = other.Used(i);
+    if (used == 0) break;
     Chunk copy;
-    copy.bytes = std::make_unique_for_overwrite<std::byte[]>(chunk.used);
-    std::memcpy(copy.bytes.get(), chunk.bytes.get(), chunk.used);
-    copy.capacity = chunk.used;
-    copy.used = chunk.used;
+    copy.bytes = std::make_unique_for_overwrite<std::byte[]>(used);
+    std::memcpy(copy.bytes.get(), other.chunks_[i].bytes.get(), used);
+    copy.capacity = used;
+    copy.used = used;
     chunks_.push_back(std::move(copy));
   }
-  if (!chunks_.empty()) current_ = chunks_.size() - 1;
+  if (!chunks_.empty()) current_ = chunks_.size() - 1;  // no block open: the next call opens one
 }
 
 DrawList& DrawList::operator=(const DrawList& other) {
@@ -120,26 +120,37 @@ DrawList& DrawList::operator=(DrawList&& other) noexcept {
 void DrawList::Swap(DrawList& other) noexcept {
   std::swap(chunks_, other.chunks_);
   std::swap(current_, other.current_);
+  std::swap(cursor_, other.cursor_);
+  std::swap(limit_, other.limit_);
   std::swap(shaders_, other.shaders_);
   std::swap(size_, other.size_);
   std::swap(last_, other.last_);
   std::swap(entity_id_, other.entity_id_);
   std::swap(kind_, other.kind_);
+  std::swap(first_shader_, other.first_shader_);
 }
 
-void DrawList::Clear() {
-  for (Chunk& chunk : chunks_) chunk.used = 0;
+// The blocks after the current one are empty already.
+void DrawList::ClearBlocks() {
+  for (std::size_t i = 0; i <= current_ && i < chunks_.size(); ++i) chunks_[i].used = 0;
   current_ = 0;
-  shaders_.clear();
-  size_ = 0;
-  last_[0] = Fields{};
-  last_[1] = Fields{};
-  entity_id_ = 0;
-  kind_ = DrawKind::Beam;
+  cursor_ = nullptr;
+  limit_ = nullptr;
+  if (!chunks_.empty() && chunks_[0].capacity >= kMaxRecordBytes) {
+    cursor_ = chunks_[0].bytes.get();
+    limit_ = cursor_ + (chunks_[0].capacity - kMaxRecordBytes + 1);
+  }
+}
+
+std::size_t DrawList::Used(std::size_t index) const {
+  if (index == current_ && cursor_ != nullptr)
+    return static_cast<std::size_t>(cursor_ - chunks_[index].bytes.get());
+  return chunks_[index].used;
 }
 
 // Room for the longest record in the next block: a kept one, or a new one.
 std::byte* DrawList::NextChunk() {
+  if (cursor_ != nullptr) chunks_[current_].used = Used(current_);
   if (!chunks_.empty() && chunks_[current_].used != 0) ++current_;
   if (current_ == chunks_.size()) chunks_.emplace_back();
   Chunk& chunk = chunks_[current_];
@@ -148,7 +159,9 @@ std::byte* DrawList::NextChunk() {
     chunk.capacity = kChunkBytes;
   }
   chunk.used = 0;
-  return chunk.bytes.get();
+  cursor_ = chunk.bytes.get();
+  limit_ = cursor_ + (chunk.capacity - kMaxRecordBytes + 1);
+  return cursor_;
 }
 
 // A call's 4-byte words as the record writer takes them: each a scalar of its own, so the words
@@ -187,15 +200,9 @@ namespace {
 }
 }  // namespace
 
-// Inlined into each caller, so the words its caller passes are taken as they are.
-[[gnu::always_inline]] inline void DrawList::Append(DrawKind kind, const void* shader, const CallWords& words,
-                                                    std::uint32_t entity_id, std::uint8_t sprite_flags) {
-  std::byte* start = nullptr;
-  if (!chunks_.empty() && chunks_[current_].capacity - chunks_[current_].used >= kMaxRecordBytes) {
-    start = chunks_[current_].bytes.get() + chunks_[current_].used;
-  } else {
-    start = NextChunk();
-  }
+void DrawList::Append(DrawKind kind, const void* shader, const CallWords& words, std::uint32_t entity_id,
+                      std::uint8_t sprite_flags) {
+  std::byte* const start = cursor_ < limit_ ? cursor_ : NextChunk();
   std::byte* out = start + 2;
   Fields& last = last_[KindIndex(kind)];
   std::uint32_t header = kind == DrawKind::Sprite ? kSpriteBit : 0;
@@ -232,16 +239,10 @@ namespace {
   last.sprite_flags = sprite_flags;
 
   Put(start, static_cast<std::uint16_t>(header));
-  chunks_[current_].used += static_cast<std::size_t>(out - start);
+  cursor_ = out;
   kind_ = kind;
   ++size_;
 }
-
-namespace {
-std::uint32_t Bits(float value) {
-  return std::bit_cast<std::uint32_t>(value);
-}
-}  // namespace
 
 void DrawList::Add(const DrawCall& call) {
   const CallWords words{Bits(call.start.x), Bits(call.start.y),     Bits(call.start.z), Bits(call.end.x),
@@ -250,15 +251,15 @@ void DrawList::Add(const DrawCall& call) {
   Append(call.kind, call.shader, words, call.entity_id, call.sprite_flags);
 }
 
-void DrawList::AddBeam(const void* shader, D3DXVECTOR3 start, D3DXVECTOR3 end, float width, float length,
-                       std::uint32_t color, std::uint32_t entity_id) {
+void DrawList::AppendBeam(const void* shader, D3DXVECTOR3 start, D3DXVECTOR3 end, float width, float length,
+                          std::uint32_t color, std::uint32_t entity_id) {
   const CallWords words{Bits(start.x), Bits(start.y), Bits(start.z), Bits(end.x), Bits(end.y),
                         Bits(end.z),   Bits(width),   Bits(length),  color,       0u};
   Append(DrawKind::Beam, shader, words, entity_id, 0);
 }
 
-void DrawList::AddSprite(const void* shader, D3DXVECTOR3 position, float size, std::uint32_t color,
-                         float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id) {
+void DrawList::AppendSprite(const void* shader, D3DXVECTOR3 position, float size, std::uint32_t color,
+                            float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id) {
   const CallWords words{
       Bits(position.x), Bits(position.y), Bits(position.z), 0u, 0u, 0u, Bits(size), Bits(rotation), color,
       Bits(scale)};
@@ -283,6 +284,8 @@ std::size_t DrawList::HeapBytes() const {
 }
 
 DrawList::Iterator::Iterator(const DrawList* list, std::size_t index) : list_(list), index_(index) {
+  last_[0].shader = list->first_shader_[0];
+  last_[1].shader = list->first_shader_[1];
   if (index_ < list_->size_) Decode();
 }
 
@@ -296,7 +299,7 @@ DrawList::Iterator& DrawList::Iterator::operator++() {
 }
 
 void DrawList::Iterator::Decode() {
-  while (offset_ == list_->chunks_[chunk_].used) {
+  while (offset_ == list_->Used(chunk_)) {
     ++chunk_;
     offset_ = 0;
   }

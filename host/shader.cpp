@@ -23,9 +23,17 @@ struct ShaderState {
   bool keep_draws = true;
 };
 
+// Built at compile time, so a draw call reaches it without a check that it is made, and never
+// destroyed: a plug-in may still draw while the program's statics are torn down.
+union StateHolder {
+  constexpr StateHolder() : state() {}
+  ~StateHolder() {}
+  ShaderState state;
+};
+constinit StateHolder g_holder;
+
 ShaderState& State() {
-  static auto* state = new ShaderState;
-  return *state;
+  return g_holder.state;
 }
 
 std::vector<std::unique_ptr<ShaderRecord>>::iterator FindLive(const void* handle) {
@@ -58,6 +66,35 @@ void EmitDraw(DrawCall& call) {
   event.entity_id = call.entity_id;
   event.draw = &call;
   internal::Emit(event);
+}
+
+[[gnu::noinline]] void EmitBeam(const void* shader, D3DXVECTOR3 start, D3DXVECTOR3 end, float width,
+                                float length, std::uint32_t color, std::uint32_t entity_id) {
+  DrawCall call{};
+  call.kind = DrawKind::Beam;
+  call.shader = shader;
+  call.start = start;
+  call.end = end;
+  call.width = width;
+  call.length = length;
+  call.color = color;
+  call.entity_id = entity_id;
+  EmitDraw(call);
+}
+
+[[gnu::noinline]] void EmitSprite(const void* shader, D3DXVECTOR3 position, float size, std::uint32_t color,
+                                  float rotation, std::uint8_t flags, float scale, std::uint32_t entity_id) {
+  DrawCall call{};
+  call.kind = DrawKind::Sprite;
+  call.shader = shader;
+  call.start = position;
+  call.width = size;
+  call.length = rotation;
+  call.color = color;
+  call.sprite_flags = flags;
+  call.sprite_scale = scale;
+  call.entity_id = entity_id;
+  EmitDraw(call);
 }
 }  // namespace
 
@@ -141,27 +178,19 @@ std::int32_t zorShader_DestroyShader(void** handle) {
 
 // The list encodes each call straight from the arguments: a record built aside and read back
 // is read in loads wider than the stores that have just filled it, which wait for them all. A
-// whole call is built only for a draw event, which a frame of many beams makes none of.
+// whole call is built only for a draw event, which a frame of many beams makes none of, apart
+// (EmitBeam, EmitSprite), so that the common path keeps no room for one. The entity is asked
+// for before the vectors are read, which then need not be kept across the call.
 std::int32_t zorShader_DrawBeam(void* shader, D3DXVECTOR3* start, D3DXVECTOR3* end, float width, float length,
                                 std::uint32_t color) {
   host::ShaderState& state = host::State();
   const bool event = host::internal::DrawEventsOn();
   if (!state.keep_draws && !event) return 1;  // a frame makes several a beam: none when unasked
+  const std::uint32_t entity_id = host::internal::DispatchingEntityId();
   const D3DXVECTOR3 from = host::ReadVector(start);
   const D3DXVECTOR3 to = host::ReadVector(end);
-  const std::uint32_t entity_id = host::internal::DispatchingEntityId();
   if (state.keep_draws) state.draws.AddBeam(shader, from, to, width, length, color, entity_id);
-  if (!event) return 1;
-  host::DrawCall call{};
-  call.kind = host::DrawKind::Beam;
-  call.shader = shader;
-  call.start = from;
-  call.end = to;
-  call.width = width;
-  call.length = length;
-  call.color = color;
-  call.entity_id = entity_id;
-  host::EmitDraw(call);
+  if (event) host::EmitBeam(shader, from, to, width, length, color, entity_id);
   return 1;
 }
 
@@ -170,21 +199,10 @@ std::int32_t zorShader_DrawSprite(void* shader, void* position, float size, std:
   host::ShaderState& state = host::State();
   const bool event = host::internal::DrawEventsOn();
   if (!state.keep_draws && !event) return 1;
-  const D3DXVECTOR3 at = host::ReadVector(position);
   const std::uint32_t entity_id = host::internal::DispatchingEntityId();
+  const D3DXVECTOR3 at = host::ReadVector(position);
   if (state.keep_draws) state.draws.AddSprite(shader, at, size, color, rotation, flags, scale, entity_id);
-  if (!event) return 1;
-  host::DrawCall call{};
-  call.kind = host::DrawKind::Sprite;
-  call.shader = shader;
-  call.start = at;
-  call.width = size;
-  call.length = rotation;
-  call.color = color;
-  call.sprite_flags = flags;
-  call.sprite_scale = scale;
-  call.entity_id = entity_id;
-  host::EmitDraw(call);
+  if (event) host::EmitSprite(shader, at, size, color, rotation, flags, scale, entity_id);
   return 1;
 }
 

@@ -79,12 +79,15 @@ void BoxEdges(const Projector& view, Canvas& canvas, const D3DXVECTOR3& lo, cons
   for (const auto& e : kEdges) view.Line(canvas, v[e[0]], v[e[1]], 0.0f, c);
 }
 
+constexpr std::uint8_t kAbsorbingFlag = 0x04;
+
+// Absorbing edges in the color the map and the legend give them; the rest as a faint wire.
 void DrawWireframe(Canvas& canvas, const Projector& view, const Scene& scene) {
   for (const Shape& shape : scene.geometry) {
-    if (shape.kind == ShapeKind::Box) BoxEdges(view, canvas, shape.a, shape.b, kWire);
+    const Rgba& edge = (shape.surface_flags & kAbsorbingFlag) != 0 ? kAbsorbing : kWire;
+    if (shape.kind == ShapeKind::Box) BoxEdges(view, canvas, shape.a, shape.b, edge);
     if (shape.kind == ShapeKind::Quad) {
-      for (int i = 0; i < 4; ++i)
-        view.Line(canvas, shape.corners[i], shape.corners[(i + 1) % 4], 0.0f, kWire);
+      for (int i = 0; i < 4; ++i) view.Line(canvas, shape.corners[i], shape.corners[(i + 1) % 4], 0.0f, edge);
     }
   }
   for (const Target& t : scene.targets) {

@@ -8,8 +8,11 @@
 
 #include "picture/density_map.h"
 #include "picture/layout.h"
+#include "picture/map_view.h"
 #include "picture/palette.h"
 #include "picture/text.h"
+#include "run/shot_tally.h"
+#include "run/target_fate.h"
 
 namespace sandbox {
 namespace {
@@ -38,7 +41,7 @@ int ShotRows(const std::vector<int>& shots) {
   float x = 0.0f;
   int rows = shots.empty() ? 0 : 1;
   for (const int shot : shots) {
-    const float w = TextWidth(std::to_string(shot + 1), kLabelSize) + 6.0f;
+    const float w = TextWidth(std::to_string(shot), kLabelSize) + 6.0f;
     if (x + w > kNumbersWidth && x > 0.0f) {
       ++rows;
       x = 0.0f;
@@ -53,13 +56,13 @@ void LegendShots(Canvas& canvas, float x, float& y, const std::vector<int>& shot
   DrawText(canvas, x, y, "shots", kLabelSize, kText);
   float at = 0.0f;
   for (const int shot : shots) {
-    const std::string number = std::to_string(shot + 1);
+    const std::string number = std::to_string(shot);
     const float w = TextWidth(number, kLabelSize) + 6.0f;
     if (at + w > kNumbersWidth && at > 0.0f) {
       y += kLegendRow;
       at = 0.0f;
     }
-    const Rgba& c = kShotColors[static_cast<std::size_t>(shot) % std::size(kShotColors)];
+    const Rgba& c = ShotColor(shot);
     DrawText(canvas, x + 40 + at, y, number, kLabelSize, Rgba{c.r, c.g, c.b, 1.0f});
     at += w;
   }
@@ -85,7 +88,29 @@ void LegendScale(Canvas& canvas, float x, float& y, std::uint32_t most) {
 
 int Rows(const LegendContent& c) {
   return (c.reflecting ? 1 : 0) + (c.absorbing ? 1 : 0) + ShotRows(c.shots) + (c.density_most > 0 ? 2 : 0) +
-         (c.explosions ? 1 : 0) + (c.live_heads ? 1 : 0) + (c.shooters ? 1 : 0);
+         (c.explosions ? 1 : 0) + (c.live_heads ? 1 : 0) + (c.shooters ? 1 : 0) + (c.origins ? 1 : 0) +
+         (c.kills ? 1 : 0);
+}
+
+void LegendOrigin(Canvas& canvas, float x, float& y) {
+  canvas.FillRect(x + 5, y + 4, x + 11, y + 10, kText);
+  DrawText(canvas, x + 22, y, "shot origin", kLabelSize, kText);
+  y += kLegendRow;
+}
+
+void LegendKill(Canvas& canvas, float x, float& y) {
+  canvas.Segment(x + 4, y + 3, x + 12, y + 11, 2.0f, kKill);
+  canvas.Segment(x + 4, y + 11, x + 12, y + 3, 2.0f, kKill);
+  DrawText(canvas, x + 22, y, "kill (its shot drawn on top)", kLabelSize, kText);
+  y += kLegendRow;
+}
+
+// Some point of these lies within the top or the side view.
+template <typename Points, typename PointOf>
+bool Shown(const Scene& scene, const Points& points, PointOf point_of) {
+  const MapView top(kTopView, scene), side(kSideView, scene);
+  return std::any_of(std::begin(points), std::end(points),
+                     [&](const auto& p) { return top.Shows(point_of(p)) || side.Shows(point_of(p)); });
 }
 
 }  // namespace
@@ -98,16 +123,19 @@ LegendContent LegendFor(const Scene& scene, const RunPicture& picture, const Pic
   }
   c.density_most = density_most;
   if (density_most == 0) {
+    const std::vector<int> numbers = FiringNumbers(scene);
     std::set<int> shots;
     for (const auto& [id, path] : picture.paths) {
-      const auto shot = picture.shot_of.find(id);
-      if (path.size() > 1) shots.insert(shot == picture.shot_of.end() ? 0 : shot->second);
+      if (path.size() > 1) shots.insert(ShotNumberOf(picture, numbers, id));
     }
+    shots.erase(0);
     c.shots.assign(shots.begin(), shots.end());
+    c.origins = Shown(scene, ShotOrigins(scene, picture), [](const auto& origin) { return origin.second; });
   }
-  c.explosions = !picture.explosions.empty();
-  c.live_heads = !labels.live_heads.empty();
-  c.shooters = !scene.shooters.empty();
+  c.explosions = Shown(scene, picture.explosions, [](const ExplosionMark& e) { return e.point; });
+  c.live_heads = Shown(scene, labels.live_heads, [](const D3DXVECTOR3& p) { return p; });
+  c.shooters = Shown(scene, scene.shooters, [](const Shooter& s) { return s.position; });
+  c.kills = !labels.kills.empty();
   return c;
 }
 
@@ -129,15 +157,30 @@ void DrawLegend(Canvas& canvas, const LegendContent& content) {
   if (content.explosions) LegendDot(canvas, x, y, kBlast, true, "explosion, by damage");
   if (content.live_heads) LegendDot(canvas, x, y, kHead, false, "beam alive at end");
   if (content.shooters) LegendDot(canvas, x, y, kShooter, false, "shooter");
+  if (content.origins) LegendOrigin(canvas, x, y);
+  if (content.kills) LegendKill(canvas, x, y);
 }
 
 void DrawTitle(Canvas& canvas, const PictureLabels& labels, int camera_frame) {
   canvas.FillRect(0, 0, kPictureWidth, kTitleHeight, kStrip);
-  std::string title = labels.scene + "  |  " + labels.module + "  |  seed " + std::to_string(labels.seed);
-  if (camera_frame >= 0) title += "  |  camera frame " + std::to_string(camera_frame);
-  title += "  |  " + std::to_string(labels.frames_run) + " frames, " +
-           Figure(labels.time_per_frame * static_cast<float>(labels.frames_run)) + " s";
-  DrawText(canvas, 6.0f, 3.0f, title, kLabelSize, kText);
+  std::string title = labels.scene + "  |  " + labels.module + "  |  seed " + std::to_string(labels.seed) +
+                      "  |  " + std::to_string(labels.frames_run) + " frames, " +
+                      Figure(labels.time_per_frame * static_cast<float>(labels.frames_run)) + " s";
+  const PictureKill* first = labels.kills.empty() ? nullptr : &labels.kills.front();
+  if (first != nullptr) {
+    const std::string name =
+        first->target < labels.targets.size() ? TargetLabel(labels.targets[first->target]) : "";
+    title += "  |  first kill: " + name + " at " + KillTime(*first, labels.time_per_frame);
+    if (first->shot > 0) title += " by shot " + std::to_string(first->shot);
+  }
+  if (camera_frame >= 0) {
+    title += first != nullptr && first->frame == camera_frame ? ", camera frame " : "  |  camera frame ";
+    title += std::to_string(camera_frame);
+  }
+  // A title too long for the strip (long file names) is written smaller.
+  const float size =
+      std::clamp((kPictureWidth - 12.0f) / TextWidth(title, kLabelSize) * kLabelSize, 8.0f, kLabelSize);
+  DrawText(canvas, 6.0f, 3.0f + (kLabelSize - size) * 0.5f, title, size, kText);
 }
 
 }  // namespace sandbox

@@ -21,15 +21,20 @@ void DrawLiveHeads(Canvas& canvas, const MapView& view, const std::vector<D3DXVE
 }
 
 std::vector<LabelledTarget> MapTargetLabels(const MapView& view, const Scene& scene,
-                                            const std::vector<TargetState>& targets) {
+                                            const std::vector<TargetState>& targets,
+                                            const std::vector<PictureKill>& kills, float time_per_frame) {
   std::vector<LabelledTarget> out;
   for (std::size_t i = 0; i < scene.targets.size() && i < targets.size(); ++i) {
+    std::string text = TargetLabel(targets[i]);
+    const auto kill =
+        std::find_if(kills.begin(), kills.end(), [i](const PictureKill& k) { return k.target == i; });
+    if (kill != kills.end()) text += " destroyed " + KillTime(*kill, time_per_frame);
     const Target& target = scene.targets[i];
     const Pixel lo = view.At(vec3::Add(target.position, target.box_min));
     const Pixel hi = view.At(vec3::Add(target.position, target.box_max));
     const float full = target.health > 0 ? static_cast<float>(target.health) : 1.0f;
     out.push_back({{std::min(lo.x, hi.x), std::min(lo.y, hi.y), std::max(lo.x, hi.x), std::max(lo.y, hi.y)},
-                   TargetLabel(targets[i]),
+                   text,
                    static_cast<float>(targets[i].health) / full});
   }
   return out;
@@ -45,6 +50,7 @@ std::vector<Box> MapKeepClear(const MapView& view, const std::vector<ExplosionMa
     }
   }
   out.push_back(ScaleBarBox(view));
+  if (view.Layout().caption != nullptr) out.push_back(CaptionBox(view));
   return out;
 }
 
@@ -54,8 +60,9 @@ Box MapArea(const MapView& view) {
 }
 
 void DrawTargetLabels(Canvas& canvas, const MapView& view, const Scene& scene,
-                      const std::vector<TargetState>& targets, const std::vector<ExplosionMark>& explosions) {
-  const std::vector<LabelledTarget> labels = MapTargetLabels(view, scene, targets);
+                      const std::vector<TargetState>& targets, const std::vector<ExplosionMark>& explosions,
+                      const std::vector<PictureKill>& kills, float time_per_frame) {
+  const std::vector<LabelledTarget> labels = MapTargetLabels(view, scene, targets, kills, time_per_frame);
   DrawTargetLabelBoxes(canvas, labels,
                        LayoutTargetLabels(labels, MapKeepClear(view, explosions), MapArea(view)));
 }

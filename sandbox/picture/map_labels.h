@@ -15,12 +15,16 @@ namespace sandbox {
 void DrawLiveHeads(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& heads);
 // targets: the scene's targets' states in scene order; extra entries on either side are skipped.
 // The labels keep off the explosions' discs and the scale bar.
+// A killed target's label gives the kill's time.
 void DrawTargetLabels(Canvas& canvas, const MapView& view, const Scene& scene,
                       const std::vector<TargetState>& targets,
-                      const std::vector<ExplosionMark>& explosions = {});
+                      const std::vector<ExplosionMark>& explosions = {},
+                      const std::vector<PictureKill>& kills = {}, float time_per_frame = 0.0f);
 // The parts of DrawTargetLabels: the labels, what they keep clear of, and where they may go.
 std::vector<LabelledTarget> MapTargetLabels(const MapView& view, const Scene& scene,
-                                            const std::vector<TargetState>& targets);
+                                            const std::vector<TargetState>& targets,
+                                            const std::vector<PictureKill>& kills = {},
+                                            float time_per_frame = 0.0f);
 std::vector<Box> MapKeepClear(const MapView& view, const std::vector<ExplosionMark>& explosions);
 Box MapArea(const MapView& view);
 void DrawScaleBar(Canvas& canvas, const MapView& view);

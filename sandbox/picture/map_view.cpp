@@ -1,14 +1,18 @@
 #include "picture/map_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
+#include <map>
+#include <string>
 
 #include "../../engine/vec3.h"
 #include "picture/density_map.h"
 #include "picture/direction.h"
 #include "picture/palette.h"
 #include "picture/text.h"
+#include "run/shot_tally.h"
 
 namespace sandbox {
 
@@ -153,20 +157,25 @@ void DrawTargets(Canvas& canvas, const MapView& view, const Scene& scene) {
   }
 }
 
-// The color of the shot a beam descends from; beams of no known shot take the first.
-const Rgba& ShotColor(const RunPicture& picture, std::uint32_t beam_id) {
-  const auto shot = picture.shot_of.find(beam_id);
-  const std::size_t index = shot == picture.shot_of.end() ? 0 : static_cast<std::size_t>(shot->second);
-  return kShotColors[index % std::size(kShotColors)];
+// What DrawPaths needs of the shots: each scene shot's firing number and which shots killed.
+struct ShotStory {
+  std::vector<int> numbers;
+  std::vector<bool> killing;  // by firing number
+};
+
+bool Killing(const ShotStory& story, int number) {
+  return number > 0 && static_cast<std::size_t>(number) < story.killing.size() &&
+         story.killing[static_cast<std::size_t>(number)];
 }
 
 // A path in its shot's color; marked, with a dot every kTickFrames frames so speed shows.
-void DrawPath(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& points, const Rgba& c) {
+void DrawPath(Canvas& canvas, const MapView& view, const std::vector<D3DXVECTOR3>& points, const Rgba& c,
+              float width) {
   const bool ticks = view.Layout().marks_paths;
   for (std::size_t i = 1; i < points.size(); ++i) {
     const Pixel a = view.At(points[i - 1]);
     const Pixel b = view.At(points[i]);
-    canvas.Segment(a.x, a.y, b.x, b.y, view.Layout().path_width, c);
+    canvas.Segment(a.x, a.y, b.x, b.y, width, c);
     if (ticks && i % kTickFrames == 0) canvas.Disc(b.x, b.y, 1.8f, Rgba{c.r, c.g, c.b, 1.0f}, false);
   }
 }
@@ -199,8 +208,9 @@ void DrawExitArrow(Canvas& canvas, const MapView& view, const std::vector<D3DXVE
   }
 }
 
+// Every path in its shot's color, the killing shots' last, wider and solid, so they lie on top.
 void DrawPaths(Canvas& canvas, const MapView& view, const RunPicture& picture, const DensityCounts* density,
-               std::uint32_t density_most) {
+               std::uint32_t density_most, const ShotStory& story) {
   if (NeedsDensityMap(picture)) {
     if (density != nullptr) {
       DrawDensityMap(canvas, view, *density, density_most);
@@ -209,10 +219,61 @@ void DrawPaths(Canvas& canvas, const MapView& view, const RunPicture& picture, c
     }
     return;
   }
-  for (const auto& [id, points] : picture.paths) {
-    const Rgba& color = ShotColor(picture, id);
-    DrawPath(canvas, view, points, color);
-    if (view.Layout().marks_paths) DrawExitArrow(canvas, view, points, color);
+  for (const bool killing : {false, true}) {
+    for (const auto& [id, points] : picture.paths) {
+      const int number = ShotNumberOf(picture, story.numbers, id);
+      if (Killing(story, number) != killing) continue;
+      const Rgba& shot = ShotColor(number);
+      const Rgba color = killing ? Rgba{shot.r, shot.g, shot.b, 1.0f} : shot;
+      DrawPath(canvas, view, points, color,
+               killing ? view.Layout().path_width + 1.0f : view.Layout().path_width);
+      if (view.Layout().marks_paths) DrawExitArrow(canvas, view, points, color);
+    }
+  }
+}
+
+// A square in the shot's color at its muzzle, shots from one point side by side in firing order;
+// past the palette's colors, with its number above it.
+void DrawOrigins(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture,
+                 const ShotStory& story) {
+  const bool numbered = story.numbers.size() > static_cast<std::size_t>(kDistinctShots);
+  std::vector<std::pair<int, Pixel>> marks;  // by firing number
+  for (const auto& [shot, point] : ShotOrigins(scene, picture)) {
+    const Pixel at = view.At(point);
+    if (view.Contains(at)) marks.emplace_back(shot < story.numbers.size() ? story.numbers[shot] : 0, at);
+  }
+  std::stable_sort(marks.begin(), marks.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<std::pair<Pixel, int>> points;  // each point marked, with its marks so far
+  for (const auto& [number, at] : marks) {
+    const auto same = std::find_if(points.begin(), points.end(), [&at](const auto& p) {
+      return std::fabs(p.first.x - at.x) < 1.0f && std::fabs(p.first.y - at.y) < 1.0f;
+    });
+    const int beside = same == points.end() ? 0 : same->second++;
+    if (same == points.end()) points.emplace_back(at, 1);
+    const float x = at.x + 6.0f * static_cast<float>(beside), y = at.y - 7.0f;
+    const Rgba& c = ShotColor(number);
+    canvas.FillRect(x - 3, y - 3, x + 3, y + 3, kBackground);
+    canvas.FillRect(x - 2, y - 2, x + 2, y + 2, Rgba{c.r, c.g, c.b, 1.0f});
+    if (numbered)
+      DrawText(canvas, x - 3, y - 16, std::to_string(number), kLabelSize, Rgba{c.r, c.g, c.b, 1.0f});
+  }
+}
+
+// A cross over each target killed.
+void DrawKills(Canvas& canvas, const MapView& view, const Scene& scene,
+               const std::vector<PictureKill>& kills) {
+  for (const PictureKill& kill : kills) {
+    if (kill.target >= scene.targets.size()) continue;
+    const Target& t = scene.targets[kill.target];
+    const Pixel lo = view.At(vec3::Add(t.position, t.box_min));
+    const Pixel hi = view.At(vec3::Add(t.position, t.box_max));
+    const float x = (lo.x + hi.x) * 0.5f, y = (lo.y + hi.y) * 0.5f;
+    const float r = std::clamp(std::min(std::fabs(hi.x - lo.x), std::fabs(hi.y - lo.y)) * 0.5f, 4.0f, 8.0f);
+    for (const auto& [width, color] : {std::pair{4.0f, kBackground}, std::pair{2.0f, kKill}}) {
+      canvas.Segment(x - r, y - r, x + r, y + r, width, color);
+      canvas.Segment(x - r, y + r, x + r, y - r, width, color);
+    }
   }
 }
 
@@ -231,21 +292,59 @@ void DrawExplosions(Canvas& canvas, const MapView& view, const std::vector<Explo
 
 }  // namespace
 
+int ShotNumberOf(const RunPicture& picture, const std::vector<int>& numbers, std::uint32_t beam_id) {
+  const auto shot = picture.shot_of.find(beam_id);
+  if (shot == picture.shot_of.end() || shot->second < 0) return 0;
+  const auto index = static_cast<std::size_t>(shot->second);
+  return index < numbers.size() ? numbers[index] : 0;
+}
+
+std::vector<std::pair<std::size_t, D3DXVECTOR3>> ShotOrigins(const Scene& scene, const RunPicture& picture) {
+  std::vector<bool> fired(scene.shots.size(), false);
+  for (const auto& [id, shot] : picture.shot_of) {
+    if (shot >= 0 && static_cast<std::size_t>(shot) < fired.size())
+      fired[static_cast<std::size_t>(shot)] = true;
+  }
+  std::vector<std::pair<std::size_t, D3DXVECTOR3>> out;
+  for (std::size_t i = 0; i < scene.shots.size(); ++i) {
+    const std::array<float, 16>& m = scene.shots[i].muzzle;
+    if (fired[i]) out.emplace_back(i, D3DXVECTOR3{m[12], m[13], m[14]});
+  }
+  return out;
+}
+
+Box CaptionBox(const MapView& view) {
+  const char* caption = view.Layout().caption;
+  const float x = kCameraWidth + 6.0f, y = std::max(view.Layout().top, kTitleHeight) + 4.0f;
+  const float width = caption != nullptr ? TextWidth(caption, kLabelSize) : 0.0f;
+  return {x - 3, y - 2, x + width + 3, y + kLabelSize + 2};
+}
+
 void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture,
-                 const DensityCounts* density, std::uint32_t density_most) {
+                 const DensityCounts* density, std::uint32_t density_most,
+                 const std::vector<PictureKill>& kills) {
+  ShotStory story{FiringNumbers(scene), {}};
+  for (const PictureKill& kill : kills) {
+    if (kill.shot <= 0) continue;
+    if (story.killing.size() <= static_cast<std::size_t>(kill.shot))
+      story.killing.resize(kill.shot + 1u, false);
+    story.killing[static_cast<std::size_t>(kill.shot)] = true;
+  }
   for (const Shape& s : scene.geometry) DrawShape(canvas, view, s);
   DrawTargets(canvas, view, scene);
-  DrawPaths(canvas, view, picture, density, density_most);
+  DrawPaths(canvas, view, picture, density, density_most, story);
   DrawExplosions(canvas, view, picture.explosions);
   for (const Shooter& s : scene.shooters) {
     const Pixel at = view.At(s.position);
     canvas.Disc(at.x, at.y, 3.0f, kShooter, false);
   }
+  DrawOrigins(canvas, view, scene, picture, story);
+  DrawKills(canvas, view, scene, kills);
   const char* caption = view.Layout().caption;
   if (caption != nullptr) {  // on a ground of its own: no line of the map runs through it
-    const float x = kCameraWidth + 6.0f, y = view.Layout().top + 4.0f;
-    canvas.FillRect(x - 3, y - 2, x + TextWidth(caption, kLabelSize) + 3, y + kLabelSize + 2, kBackground);
-    DrawText(canvas, x, y, caption, kLabelSize, kText);
+    const Box box = CaptionBox(view);
+    canvas.FillRect(box.left, box.top, box.right, box.bottom, kBackground);
+    DrawText(canvas, box.left + 3, box.top + 2, caption, kLabelSize, kText);
   }
 }
 

@@ -6,9 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "formats/scene.h"
+#include "picture/label_layout.h"
 #include "picture/layout.h"
+#include "picture/picture.h"
 #include "picture/raster.h"
 #include "records/run_picture.h"
 
@@ -44,7 +48,7 @@ inline constexpr MapViewLayout kTopView{.across = Axis::X,
                                         .path_width = 1.2f,
                                         .marks_paths = true,
                                         .planes = PlaneLines::HoldingDepth,
-                                        .caption = nullptr};
+                                        .caption = "top view (x across, z up)"};
 inline constexpr MapViewLayout kSideView{.across = Axis::X,
                                          .up = Axis::Y,
                                          .top = kTopViewHeight,
@@ -84,6 +88,7 @@ class MapView {
   float UnitsUp() const;
   // Within the view's part of the panel.
   bool Contains(Pixel p) const;
+  bool Shows(const D3DXVECTOR3& p) const { return Contains(At(p)); }
 
  private:
   void Include(const D3DXVECTOR3& p);
@@ -102,9 +107,18 @@ class MapView {
 struct DensityCounts;
 
 // The geometry, targets, beam paths (as a density map when there are very many), explosions and
-// shooters, and the view's caption. density: the map's counts for this view with the top of its
-// ramp; null: counted here, on a ramp of this view's own.
+// shooters, each shot's origin, a cross on each target killed, and the view's caption. The
+// killing shots' paths are drawn over the others. density: the map's counts for this view with
+// the top of its ramp; null: counted here, on a ramp of this view's own.
 void DrawMapView(Canvas& canvas, const MapView& view, const Scene& scene, const RunPicture& picture,
-                 const DensityCounts* density = nullptr, std::uint32_t density_most = 0);
+                 const DensityCounts* density = nullptr, std::uint32_t density_most = 0,
+                 const std::vector<PictureKill>& kills = {});
+
+// Where the view's caption and its ground lie.
+Box CaptionBox(const MapView& view);
+// A beam's shot number from 1 in firing order (0: none known); numbers: FiringNumbers of the scene.
+int ShotNumberOf(const RunPicture& picture, const std::vector<int>& numbers, std::uint32_t beam_id);
+// Where each scene shot that made a beam left its muzzle, by scene shot.
+std::vector<std::pair<std::size_t, D3DXVECTOR3>> ShotOrigins(const Scene& scene, const RunPicture& picture);
 
 }  // namespace sandbox

@@ -1,6 +1,7 @@
 #include "picture/picture.h"
 
 #include <algorithm>
+#include <sstream>
 
 #include "picture/camera_view.h"
 #include "picture/density_map.h"
@@ -10,6 +11,7 @@
 #include "picture/map_view.h"
 #include "picture/palette.h"
 #include "picture/raster.h"
+#include "records/game_clock.h"
 
 namespace sandbox {
 namespace {
@@ -38,13 +40,14 @@ void DrawMapPanel(Canvas& canvas, const Scene& scene, const RunPicture& picture,
   const bool map = density.most > 0;
   canvas.FillRect(kCameraWidth, 0, kCameraWidth + 1, kPictureHeight, kDivider);
   const MapView top(kTopView, scene);
-  DrawMapView(canvas, top, scene, picture, map ? &density.top : nullptr, density.most);
+  DrawMapView(canvas, top, scene, picture, map ? &density.top : nullptr, density.most, labels.kills);
   DrawLiveHeads(canvas, top, labels.live_heads);
   DrawScaleBar(canvas, top);
-  DrawTargetLabels(canvas, top, scene, labels.targets, picture.explosions);
+  DrawTargetLabels(canvas, top, scene, labels.targets, picture.explosions, labels.kills,
+                   labels.time_per_frame);
   canvas.FillRect(kCameraWidth, kTopViewHeight, kPictureWidth, kTopViewHeight + 1, kDivider);
   const MapView side(kSideView, scene);
-  DrawMapView(canvas, side, scene, picture, map ? &density.side : nullptr, density.most);
+  DrawMapView(canvas, side, scene, picture, map ? &density.side : nullptr, density.most, labels.kills);
 }
 
 // One run's picture with its left edge at column left; each part drawn only within its columns.
@@ -63,6 +66,12 @@ void DrawPicture(Canvas& canvas, int left, const Scene& scene, const RunPicture&
 }
 
 }  // namespace
+
+std::string KillTime(const PictureKill& kill, float time_per_frame) {
+  std::ostringstream text;  // as the summary writes a kill's time
+  text << FrameSeconds(kill.frame, time_per_frame) << " s";
+  return text.str();
+}
 
 Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels) {
   Canvas canvas(kPictureWidth, kPictureHeight, kBackground);

@@ -3,6 +3,7 @@
 // map panel, a top view (x across, z up) above a side view (x across, y up) of the geometry,
 // targets, beam paths and explosions; a title strip, a legend, target names and health bars.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,6 +14,9 @@
 #include "records/run_picture.h"
 
 namespace sandbox {
+
+// When a kill happened on the run's one clock: "1.254 s".
+std::string KillTime(const PictureKill& kill, float time_per_frame);
 
 // Beam paths take the color of the shot they descend from.
 Canvas DrawRunPicture(const Scene& scene, const RunPicture& picture, const PictureLabels& labels);

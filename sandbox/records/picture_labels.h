@@ -1,6 +1,8 @@
 #pragma once
-// What the picture writes beside what it draws: a title strip, target names and health.
+// What the picture writes beside what it draws: a title strip, target names and health, the
+// kills.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -10,6 +12,13 @@
 
 namespace sandbox {
 
+// A target destroyed in the run.
+struct PictureKill {
+  std::size_t target = 0;  // in scene order
+  int frame = 0;
+  int shot = 0;  // the killing shot's number from 1 in firing order; 0: none known
+};
+
 struct PictureLabels {
   std::string scene;
   std::string module;
@@ -18,6 +27,7 @@ struct PictureLabels {
   float time_per_frame = 0.0f;
   std::vector<TargetState> targets;     // health at the end, in scene order
   std::vector<D3DXVECTOR3> live_heads;  // beams alive at the end
+  std::vector<PictureKill> kills;       // in the order of their frames
 };
 
 }  // namespace sandbox

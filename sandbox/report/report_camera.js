@@ -82,7 +82,7 @@
   function drawCameraView(g, view, run, k) {
     g.lineWidth = 1;
     for (const shape of scene.geometry) {
-      g.strokeStyle = (shape.surface_flags & 4) !== 0 ? kAbsorb : 'rgba(140,140,170,0.7)';
+      g.strokeStyle = (shape.surface_flags & 4) !== 0 ? kAbsorb : kWire;  // as the picture's camera view
       if (shape.type === 'box') cameraBox(g, view, shape.min, shape.max);
       if (shape.type === 'quad') shape.corners.forEach((c, i) => cameraLine(g, view, c, shape.corners[(i + 1) % 4]));
     }

@@ -30,8 +30,14 @@
   const frameAtSeconds = (seconds) => Math.round(seconds / timePerFrame) - 1;
   const coord = (v) => (v === null ? NaN : v / scale);
 
-  const kReflect = 'rgba(115,166,242,0.9)';
-  const kAbsorb = 'rgba(217,90,77,0.9)';
+  // The picture's colors, from the data: shots' paths and the edges.
+  const palette = data.palette || { shots: [], reflecting: [192, 192, 192, 1], absorbing: [192, 192, 192, 1], wire: [192, 192, 192, 1] };
+  const css = ([r, g, b, a], alphaScale = 1) => `rgba(${r},${g},${b},${Math.round(a * alphaScale * 1000) / 1000})`;
+  const kReflect = css(palette.reflecting);
+  const kAbsorb = css(palette.absorbing);
+  const kWire = css(palette.wire);
+  // A shot's color by its number from 1, as the picture's; null for none known.
+  const shotColor = (number) => (number > 0 && palette.shots.length ? palette.shots[(number - 1) % palette.shots.length] : null);
   const kTargetColors = ['#ffb040', '#40c0ff', '#a0ff60', '#ff60c0', '#ffe060', '#c080ff', '#60ffd0', '#ff8060'];
   const kRunDash = [[], [6, 4]];
 
@@ -51,6 +57,7 @@
     const numbers = frames.map((f) => f.f);
     const paths = new Map();  // beam id -> { k: frame indices, p: x, y, z per index }
     const parents = new Map();  // beam id -> the beam it split from, 0 for a shot
+    const roots = new Map();  // frame -> the shots' own beams made in it, in the order made
     const explosions = [];  // per frame index
     const names = new Map();  // entity id -> name
     raw.target_ids.forEach((id, i) => names.set(id, scene.targets[i] ? scene.targets[i].name : ''));
@@ -66,7 +73,13 @@
         path.k.push(k);
         path.p.push(coord(b[i + 1]), coord(b[i + 2]), coord(b[i + 3]));
       }
-      for (let i = 0; i < f.n.length; i += 2) parents.set(f.n[i], f.n[i + 1]);
+      for (let i = 0; i < f.n.length; i += 2) {
+        parents.set(f.n[i], f.n[i + 1]);
+        if (f.n[i + 1] === 0) {
+          if (!roots.has(f.f)) roots.set(f.f, []);
+          roots.get(f.f).push(f.n[i]);
+        }
+      }
       const list = [];
       for (let i = 0; i < f.x.length; i += 11) {
         const x = f.x;
@@ -84,8 +97,22 @@
       if (!children.has(parent)) children.set(parent, []);
       children.get(parent).push(id);
     }
+    // A frame's shots that made a beam are fired in their order: its first beam made is the first
+    // one's, and so on. A frame the record dropped leaves its shots' beams unknown.
+    const shotOfRoot = new Map();
+    const fired = new Map();  // frame -> numbers of the shots fired in it that made a beam
+    for (const shot of Array.isArray(raw.shots) ? raw.shots : []) {
+      if (!(shot.beams > 0) || !Number.isInteger(shot.frame)) continue;
+      if (!fired.has(shot.frame)) fired.set(shot.frame, []);
+      fired.get(shot.frame).push(shot.shot);
+    }
+    for (const [frame, ids] of roots) {
+      const shots = fired.get(frame) || [];
+      ids.forEach((id, i) => { if (i < shots.length) shotOfRoot.set(id, shots[i]); });
+    }
     return {
-      index, label: raw.label, raw, frames, numbers, paths, parents, children, explosions, names,
+      index, label: raw.label, raw, frames, numbers, paths, parents, children, explosions, names, shotOfRoot,
+      shotCache: new Map(),
       stride: raw.stride, framesSeen: raw.frames_seen, firstFrame: raw.first_frame, kills: killsOf(raw),
     };
   }
@@ -105,6 +132,18 @@
       if (at && t.health > 0) kills.push({ target: i, name: t.name, frame: at.f, time: frameSeconds(at.f) });
     });
     return kills.sort((a, b) => a.frame - b.frame);
+  }
+
+  // The number of the shot a beam descends from; 0 when the record does not say.
+  function shotOf(run, id) {
+    if (run.shotCache.has(id)) return run.shotCache.get(id);
+    let shot = 0;
+    for (let at = id, steps = 0; at && steps < 100000; at = run.parents.get(at), ++steps) {
+      if (run.parents.get(at) === 0) { shot = run.shotOfRoot.get(at) || 0; break; }
+      if (!run.parents.has(at)) break;
+    }
+    run.shotCache.set(id, shot);
+    return shot;
   }
 
   // The beam, the beams it split from back to its shot, and every beam split off it since.

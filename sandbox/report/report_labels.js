@@ -37,13 +37,13 @@
   // when none is free. For crowded frames where no ring around the anchor has room.
   const kGridStep = 3;
   const kMostSearched = 8;  // labels of a view that may search it all; past that a crowd is unreadable anyway
-  function nearestFree(r, w, h, area, free) {
+  function nearestFree(r, w, h, within, free) {
     const cx = r.left + r.width / 2;
     const cy = r.top + r.height / 2;
     let best = null;
     let bestD = Infinity;
-    for (let y = 0; y + h <= area.h; y += kGridStep) {
-      for (let x = 0; x + w <= area.w; x += kGridStep) {
+    for (let y = Math.ceil(within.y); y + h <= within.y + within.h; y += kGridStep) {
+      for (let x = Math.ceil(within.x); x + w <= within.x + within.w; x += kGridStep) {
         const d = Math.hypot(x + w / 2 - cx, y + h / 2 - cy);
         if (d >= bestD) continue;
         const b = { x, y, w, h, leader: true };
@@ -53,12 +53,27 @@
     return best;
   }
 
+  // The part of the canvas within the room, where labels go when they fit; the canvas without one.
+  function labelArea(area) {
+    const canvas = { x: 0, y: 0, w: area.w, h: area.h };
+    const r = area.room;
+    if (!r) return canvas;
+    const x = Math.max(0, r.x), y = Math.max(0, r.y);
+    const within = { x, y, w: Math.min(area.w, r.x + r.w) - x, h: Math.min(area.h, r.y + r.h) - y };
+    return within.w > 0 && within.h > 0 ? within : canvas;
+  }
+  const within = (b, a) => b.x >= a.x && b.y >= a.y && b.x + b.w <= a.x + a.w && b.y + b.h <= a.y + a.h;
+
   // items: { rect (the target on screen), text, share (health as a share, for the bar) };
-  // obstacles: boxes to keep clear; area: { w, h } of the canvas. Returns one box per item.
+  // obstacles: boxes to keep clear; area: { w, h } of the canvas and the room's rect on it, room,
+  // or none. Labels stay inside the room where it has space, else inside the canvas. Returns one
+  // box per item.
   function placeLabels(g, items, obstacles, area) {
     g.font = kLabelFont;
     const placed = [];
     let searched = 0;
+    const roomArea = labelArea(area);
+    const inRoom = (b) => within(b, roomArea);
     const inside = (b) => b.x >= 0 && b.y >= 0 && b.x + b.w <= area.w && b.y + b.h <= area.h;
     for (const item of items) {
       const w = Math.ceil(Math.max(g.measureText(item.text).width, 24)) + 2;
@@ -68,8 +83,10 @@
         .map((c) => ({ ...c, w, h }));
       const freeOfLabels = (b) => !placed.some((p) => boxesIntersect(p, b));
       const free = (b) => freeOfLabels(b) && !others.some((o) => boxesIntersect(o, b));
-      let box = candidates.find((b) => inside(b) && free(b)) ||
-        (searched++ < kMostSearched ? nearestFree(item.rect, w, h, area, free) : null) ||
+      let box = candidates.find((b) => inRoom(b) && free(b)) ||
+        (searched++ < kMostSearched ? nearestFree(item.rect, w, h, roomArea, free) : null) ||
+        candidates.find((b) => inside(b) && free(b)) ||
+        candidates.find((b) => inRoom(b) && freeOfLabels(b)) ||
         candidates.find((b) => inside(b) && freeOfLabels(b)) || candidates.find(freeOfLabels);
       if (!box) {  // every ring taken: below everything placed
         const bottom = Math.max(0, ...placed.map((p) => p.y + p.h));
@@ -135,14 +152,19 @@
   // Every frame's labels in every view laid out again, and each pair of boxes that overlaps (labels
   // with labels, labels with the frame's discs) named: the page's own check of its layout.
   function checkLabels() {
-    const result = { layouts: 0, boxes: 0, overlaps: [] };
+    const result = { layouts: 0, boxes: 0, overlaps: [], outside_room: [] };
     for (let i = 0; i < timeline.length; ++i) {
       for (const panel of panels) {
         const k = frameIndex(panel.run, i);
         for (const entry of panel.views) {
-          const { boxes, discs } = entry.layout(k);
+          const { boxes, discs, room: roomOn } = entry.layout(k);
           ++result.layouts;
           result.boxes += boxes.length;
+          for (const b of boxes) {
+            if (roomOn && !within(b, roomOn) && result.outside_room.length < 20) {
+              result.outside_room.push({ frame: timeline[i], view: entry.name, label: b.item.text });
+            }
+          }
           boxes.forEach((a, m) => {
             for (const b of [...boxes.slice(m + 1), ...discs]) {
               if (boxesIntersect(a, b) && result.overlaps.length < 20) {

@@ -39,8 +39,9 @@
           const discs = discBoxes(view, run, k).filter((d) => Number.isFinite(d.x));
           const items = labelItems(run, k, rectOf);
           const blocks = items.map((it) => ({ x: it.rect.left, y: it.rect.top, w: it.rect.width, h: it.rect.height, owner: it.owner }));
-          const boxes = placeLabels(entry.g, items, [...discs, ...blocks], { w: view.width, h: view.height });
-          return { boxes, discs };
+          const room = roomRect(rectOf);
+          const boxes = placeLabels(entry.g, items, [...discs, ...blocks], { w: view.width, h: view.height, room });
+          return { boxes, discs, room: room && labelArea({ w: view.width, h: view.height, room }) };
         };
         canvas.addEventListener('mousemove', (ev) => hover(entry, run, ev));
         canvas.addEventListener('mouseleave', () => { $('tooltip').hidden = true; });
@@ -185,19 +186,64 @@
       const row = table.insertRow();
       cell(row, any.label, any.indent > 1 ? 'indent' : '');
       const values = rows.map((r) => (r ? r.value : ''));
-      rows.forEach((r, i) => (r && r.file !== undefined ? setCell(row, r) : cell(row, values[i])));
+      rows.forEach((r, i) => {
+        if (r && r.node) row.insertCell().append(r.node());
+        else if (r && r.file !== undefined) setCell(row, r);
+        else cell(row, values[i]);
+      });
       if (values.some((v) => v !== values[0])) row.className = 'differs';
     }
+  }
+
+  // The summary's table of shots as a table of its own in the summary's cell, one row a shot and
+  // target as the terminal prints it, when the record has the shots (older ones do not: their
+  // lines stay as the summary wrote them).
+  const kShotColumns = ['shot', 'beams', 'bounces', 'first hit', 'target', 'hits', 'damage', 'kill'];
+  function withShotTable(run, rows) {
+    const at = rows.findIndex((r) => r.label === 'per shot');
+    if (at < 0 || !Array.isArray(run.raw.shots)) return rows;
+    let end = at + 1;
+    while (end < rows.length && rows[end].indent > rows[at].indent) ++end;
+    const lines = [];
+    for (const shot of run.raw.shots) {
+      const hit = (shot.targets || []).length ? shot.targets : [null];
+      hit.forEach((t, i) => {
+        const kill = t && (shot.kills || []).find((k) => k.name === t.name);
+        lines.push(i ? ['', '', '', '', t.name, String(t.hits), String(t.damage), kill ? killText(kill) : '']
+          : [`${shot.shot} (frame ${shot.frame})`, String(shot.beams), String(shot.most_bounces),
+            Number.isFinite(shot.first_hit_s) ? `${shot.first_hit_s.toFixed(3)} s` : '-',
+            t ? t.name : '', t ? String(t.hits) : '', t ? String(t.damage) : '', kill ? killText(kill) : '']);
+      });
+    }
+    const table = { ...rows[at], value: JSON.stringify(lines), node: () => shotTable(lines) };
+    return [...rows.slice(0, at), table, ...rows.slice(end)];
+  }
+  const killText = (k) => `frame ${k.frame} (${Number(k.time_s).toFixed(3)} s)`;
+
+  function shotTable(lines) {
+    const table = document.createElement('table');
+    table.className = 'summary-shots';
+    const head = table.insertRow();
+    for (const text of kShotColumns) {
+      const th = document.createElement('th');
+      th.textContent = text;
+      head.append(th);
+    }
+    for (const line of lines) {
+      const row = table.insertRow();
+      line.forEach((text, i) => cell(row, text, i > 0 && i < 4 || i === 5 || i === 6 ? 'number' : ''));
+    }
+    return table;
   }
 
   function buildTables() {
     fillTable($('summary'), 'summary', (run) => {
       const seen = new Map();
-      return run.raw.summary.map(([indent, label, value]) => {
+      return withShotTable(run, run.raw.summary.map(([indent, label, value]) => {
         const n = (seen.get(label) || 0) + 1;
         seen.set(label, n);
         return { key: `${indent}|${label}|${n}`, indent, label, value };
-      });
+      }));
     });
     buildGoals();
     buildShots();

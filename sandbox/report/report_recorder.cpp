@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "records/game_clock.h"
@@ -28,15 +29,23 @@ void Number(std::string& out, long long value) {
   AppendInt(out, value);
 }
 
+// A length or coordinate in thousandths, into thousandths; false for what is not finite.
+bool Thousandths(double value, long long& thousandths) {
+  const double scaled = std::round(value * kReportScale);
+  if (!std::isfinite(scaled)) return false;
+  thousandths = static_cast<long long>(std::fmax(-kMaxScaled, std::fmin(kMaxScaled, scaled)));
+  return true;
+}
+
 // A length or coordinate in thousandths; null for what is not finite.
 void Scaled(std::string& out, double value) {
   Separate(out);
-  const double scaled = std::round(value * kReportScale);
-  if (!std::isfinite(scaled)) {
+  long long thousandths = 0;
+  if (!Thousandths(value, thousandths)) {
     out += "null";
     return;
   }
-  AppendInt(out, static_cast<long long>(std::fmax(-kMaxScaled, std::fmin(kMaxScaled, scaled))));
+  AppendInt(out, thousandths);
 }
 
 void Point(std::string& out, const D3DXVECTOR3& p) {
@@ -44,6 +53,59 @@ void Point(std::string& out, const D3DXVECTOR3& p) {
   Scaled(out, p.y);
   Scaled(out, p.z);
 }
+
+// The numbers of one array of a frame, as Number and Scaled write them, gathered in a buffer of
+// its own and added to the frame's text a buffer at a time: a frame holds several numbers a
+// beam, and each added on its own costs the text's checks of its room and of its last byte.
+class ArrayWriter {
+ public:
+  // out ends with the array's opening bracket, or with the numbers before these.
+  explicit ArrayWriter(std::string& out) : out_(out), first_(out.empty() || out.back() == '[') {}
+  ArrayWriter(const ArrayWriter&) = delete;
+  ArrayWriter& operator=(const ArrayWriter&) = delete;
+  ~ArrayWriter() { Flush(); }
+
+  void Number(long long value) {
+    char* at = Next();
+    at_ = std::to_chars(at, buffer_ + sizeof buffer_, value).ptr;
+  }
+  void Scaled(double value) {
+    long long thousandths = 0;
+    if (Thousandths(value, thousandths)) {
+      Number(thousandths);
+      return;
+    }
+    char* const at = Next();
+    std::memcpy(at, "null", 4);
+    at_ = at + 4;
+  }
+  void Point(const D3DXVECTOR3& p) {
+    Scaled(p.x);
+    Scaled(p.y);
+    Scaled(p.z);
+  }
+
+ private:
+  // Room for a separator and the longest number, after the one before it if any.
+  static constexpr std::size_t kLongest = 1 + 20;
+
+  char* Next() {
+    if (static_cast<std::size_t>(buffer_ + sizeof buffer_ - at_) < kLongest) Flush();
+    char* at = at_;
+    if (!first_) *at++ = ',';
+    first_ = false;
+    return at;
+  }
+  void Flush() {
+    out_.append(buffer_, at_);
+    at_ = buffer_;
+  }
+
+  std::string& out_;
+  bool first_;
+  char buffer_[4096];
+  char* at_ = buffer_;
+};
 
 // Seconds, the shortest text that reads back as the same double.
 void Seconds(std::string& out, double value) {
@@ -131,22 +193,31 @@ void ReportRecorder::EndFrame(int frame) {
   out += ",\"t\":";
   Seconds(out, FrameSeconds(frame, time_per_frame_));
   out += ",\"h\":[";
-  for (const TargetState& t : entities_.Targets()) Number(out, t.health);
+  {
+    ArrayWriter health(out);
+    for (const TargetState& t : entities_.Targets()) health.Number(t.health);
+  }
   out += "],\"b\":[";
-  for (zorEntityRef* entity : host::Entities()) {
-    const std::uint32_t id = host::EntityId(entity);
-    if (entities_.IsSceneEntity(id)) continue;
-    Number(out, id);
-    Point(out, entity->position);
+  {
+    ArrayWriter beams(out);
+    for (zorEntityRef* entity : host::Entities()) {
+      const std::uint32_t id = host::EntityId(entity);
+      if (entities_.IsSceneEntity(id)) continue;
+      beams.Number(id);
+      beams.Point(entity->position);
+    }
   }
   out += "],\"d\":[";
-  for (const host::DrawCall& d : host::FrameDrawList()) {
-    if (d.kind != host::DrawKind::Beam) continue;
-    Number(out, d.entity_id);
-    Point(out, d.start);
-    Point(out, d.end);
-    Scaled(out, d.width);
-    Number(out, d.color);
+  {
+    ArrayWriter draws(out);
+    for (const host::DrawCall& d : host::FrameDrawList()) {
+      if (d.kind != host::DrawKind::Beam) continue;
+      draws.Number(d.entity_id);
+      draws.Point(d.start);
+      draws.Point(d.end);
+      draws.Scaled(d.width);
+      draws.Number(d.color);
+    }
   }
   out += "],\"n\":[";
   out += made_;

@@ -19,6 +19,7 @@
       for (let m = 0; m < b.length; m += 4) ids.push(b[m]);
       return ids;
     });
+    state.trail_styles = Object.fromEntries(trailStyles);  // the last map view drawn
     document.body.dataset.frame = frame === null ? '' : String(frame);
     writeState();
   }
@@ -168,6 +169,8 @@
     state.frames_run = $('frames-run').textContent;
     state.targets = Array.from(document.querySelectorAll('#targets .name'), (e) => e.textContent);
     state.shot_rows = $('shots').rows.length;
+    state.summary_shots = Array.from(document.querySelectorAll('#summary table.summary-shots'),
+      (t) => Array.from(t.rows, (r) => Array.from(r.cells, (c) => c.textContent)));
   }
 
   buildHeader();

@@ -35,6 +35,21 @@
   }
 
   const bounds = sceneBounds();
+
+  // The room: what the boxes and quads of the geometry enclose, where the views keep labels;
+  // null for a scene with none.
+  function roomBox() {
+    const lo = [Infinity, Infinity, Infinity];
+    const hi = [-Infinity, -Infinity, -Infinity];
+    const add = (p) => p.forEach((v, a) => { lo[a] = Math.min(lo[a], v); hi[a] = Math.max(hi[a], v); });
+    for (const g of scene.geometry) {
+      if (g.type === 'box') { add(g.min); add(g.max); }
+      if (g.type === 'quad') g.corners.forEach(add);
+    }
+    return lo.every((v, a) => v < hi[a] && Number.isFinite(v) && Number.isFinite(hi[a]))
+      ? { position: [0, 0, 0], min: lo, max: hi } : null;
+  }
+  const room = roomBox();
   const kViews = [
     { name: 'top', u: 0, v: 2, label: 'top view: x across, z up' },
     { name: 'side', u: 0, v: 1, label: 'side view: x across, y up' },  // the picture's axes
@@ -96,6 +111,12 @@
     }
   }
 
+  // The room on a view's canvas, as rectOf gives a target's; null for none.
+  function roomRect(rectOf) {
+    const r = room ? rectOf(room) : null;
+    return r ? { x: r.left, y: r.top, w: r.width, h: r.height } : null;
+  }
+
   function targetRect(view, t) {
     const [x0, y0] = view.px(t.position.map((c, a) => c + t.min[a]));
     const [x1, y1] = view.px(t.position.map((c, a) => c + t.max[a]));
@@ -146,6 +167,8 @@
     }
     const family = highlight && highlight.run === run.index ? highlight.family : null;
     const faint = Math.max(0.04, 0.35 * Math.min(1, 300 / ids.length));  // a storm's thousands stay readable
+    const trailShade = Math.max(0.1, Math.min(1, 300 / ids.length));  // of a shot's color, as the picture draws it
+    trailStyles.clear();
     let count = 0;
     g.lineWidth = 1;
     for (const id of ids) {
@@ -154,8 +177,11 @@
       const j0 = Math.max(0, j - keep);
       if (j < 0) continue;
       const lit = family && family.has(id);
+      const shot = shotColor(shotOf(run, id));
       const color = drawn.has(id) ? drawn.get(id) : (lastColors(run).get(id) || 0xffc0c0c0);
-      g.strokeStyle = lit ? 'rgba(255,255,255,0.95)' : colorOf(color, (family ? 0.35 : 1) * faint);
+      g.strokeStyle = lit ? 'rgba(255,255,255,0.95)'
+        : shot ? css(shot, (family ? 0.35 : 1) * trailShade) : colorOf(color, (family ? 0.35 : 1) * faint);
+      if (!lit) trailStyles.set(id, g.strokeStyle);
       g.lineWidth = lit ? 2 : 1;
       ++count;
       if (j === j0) {  // one point so far
@@ -185,6 +211,7 @@
     return run.lastColors;
   }
   let highlight = null;  // { run, family: Set of beam ids }
+  const trailStyles = new Map();  // beam id -> the style its trail was last drawn in, for the page's state
 
   function drawBeams(g, view, run, k) {
     if (k < 0) return 0;

@@ -9,6 +9,7 @@
 #include "formats/json_text.h"
 #include "records/game_clock.h"
 #include "report/report_page.h"
+#include "report/report_palette.h"
 
 namespace sandbox {
 namespace {
@@ -105,6 +106,7 @@ Json ShotsJson(const ShotTable& table, const Scene& scene) {
                        {"time_s", FrameSeconds(kill.frame, scene.time_per_frame)}});
     }
     shots.push_back({{"shot", shot.number},
+                     {"frame", shot.frame},
                      {"beams", shot.beams},
                      {"most_bounces", shot.most_bounces},
                      {"first_hit_s", shot.first_hit_frame >= 0
@@ -148,7 +150,9 @@ void AppendForScript(std::string& out, const std::string& json) {
 }
 
 std::string DataJson(const Scene& scene, const std::vector<ReportRun>& runs) {
-  std::string out = "{\"version\":1,\"scale\":" + std::to_string(kReportScale) + ",\"scene\":";
+  std::string out = "{\"version\":1,\"scale\":" + std::to_string(kReportScale) + ",\"palette\":";
+  out += JsonText(PaletteJson());
+  out += ",\"scene\":";
   out += JsonText(SceneJson(scene));
   out += ",\"runs\":[";
   for (std::size_t i = 0; i < runs.size(); ++i) {

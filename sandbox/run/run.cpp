@@ -3,6 +3,7 @@
 
 #include "run/run.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -143,6 +144,11 @@ PictureLabels LabelsOf(const Inputs& in, const Session& session) {
   host::ForEachEntity([&labels, &session](zorEntityRef* entity) {
     if (!session.Entities().IsSceneEntity(entity->id)) labels.live_heads.push_back(entity->position);
   });
+  for (const ShotFacts& shot : session.Ledger().Table().shots) {
+    for (const ShotKill& kill : shot.kills) labels.kills.push_back({kill.target, kill.frame, shot.number});
+  }
+  std::stable_sort(labels.kills.begin(), labels.kills.end(),
+                   [](const PictureKill& a, const PictureKill& b) { return a.frame < b.frame; });
   return labels;
 }
 

@@ -17,16 +17,18 @@ std::int64_t DamagePerSecond(const TargetWindow& window, int last_frame, float t
   return rate > -9.0e18 ? static_cast<std::int64_t>(rate) : INT64_MIN;
 }
 
-ShotTally::ShotTally(const Scene& scene) {
-  // Firing order: by frame, the scene's order within a frame, as the frame loop fires them.
+std::vector<int> FiringNumbers(const Scene& scene) {
   std::vector<std::size_t> order(scene.shots.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
   std::stable_sort(order.begin(), order.end(), [&scene](std::size_t a, std::size_t b) {
     return scene.shots[a].frame < scene.shots[b].frame;
   });
-  shot_numbers_.assign(order.size(), 0);
-  for (std::size_t i = 0; i < order.size(); ++i) shot_numbers_[order[i]] = static_cast<int>(i) + 1;
+  std::vector<int> numbers(order.size(), 0);
+  for (std::size_t i = 0; i < order.size(); ++i) numbers[order[i]] = static_cast<int>(i) + 1;
+  return numbers;
 }
+
+ShotTally::ShotTally(const Scene& scene) : shot_numbers_(FiringNumbers(scene)) {}
 
 void ShotTally::Start(std::size_t targets) {
   table_.targets.assign(targets, TargetWindow{});

@@ -14,6 +14,10 @@
 
 namespace sandbox {
 
+// Each scene shot's number from 1 in firing order: by frame, the scene's order within a frame,
+// as the frame loop fires them.
+std::vector<int> FiringNumbers(const Scene& scene);
+
 class ShotTally {
  public:
   static constexpr std::int32_t kNoShot = -1;

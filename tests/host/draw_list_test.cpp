@@ -180,6 +180,58 @@ TEST(DrawListTest, CallsFromArgumentsReadBackAsWholeCalls) {
   ExpectReadsBack(list, expected);
 }
 
+// Calls as a frame of beams makes them through the entry points: a beam and its dots each,
+// most fields as the previous call of the kind had them, the positions, colors, sizes and
+// entities changing or repeating, and now and then a shader, rotation, scale or flags changed;
+// across blocks, and again after a clear, with the other kind first.
+TEST(DrawListTest, FramesOfBeamCallsReadBackAcrossBlocksAndClears) {
+  std::mt19937 random(9);
+  const auto pick = [&random](std::uint32_t a, std::uint32_t b) { return random() % 4 == 0 ? b : a; };
+  host::DrawList list;
+  for (const bool sprite_first : {false, true}) {
+    list.Clear();
+    std::vector<host::DrawCall> expected;
+    for (std::uint32_t beam = 0; beam < 8000; ++beam) {
+      host::DrawCall b{};
+      b.kind = host::DrawKind::Beam;
+      b.shader = Shader(pick(1, 5));
+      b.start = {Bits(random()), Bits(pick(7, random())), 1.0f};
+      b.end = {Bits(pick(8, random())), 2.0f, Bits(random())};
+      b.width = Bits(pick(9, random()));
+      b.length = Bits(pick(10, 11));
+      b.color = pick(0xFF00FF00u, random());
+      b.entity_id = pick(beam, beam + 1);
+      for (int dot = 0; dot < 4; ++dot) {
+        if (dot == 0 && !sprite_first) {
+          list.AddBeam(b.shader, b.start, b.end, b.width, b.length, b.color, b.entity_id);
+          expected.push_back(b);
+          continue;
+        }
+        host::DrawCall s{};
+        s.kind = host::DrawKind::Sprite;
+        s.shader = Shader(random() % 64 == 0 ? 6 : 2);
+        s.start = {Bits(random()), Bits(pick(3, random())), Bits(random())};
+        s.width = Bits(pick(12, random()));
+        s.length = Bits(random() % 64 == 0 ? 13 : 0);
+        s.color = pick(b.color, random());
+        s.sprite_scale = random() % 64 == 0 ? 2.0f : 1.0f;
+        s.sprite_flags = random() % 64 == 0 ? 1 : 0;
+        s.entity_id = pick(b.entity_id, 0);
+        list.AddSprite(s.shader, s.start, s.width, s.color, s.length, s.sprite_flags, s.sprite_scale,
+                       s.entity_id);
+        ASSERT_TRUE(wpl::testing::SameDrawCall(list.back(), s));
+        expected.push_back(s);
+      }
+      if (sprite_first) {
+        list.AddBeam(b.shader, b.start, b.end, b.width, b.length, b.color, b.entity_id);
+        expected.push_back(b);
+      }
+    }
+    ExpectReadsBack(list, expected);
+    EXPECT_GT(list.HeapBytes(), std::size_t{2} * 64 * 1024) << "more than one block";
+  }
+}
+
 // The first call of each kind against all-zero fields, and a list of zero calls.
 TEST(DrawListTest, ZeroCallsAndTheFirstCallsOfEachKind) {
   host::DrawList list;

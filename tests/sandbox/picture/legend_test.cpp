@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "canvas_probe.h"
 #include "picture/density_map.h"
@@ -65,6 +66,7 @@ TEST(LegendTest, LegendStaysInItsBoxAtTheBottomLeft) {
 TEST(LegendTest, LegendListsOnlyWhatIsDrawn) {
   sandbox::Scene scene;
   scene.geometry.push_back({});  // one reflecting plane, no absorbing surface
+  scene.shots.resize(3);
   sandbox::RunPicture picture;
   picture.paths[5] = {{0, 0, 0}, {1, 0, 0}};
   picture.paths[6] = {{0, 0, 0}, {0, 0, 1}};
@@ -72,7 +74,7 @@ TEST(LegendTest, LegendListsOnlyWhatIsDrawn) {
   const sandbox::LegendContent lines = sandbox::LegendFor(scene, picture, Labels(), 0);
   EXPECT_TRUE(lines.reflecting);
   EXPECT_FALSE(lines.absorbing);
-  EXPECT_EQ(lines.shots, (std::vector<int>{0, 2}));
+  EXPECT_EQ(lines.shots, (std::vector<int>{1, 3})) << "numbered from 1 in firing order";
   EXPECT_FALSE(lines.explosions);
   EXPECT_FALSE(lines.live_heads);
   EXPECT_FALSE(lines.shooters);
@@ -83,7 +85,7 @@ TEST(LegendTest, LegendListsOnlyWhatIsDrawn) {
   // Fewer rows, a shorter box; nothing at all for nothing drawn.
   const sandbox::Box all = sandbox::LegendBox(Everything());
   const sandbox::Box two = sandbox::LegendBox(lines);
-  EXPECT_NEAR(two.top - all.top, 4 * 15, 0.01f);
+  EXPECT_NEAR(two.top - all.top, (6 - 3) * 15, 0.01f);  // edges, shots and origins of six rows
   Canvas empty(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
   sandbox::DrawLegend(empty, {});
   EXPECT_EQ(ChangedBox(empty).Width(), 0);
@@ -91,14 +93,14 @@ TEST(LegendTest, LegendListsOnlyWhatIsDrawn) {
 
 TEST(LegendTest, ShotsAreKeyedByNumberInTheirColor) {
   sandbox::LegendContent c;
-  c.shots = {0, 1, 2};
+  c.shots = {1, 2, 3};
   Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, kBlack);
   sandbox::DrawLegend(canvas, c);
   const sandbox::Box box = sandbox::LegendBox(c);
   // Each number's brightest pixel takes its shot's hue: the numbers follow "shots" in order.
   for (int shot = 0; shot < 3; ++shot) {
     SCOPED_TRACE(shot);
-    const sandbox::Rgba& want = sandbox::kShotColors[shot];
+    const sandbox::Rgba& want = sandbox::ShotColor(shot + 1);
     const int x0 = 10 + 40 + 14 * shot;
     sandbox::Rgba best{0, 0, 0, 0};
     for (int y = static_cast<int>(box.top); y < static_cast<int>(box.bottom); ++y) {
@@ -114,6 +116,66 @@ TEST(LegendTest, ShotsAreKeyedByNumberInTheirColor) {
     EXPECT_NEAR(best.g / got_top, want.g / want_top, 0.08f);
     EXPECT_NEAR(best.b / got_top, want.b / want_top, 0.08f);
   }
+}
+
+// A mark is listed only when a view shows one: explosions, beams alive and shot origins all
+// outside the framing (a storm's explosions far beyond its room) are not.
+TEST(LegendTest, LegendListsOnlyWhatAViewShows) {
+  sandbox::Scene scene;
+  sandbox::Shape box;
+  box.kind = sandbox::ShapeKind::Box;
+  box.a = {-5, 0, -5};
+  box.b = {5, 4, 5};
+  scene.geometry.push_back(box);
+  const D3DXVECTOR3 inside{1, 1, 1}, outside{500, 1, 500};
+  const struct {
+    const char* what;
+    D3DXVECTOR3 at;
+    bool kill;
+    bool listed;
+  } cases[] = {
+      {"all inside", inside, false, true},
+      {"all outside", outside, false, false},
+      {"outside, with a kill", outside, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    sandbox::Scene s = scene;
+    s.shooters.push_back({"g", inside});  // the framing takes the shooters in
+    sandbox::Shot shot;
+    shot.muzzle[12] = c.at.x;
+    shot.muzzle[13] = c.at.y;
+    shot.muzzle[14] = c.at.z;
+    s.shots.push_back(shot);
+    sandbox::RunPicture picture;
+    picture.explosions.push_back({c.at, 40});
+    picture.shot_of = {{9, 0}};
+    picture.paths[9] = {c.at, inside};
+    sandbox::PictureLabels labels = Labels();
+    labels.live_heads = {c.at};
+    if (c.kill) labels.kills.push_back({0, 20, 1});
+    const sandbox::LegendContent got = sandbox::LegendFor(s, picture, labels, 0);
+    EXPECT_EQ(got.explosions, c.listed);
+    EXPECT_TRUE(got.shooters);
+    EXPECT_EQ(got.live_heads, c.listed);
+    EXPECT_EQ(got.origins, c.listed);
+    EXPECT_EQ(got.kills, c.kill);
+    EXPECT_EQ(got.shots, std::vector<int>{1}) << "a path that enters a view is drawn";
+  }
+}
+
+// Twelve shots, twelve colors apart from one another; the thirteenth takes the first's again.
+TEST(LegendTest, TwelveShotsHaveTwelveColors) {
+  ASSERT_EQ(sandbox::kDistinctShots, 12);
+  for (int a = 1; a <= 12; ++a) {
+    for (int b = a + 1; b <= 12; ++b) {
+      const sandbox::Rgba &x = sandbox::ShotColor(a), &y = sandbox::ShotColor(b);
+      const float d =
+          std::sqrt((x.r - y.r) * (x.r - y.r) + (x.g - y.g) * (x.g - y.g) + (x.b - y.b) * (x.b - y.b));
+      EXPECT_GT(d, 0.25f) << "shots " << a << " and " << b;
+    }
+  }
+  EXPECT_EQ(&sandbox::ShotColor(13), &sandbox::ShotColor(1));
 }
 
 TEST(LegendTest, DensityScaleRunsFromOneBeamToTheMost) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "decoded_png.h"
@@ -140,6 +142,63 @@ TEST_F(PictureTest, PathLeavingTheFramingEndsInAnArrowAtTheEdge) {
   // height (170 of its 340 rows).
   EXPECT_GE(image.Count(1105, 155, 1120, 185, blue), 6);
   EXPECT_EQ(image.Count(640, 155, 660, 185, blue), 0) << "nothing left the other way";
+}
+
+// The kill story of the built-in room, with damage high enough for shot 3 to destroy the crate
+// in frame 43 and without: a cross on the crate in both views, shot 3's path solid over the
+// others, the title naming the kill; each shot's origin and the top view's caption either way.
+TEST_F(PictureTest, KillStoryIsDrawn) {
+  DecodedPng images[2];  // without the kill, with it
+  for (int kill = 0; kill < 2; ++kill) {
+    sandbox::Options options = BaseOptions();
+    if (kill == 1) options.run.settings = {"damage=40"};
+    options.run.png_path = dir_.File("story" + std::to_string(kill) + ".png");
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, sandbox::kExitOk) << run.err;
+    images[kill] = DecodePng(options.run.png_path);
+    ASSERT_EQ(images[kill].width, 1120u);
+  }
+  const auto white = [](int r, int g, int b) { return r > 230 && g > 230 && b > 230; };
+  const auto shot3 = [](int r, int g, int b) {
+    return std::abs(r - 199) < 8 && std::abs(g - 127) < 8 && b > 245;
+  };
+  const auto shot1 = [](int r, int g, int b) {
+    return std::abs(r - 89) < 8 && std::abs(g - 165) < 8 && b > 245;
+  };
+  const auto shot6 = [](int r, int g, int b) { return r > 230 && g > 225 && b < 90; };
+  const struct {
+    const char* what;
+    unsigned x0, y0, x1, y1;
+    bool (*test)(int, int, int);
+    int without_kill_at_most, with_kill_at_least;
+  } probes[] = {
+      {"cross on the crate, top view", 925, 78, 945, 98, white, 2, 12},
+      {"cross on the crate, side view", 947, 439, 967, 459, white, 2, 12},
+      {"killing shot's path solid", 641, 21, 1120, 340, shot3, 120, 600},
+      {"title names the first kill", 880, 0, 1120, 20, Light, 10, 80},
+  };
+  for (const auto& probe : probes) {
+    SCOPED_TRACE(probe.what);
+    EXPECT_LE(images[0].Count(probe.x0, probe.y0, probe.x1, probe.y1, probe.test),
+              probe.without_kill_at_most);
+    EXPECT_GE(images[1].Count(probe.x0, probe.y0, probe.x1, probe.y1, probe.test), probe.with_kill_at_least);
+  }
+  const struct {
+    const char* what;
+    unsigned x0, y0, x1, y1;
+    bool (*test)(int, int, int);
+    int at_least;
+  } always[] = {
+      {"top view's caption", 646, 24, 800, 38, Light, 60},
+      {"shot 1's origin above the shooter", 876, 268, 885, 278, shot1, 8},
+      {"shot 6's origin, its own muzzle", 950, 230, 975, 255, shot6, 8},
+  };
+  for (const DecodedPng& image : images) {
+    for (const auto& probe : always) {
+      SCOPED_TRACE(probe.what);
+      EXPECT_GE(image.Count(probe.x0, probe.y0, probe.x1, probe.y1, probe.test), probe.at_least);
+    }
+  }
 }
 
 TEST_F(PictureTest, SameRunSameBytes) {

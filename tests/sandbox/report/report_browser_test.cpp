@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <set>
@@ -17,7 +18,10 @@
 #include "../common/sandbox_run.h"
 #include "browser.h"
 #include "formats/builtin.h"
+#include "picture/palette.h"
+#include "report/report_palette.h"
 #include "report_data.h"
+#include "run/shot_tally.h"
 #include "studies/compare.h"
 #include "studies/exit_codes.h"
 
@@ -278,7 +282,60 @@ TEST_F(ReportBrowserTest, PagesFetchNothingAndMarkEachKillAtTheSummarysFrame) {
     EXPECT_EQ(check["layouts"], state["timeline_frames"].get<int>() * 3);
     EXPECT_GE(check["boxes"].get<int>(), check["layouts"].get<int>()) << check;
     EXPECT_EQ(check["overlaps"], Json::array());
+    EXPECT_EQ(check["outside_room"], Json::array()) << "a label below the floor or past a wall";
   }
+}
+
+// The page and the picture agree: the edges' colors are the picture's, each trail takes its
+// shot's color as the picture's path does (the shot found through the event log's split chain),
+// and the summary's table of shots is a table with the terminal's columns, a row a shot.
+TEST_F(ReportBrowserTest, PageTakesThePicturesColorsAndTablesTheShots) {
+  sandbox::Options options = BaseOptions();
+  options.run.settings = {"damage=40"};  // shot 3 destroys the crate in frame 43
+  options.run.html_path = dir_.File("report.html");
+  options.run.events_path = dir_.File("events.jsonl");
+  ASSERT_EQ(RunInProcess(options).code, sandbox::kExitOk);
+  const Json data = ReportData(ReadFileBytes(options.run.html_path));
+  EXPECT_EQ(data["palette"]["absorbing"], sandbox::ColorJson(sandbox::kAbsorbing));
+  EXPECT_EQ(data["palette"]["reflecting"], sandbox::ColorJson(sandbox::kReflecting));
+  ASSERT_EQ(data["palette"]["shots"].size(), 12u);
+
+  const sandbox::Scene scene = sandbox::ParseScene(sandbox::kBuiltinScene, "built-in");
+  const std::vector<int> numbers = sandbox::FiringNumbers(scene);
+  std::map<std::uint32_t, int> shot_of;
+  std::istringstream lines(ReadFileBytes(options.run.events_path));
+  for (std::string line; std::getline(lines, line);) {
+    const Json e = Json::parse(line);
+    if (e["event"] != "created" || e["entity"].get<std::uint32_t>() <= 3) continue;
+    shot_of[e["entity"]] =
+        e.contains("shot") ? numbers.at(e["shot"].get<std::size_t>()) : shot_of[e["parent"]];
+  }
+  const Json state = Open(options.run.html_path, "#frame=60");
+  if (HasFailure()) return;
+  ASSERT_GT(state["trail_styles"].size(), 3u);
+  for (const auto& [id, style] : state["trail_styles"].items()) {
+    SCOPED_TRACE("beam " + id + ": " + style.get<std::string>());
+    const int shot = shot_of.at(static_cast<std::uint32_t>(std::stoul(id)));
+    const Json want = sandbox::ColorJson(sandbox::ShotColor(shot));
+    int r = -1, g = -1, b = -1;
+    ASSERT_EQ(std::sscanf(style.get<std::string>().c_str(), "rgba(%d, %d, %d", &r, &g, &b), 3);
+    EXPECT_EQ(Json::array({r, g, b}), Json::array({want[0], want[1], want[2]}));
+  }
+
+  ASSERT_EQ(state["summary_shots"].size(), 1u);
+  const Json& table = state["summary_shots"][0];
+  EXPECT_EQ(table[0],
+            Json::parse(R"(["shot","beams","bounces","first hit","target","hits","damage","kill"])"));
+  ASSERT_EQ(table.size(), data["runs"][0]["shots"].size() + 1);  // each shot hit one target at most
+  for (std::size_t i = 1; i < table.size(); ++i) {
+    const Json& shot = data["runs"][0]["shots"][i - 1];
+    EXPECT_EQ(table[i][0], std::to_string(shot["shot"].get<int>()) + " (frame " +
+                               std::to_string(shot["frame"].get<int>()) + ")");
+    EXPECT_EQ(table[i][1], std::to_string(shot["beams"].get<int>()));
+  }
+  EXPECT_EQ(table[3][4], "crate");
+  EXPECT_EQ(table[3][7], "frame 43 (1.452 s)");
+  EXPECT_EQ(table[4][3], "-") << "a shot that hit nothing";
 }
 
 TEST_F(ReportBrowserTest, HealthLinesAreScaledToEachTargetsStartHealth) {

@@ -99,5 +99,35 @@ TEST_F(ReportRecorderTest, PositionsThatAreNotFiniteAreNull) {
   EXPECT_LE(frame["b"][3].get<double>(), 9.1e15);  // clamped to what a double holds exactly
 }
 
+// A frame of more beams than one write of its numbers holds: every number in its place, none
+// lost or run together where one write ends and the next starts.
+TEST_F(ReportRecorderTest, AFrameOfManyBeamsHoldsEveryPosition) {
+  host::ResetWorld();
+  constexpr int kBeams = 3000;
+  std::vector<std::uint32_t> ids;
+  for (int i = 0; i < kBeams; ++i) {
+    zorEntityRef* beam = zorWorld_CreateEntity(0x10000, 44, 0);
+    beam->position = {static_cast<float>(i) * 0.5f, -static_cast<float>(i) * 0.25f,
+                      i % 7 == 0 ? std::numeric_limits<float>::infinity() : 123456.75f};
+    ids.push_back(host::EntityId(beam));
+  }
+  sandbox::ReportRecorder recorder(entities_, 0, 0.033f);
+  recorder.EndFrame(0);
+  const nlohmann::json frame = nlohmann::json::parse(recorder.Finish().frames.at(0).json);
+  const nlohmann::json& b = frame["b"];
+  ASSERT_EQ(b.size(), static_cast<std::size_t>(kBeams) * 4);
+  for (int i = 0; i < kBeams; ++i) {
+    const std::size_t at = static_cast<std::size_t>(i) * 4;
+    ASSERT_EQ(b[at].get<std::uint32_t>(), ids[static_cast<std::size_t>(i)]) << "beam " << i;
+    EXPECT_EQ(b[at + 1].get<long long>(), i * 500) << "beam " << i;
+    EXPECT_EQ(b[at + 2].get<long long>(), -i * 250) << "beam " << i;
+    if (i % 7 == 0) {
+      EXPECT_TRUE(b[at + 3].is_null()) << "beam " << i;
+    } else {
+      EXPECT_EQ(b[at + 3].get<long long>(), 123456750) << "beam " << i;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace wpl::testing
