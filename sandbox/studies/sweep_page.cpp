@@ -25,8 +25,15 @@ std::string ShellWord(const std::string& word) {
   });
   if (plain) return word;
   std::string quoted = "'";
-  for (const char c : word) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return quoted + "'";
+  for (const char c : word) {
+    if (c == '\'') {
+      quoted.append("'\\''");
+    } else {
+      quoted.push_back(c);
+    }
+  }
+  quoted.push_back('\'');
+  return quoted;
 }
 
 // The figure of the sweep's table a goal sets a limit on, and the limit; false for a goal that
@@ -53,9 +60,9 @@ bool GoalLimit(const std::string& text, std::string& figure, double& limit) {
 
 std::string VariantCommand(const VariantRuns& variant, const SweepPageFacts& facts) {
   std::string line = "laser-sandbox";
-  for (const std::string& arg : facts.command) line += " " + ShellWord(arg);
-  for (const std::string& setting : variant.settings) line += " --set " + ShellWord(setting);
-  if (!facts.seeds.empty()) line += " --seeds " + ShellWord(facts.seeds);
+  for (const std::string& arg : facts.command) line.append(" ").append(ShellWord(arg));
+  for (const std::string& setting : variant.settings) line.append(" --set ").append(ShellWord(setting));
+  if (!facts.seeds.empty()) line.append(" --seeds ").append(ShellWord(facts.seeds));
   return line;
 }
 
