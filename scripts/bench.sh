@@ -11,8 +11,8 @@
 #                               cores (cpu and cpu+1), median taken (default 3; 0 skips)
 #   PROCESSES=n                 processes of each per-call benchmark (default 5)
 #   BASE=rev                    the build the per-call benchmarks and the storm's outputs are set
-#                               against, built from its own source in a scratch tree (default
-#                               b5b0fb0; empty skips it)
+#                               against, built from its own source in a scratch tree with
+#                               today's per-call benchmark (default b5b0fb0; empty skips it)
 # Last, each goal of the table below is printed beside its figure, met or not met; the script
 # fails when a benchmark reports an error (a frame benchmark whose beams died while timed).
 set -euo pipefail
@@ -47,13 +47,15 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# The base build, from its own source: the per-call benchmarks hold one beam, so its own
-# benchmark times it as fairly as ours times us.
+# The base build, from its own source, timed by today's per-call benchmark: both builds then
+# take the same table of beams (the base's own benchmark held one beam, which predicts its
+# branches better than a room of beams does).
 base_bin=""
 if [ -n "$base" ]; then
   base_tree="$out/base"
-  echo "building the base, $base ..." >&2
+  echo "building the base, $base, with today's per-call benchmark ..." >&2
   git worktree add --detach "$base_tree" "$base" >/dev/null 2>&1
+  cp bench/beam_calls_bench.cpp bench/bench_world.h bench/bench_world.cpp "$base_tree/bench/"
   (cd "$base_tree" && cmake --preset release >/dev/null &&
     cmake --build --preset release -j6 --target bench_beam_calls laser-sandbox >/dev/null)
   base_bin="$base_tree/build/release/bin"

@@ -2,7 +2,8 @@
 # Installs through Debian's packages what one purpose needs; a no-op when all is there.
 #   sandbox  build and run laser-sandbox (the release tree; help2man makes its manual page)
 #   test     that, and the test suite on this machine (debug, asan; chromium for the report page;
-#            the de_DE.UTF-8 locale, whose decimal comma the number tests set)
+#            the de_DE.UTF-8 locale, whose decimal comma the number tests set; libxml2 to read
+#            the JUnit report back)
 #   ci       that, and the 32-bit legs: -m32, the Windows cross build (clang and lld for the
 #            shipped DLL, LLVM's tools to read its PDB) and Wine to run it, and the packages
 #            (dpkg-shlibdeps, from dpkg-dev, gives the Debian package's dependencies; lintian
@@ -11,7 +12,7 @@ set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
   fonts-dejavu-core dpkg-dev xz-utils help2man)
-test=(googletest libgtest-dev libgmock-dev chromium chromium-driver locales)
+test=(googletest libgtest-dev libgmock-dev chromium chromium-driver locales libxml2-dev)
 ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev
   lintian zip unzip)
 

@@ -76,7 +76,7 @@ struct OptionEntry {
   ValueCheck check = ValueCheck::kNone;
   int low = 0;
   int high = 0;
-  const char* group = "Options";  // "": not shown by --help
+  const char* group = "Options";  // its heading in --help, by what it does; "": not shown by --help
   const char* needs = nullptr;    // an option this one is given only with
   ToChild child = ToChild::kPassedOn;
 };

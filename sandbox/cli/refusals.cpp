@@ -24,9 +24,9 @@ struct Refusal {
 
 // The options of a run, which the module commands (list, save or describe the parameters, then
 // exit) never get to.
-const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",    "--save-game",
-                           "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
-                           "--sweep",     "--compare",   "--watch",  "--expect",  "--rank"};
+const Names kRunOptions = {"--png",    "--png-frame", "--events",  "--html",  "--save-game", "--load-game",
+                           "--frames", "--seed",      "--figures", "--seeds", "--sweep",     "--compare",
+                           "--watch",  "--expect",    "--rank",    "--junit"};
 
 // What a merge would leave unused: the options of the runs, the sweep's own and the other commands.
 const Names kMergeRefused = {"scene",
@@ -61,7 +61,8 @@ const Names kMergeRefused = {"scene",
                              "--test-fail-alloc",
                              "--test-fail-entity",
                              "--test-crash",
-                             "--test-hang"};
+                             "--test-hang",
+                             "--junit"};
 
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
@@ -73,6 +74,9 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
     // One kind of run at a time: a sweep, a comparison or a watch.
     {Rule::kNotWith, {"--watch"}, {"--seeds", "--sweep", "--compare"}},
+    // The JUnit report is of one run's goals, or of a sweep's: a comparison's A may fail and pass
+    // CI, a watch has no last run, the live page writes nothing but the module file.
+    {Rule::kNotWith, {"--junit"}, {"--compare", "--watch"}},
     {Rule::kNotWith, {"--compare"}, {"--sweep"}},
     // A comparison over seeds runs here, one run after another, and writes no table.
     {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank", "--shard"}},
@@ -91,14 +95,14 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
     {Rule::kNeeds, {"--jobs", "--time-limit", "--rank", "--shard"}, {"--seeds", "--sweep"}},
     // A part holds its runs' answers, not a table or a page: those are the merge's.
-    {Rule::kNotWith, {"--shard"}, {"--table", "--html"}},
+    {Rule::kNotWith, {"--shard"}, {"--table", "--html", "--junit"}},
     {Rule::kNeeds, {"--table"}, {"--seeds", "--sweep", "--merge"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
     // The live page runs the scene itself on every change and writes only the module file.
     {Rule::kNotWith,
      {"--serve"},
      {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}},
+      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--junit"}},
     {Rule::kNeeds, {"--port"}, {"--serve"}},
 };
 

@@ -11,6 +11,7 @@
 #include "cli/messages.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
+#include "run/junit_report.h"
 #include "run/output_check.h"
 #include "run/plugin_loader.h"
 #include "run/run.h"
@@ -50,8 +51,15 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   StreamDiagnostics diagnostics(err);
   RunResult result = Run(RequestOf(options, argv0), diagnostics);
   WriteRunOutput(out, result, options.figures);
-  const int code =
-      result.outcome.Done() ? ExitCodeOfGoals(AllPassed(result.goals)) : ExitCode(result.outcome.kind);
+  int code = result.outcome.Done() ? ExitCodeOfGoals(AllPassed(result.goals)) : ExitCode(result.outcome.kind);
+  if (result.outcome.Done() && !options.run.junit_path.empty() && !result.summary.empty()) {
+    std::string error;
+    const std::string name = result.tally.info.scene + ", " + result.tally.info.module;
+    if (!WriteJunit(options.run.junit_path, {{name, {result.goals}}}, error)) {
+      WriteMessage(err, error);
+      code = kExitFailure;
+    }
+  }
   if (kept != nullptr) *kept = std::move(result);
   return code;
 }
@@ -96,7 +104,8 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   const OutcomeKind checked = CheckOutputs(
       {{options.sweep.table_path, "the table"},
        {options.sweep.shard_path, "the part"},
-       {options.run.html_path, "the page"}},
+       {options.run.html_path, "the page"},
+       {options.run.junit_path, "the JUnit report"}},
       {{options.run.scene_path, "the scene"}, {options.run.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);

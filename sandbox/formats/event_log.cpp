@@ -1,5 +1,6 @@
 #include "formats/event_log.h"
 
+#include <charconv>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -125,7 +126,8 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
       if (event.source_id != 0) {
         j["parent"] = event.source_id;
       } else if (firing_shot_ >= 0) {
-        j["shot"] = firing_shot_;
+        const auto index = static_cast<std::size_t>(firing_shot_);
+        j["shot"] = index < shot_numbers_.size() ? shot_numbers_[index] : 0;
       }
       break;
     case host::EventKind::EntityDestroyed:
@@ -157,13 +159,12 @@ void EventLog::Write(int frame, const host::WorldEvent& event) {
       if (event.draw != nullptr) j["draw"] = Draw(*event.draw);
       break;
   }
-  WriteLine(JsonText(j) + "\n");
+  WriteLine(frame, j);
 }
 
-void EventLog::WriteReflection(const BeamReflection& r, double time) {
+void EventLog::WriteReflection(const BeamReflection& r) {
   if (!file_.IsOpen()) return;
-  Json j = {
-      {"frame", r.frame}, {"event", "reflection"}, {"time", time}, {"beam", r.beam}, {"bounces", r.bounces}};
+  Json j = {{"frame", r.frame}, {"event", "reflection"}, {"beam", r.beam}, {"bounces", r.bounces}};
   // What it reflected off: the entity, 0 for the scene's geometry; the surface as the trace gave it.
   if (r.traced) {
     j["entity"] = host::EntityId(r.surface.entity);
@@ -173,13 +174,13 @@ void EventLog::WriteReflection(const BeamReflection& r, double time) {
   } else {
     j["entity"] = nullptr;
   }
-  WriteLine(JsonText(j) + "\n");
+  WriteLine(r.frame, j);
 }
 
 void EventLog::WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name) {
   if (!file_.IsOpen()) return;
   const Json j = {{"frame", frame}, {"event", "not_created"}, {what, index}, {"name", name}};
-  WriteLine(JsonText(j) + "\n");
+  WriteLine(frame, j);
 }
 
 void EventLog::WriteNames(int frame, const Scene& scene, const std::vector<TargetState>& target_states,
@@ -192,20 +193,38 @@ void EventLog::WriteNames(int frame, const Scene& scene, const std::vector<Targe
   for (std::size_t i = 0; i < scene.shooters.size() && i < shooter_ids.size(); ++i) {
     shooters.push_back({{"entity", shooter_ids[i]}, {"name", scene.shooters[i].name}});
   }
+  shot_numbers_ = ShotNumbers(scene);
   Json shots = Json::array();
-  for (std::size_t i = 0; i < scene.shots.size(); ++i) {
+  std::vector<std::size_t> by_number(scene.shots.size());
+  for (std::size_t i = 0; i < scene.shots.size(); ++i)
+    by_number[static_cast<std::size_t>(shot_numbers_[i] - 1)] = i;
+  for (const std::size_t i : by_number) {
     const Shot& shot = scene.shots[i];
-    Json entry = {{"shot", i}, {"frame", shot.frame}};
+    Json entry = {{"shot", shot_numbers_[i]}, {"index", i}, {"frame", shot.frame}};
     if (shot.shooter >= 0) entry["shooter"] = scene.shooters[static_cast<std::size_t>(shot.shooter)].name;
     shots.push_back(entry);
   }
-  const Json j = {
-      {"frame", frame}, {"event", "names"}, {"targets", targets}, {"shooters", shooters}, {"shots", shots}};
-  WriteLine(JsonText(j) + "\n");
+  const Json j = {{"frame", frame},     {"event", "names"},     {"version", kVersion},
+                  {"targets", targets}, {"shooters", shooters}, {"shots", shots}};
+  WriteLine(frame, j);
 }
 
-void EventLog::WriteLine(const std::string& line) {
-  file_.Write(line);
+void EventLog::WriteLine(int frame, const Json& object) {
+  if (!seconds_) {
+    file_.Write(JsonText(object) + "\n");
+    return;
+  }
+  // The time takes its place among the keys as a mark, then the mark its text: to_chars gives
+  // the shortest text that reads back to the same double, the same on every C library.
+  static constexpr const char* kMark = "@time@";
+  Json line = object;
+  line["time"] = kMark;
+  std::string text = JsonText(line);
+  char time[32];
+  const auto end = std::to_chars(time, time + sizeof time, seconds_(frame)).ptr;
+  const std::string marked = std::string("\"time\":\"") + kMark + "\"";
+  text.replace(text.find(marked), marked.size(), "\"time\":" + std::string(time, end));
+  file_.Write(text + "\n");
 }
 
 }  // namespace sandbox

@@ -5,6 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <vector>
 
@@ -30,15 +32,20 @@ class EventLog {
   // The log thrown away, the old one as it was.
   void Discard() { file_.Discard(); }
 
-  // The first line: which entity is which target and shooter (their entities in scene order), and
-  // the scene's shots.
+  // The format's version, in the first line.
+  static constexpr int kVersion = 2;
+
+  // The run's clock: a frame's time, which every line carries. Set before the first line.
+  void SetClock(std::function<double(int frame)> seconds) { seconds_ = std::move(seconds); }
+  // The first line: the format's version, which entity is which target and shooter (their
+  // entities in scene order), and the scene's shots in firing order, each by its number from 1
+  // (as the summary and the page number them) and its index in the scene's list.
   void WriteNames(int frame, const Scene& scene, const std::vector<TargetState>& targets,
                   const std::vector<std::uint32_t>& shooter_ids);
   // The shot being fired (its index in the scene), or -1: a beam made meanwhile is its beam.
   void SetFiringShot(int shot) { firing_shot_ = shot; }
   void Write(int frame, const host::WorldEvent& event);
-  // time: the frame's on the run's clock.
-  void WriteReflection(const BeamReflection& reflection, double time);
+  void WriteReflection(const BeamReflection& reflection);
   // A scene's target or shooter (what, and its index in the scene) that the world made no
   // entity for.
   void WriteNotCreated(int frame, const char* what, std::size_t index, const std::string& name);
@@ -47,8 +54,11 @@ class EventLog {
   OutputFile file_;
   bool with_draws_ = false;
   int firing_shot_ = -1;
+  std::vector<int> shot_numbers_;  // per scene shot, its number from 1 in firing order
+  std::function<double(int frame)> seconds_;
 
-  void WriteLine(const std::string& line);
+  // The object as one line, its frame's time first, in the shortest text that reads back to it.
+  void WriteLine(int frame, const nlohmann::json& object);
 };
 
 }  // namespace sandbox

@@ -2,6 +2,7 @@
 
 #include "formats/scene.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -164,6 +165,17 @@ Shape ReadShape(const Reader& r) {
   return shape;
 }
 
+TargetRole ReadRole(const Reader& r) {
+  const std::string role = r.Text("role");
+  std::vector<std::string> names;
+  for (const TargetRole known : {TargetRole::kFoe, TargetRole::kFriend, TargetRole::kNeutral}) {
+    if (role == RoleName(known)) return known;
+    names.emplace_back(RoleName(known));
+  }
+  r.Fail("role", "expected \"foe\", \"friend\" or \"neutral\", not \"" + role + "\"" +
+                     DidYouMean(NearestKey(role, names)));
+}
+
 Target ReadTarget(const Reader& r) {
   Target target;
   target.name = r.Has("name") ? r.Text("name") : std::string();
@@ -175,6 +187,7 @@ Target ReadTarget(const Reader& r) {
   }
   if (r.Has("reflective")) target.reflective = r.Boolean("reflective");
   if (r.Has("health")) target.health = static_cast<std::int32_t>(r.Integer("health", INT32_MIN, INT32_MAX));
+  if (r.Has("role")) target.role = ReadRole(r);
   return target;
 }
 
@@ -233,6 +246,18 @@ Shot ReadShot(const Reader& r, const Scene& scene) {
 
 }  // namespace
 
+const char* RoleName(TargetRole role) {
+  switch (role) {
+    case TargetRole::kFriend:
+      return "friend";
+    case TargetRole::kNeutral:
+      return "neutral";
+    case TargetRole::kFoe:
+      break;
+  }
+  return "foe";
+}
+
 std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& direction) {
   const D3DXVECTOR3 f = vec3::Normalised(direction);
   // Any up vector that is not parallel to the forward axis will do for rows 0 and 1.
@@ -241,6 +266,17 @@ std::array<float, 16> MuzzleFrame(const D3DXVECTOR3& origin, const D3DXVECTOR3& 
   const D3DXVECTOR3 upright = vec3::Cross(f, right);
   return {right.x, right.y, right.z, 0, upright.x, upright.y, upright.z, 0,
           f.x,     f.y,     f.z,     0, origin.x,  origin.y,  origin.z,  1};
+}
+
+std::vector<int> ShotNumbers(const Scene& scene) {
+  std::vector<std::size_t> order(scene.shots.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&scene](std::size_t a, std::size_t b) {
+    return scene.shots[a].frame < scene.shots[b].frame;
+  });
+  std::vector<int> numbers(order.size(), 0);
+  for (std::size_t i = 0; i < order.size(); ++i) numbers[order[i]] = static_cast<int>(i) + 1;
+  return numbers;
 }
 
 bool LooksLikeScene(const std::string& text) {
@@ -258,7 +294,7 @@ const KeyVocabulary kVocabulary = {
       "geometry", "targets", "shooters", "shots", "expect"}},
     {"camera", {"position", "direction", "fov"}},
     {"geometry[]", {"type", "surface_flags", "material", "min", "max", "normal", "offset", "corners"}},
-    {"targets[]", {"name", "position", "box", "reflective", "health"}},
+    {"targets[]", {"name", "position", "box", "reflective", "health", "role"}},
     {"targets[].box", {"min", "max"}},
     {"shooters[]", {"name", "position", "timer_channel"}},
     {"shots[]", {"frame", "shooter", "damage_scale", "muzzle", "origin", "direction"}},

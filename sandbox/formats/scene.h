@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "../../engine/vecmath.h"
+#include "records/target_state.h"
 
 namespace sandbox {
 
@@ -25,6 +26,9 @@ struct Shape {
   std::uint32_t material = 0;
 };
 
+// "foe", "friend", "neutral".
+const char* RoleName(TargetRole role);
+
 struct Target {
   std::string name;
   D3DXVECTOR3 position{};
@@ -32,6 +36,7 @@ struct Target {
   D3DXVECTOR3 box_max{0.5f, 0.5f, 0.5f};
   bool reflective = false;
   std::int32_t health = 100;
+  TargetRole role = TargetRole::kFoe;
 };
 
 struct Shooter {
@@ -88,6 +93,10 @@ class SceneError : public std::runtime_error {
 
 // label names the source in messages (usually the file name).
 Scene ParseScene(const std::string& text, const std::string& label);
+
+// Each of the scene's shots' number from 1 in firing order: by frame, the scene's order within
+// one, as the frame loop fires them.
+std::vector<int> ShotNumbers(const Scene& scene);
 
 // Text that is a JSON object: a scene, wherever it was given.
 bool LooksLikeScene(const std::string& text);

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <string>
 
 #if defined(_WIN32)
@@ -18,6 +19,12 @@
 #include <unistd.h>
 
 #include <csignal>
+
+#if defined(__GLIBC__)
+#if __GLIBC_PREREQ(2, 34)
+#define WPL_SPAWN_CLOSEFROM 1
+#endif
+#endif
 
 extern char** environ;
 #endif
@@ -122,9 +129,26 @@ HANDLE OpenOutput(const char* path, bool append) {
                      &inherit, append ? OPEN_ALWAYS : CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Every child is in this job, which ends them all when its last handle closes: when this process
+// ends, however it ends. Null when none could be made (the children still end with their pipes).
+HANDLE ChildrenJob() {
+  static const HANDLE job = [] {
+    HANDLE made = CreateJobObjectA(nullptr, nullptr);  // not inheritable
+    if (made == nullptr) return made;
+    JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+    limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+    if (SetInformationJobObject(made, JobObjectExtendedLimitInformation, &limits, sizeof limits) == 0) {
+      CloseHandle(made);
+      return HANDLE{nullptr};
+    }
+    return made;
+  }();
+  return job;
+}
+
 // Starts the program with its standard handles (inheritable; a null input: none) and nothing
 // else: the handle list keeps every other inheritable handle of this process, such as another
-// child's pipe made at the same time, out of it.
+// child's pipe made at the same time, out of it. It runs once it is in the children's job.
 long long Start(const char* const* argv, HANDLE in, HANDLE out, HANDLE err) {
   std::string line;
   for (const char* const* arg = argv; *arg != nullptr; ++arg) AppendQuoted(line, *arg);
@@ -146,13 +170,15 @@ long long Start(const char* const* argv, HANDLE in, HANDLE out, HANDLE err) {
   startup.StartupInfo.hStdError = err;
   startup.lpAttributeList = list;
   PROCESS_INFORMATION process{};
-  const bool started =
-      UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, count * sizeof(HANDLE),
-                                nullptr, nullptr) != 0 &&
-      CreateProcessA(argv[0], line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT, nullptr,
-                     nullptr, &startup.StartupInfo, &process) != 0;
+  const bool started = UpdateProcThreadAttribute(list, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles,
+                                                 count * sizeof(HANDLE), nullptr, nullptr) != 0 &&
+                       CreateProcessA(argv[0], line.data(), nullptr, nullptr, TRUE,
+                                      EXTENDED_STARTUPINFO_PRESENT | CREATE_SUSPENDED, nullptr, nullptr,
+                                      &startup.StartupInfo, &process) != 0;
   DeleteProcThreadAttributeList(list);
   if (!started) return 0;
+  if (const HANDLE job = ChildrenJob(); job != nullptr) AssignProcessToJobObject(job, process.hProcess);
+  ResumeThread(process.hThread);
   CloseHandle(process.hThread);
   const long long child = reinterpret_cast<long long>(process.hProcess);
   Remember(child);
@@ -179,7 +205,24 @@ void OnInterrupt(int signal) {
   EndEveryChild();
 }
 
+// Every descriptor above the standard streams is closed in the child, close-on-exec or not (a
+// socket another thread accepted a moment ago is not yet): added last, after the streams are set.
+bool CloseTheRest(posix_spawn_file_actions_t& actions) {
+#if defined(WPL_SPAWN_CLOSEFROM)
+  return posix_spawn_file_actions_addclosefrom_np(&actions, 3) == 0;
+#else
+  // Each descriptor open now; one opened after this look is close-on-exec or another's race.
+  const long most = sysconf(_SC_OPEN_MAX);
+  const int end = most > 0 && most < 65536 ? static_cast<int>(most) : 65536;
+  for (int fd = 3; fd < end; ++fd) {
+    if (fcntl(fd, F_GETFD) != -1 && posix_spawn_file_actions_addclose(&actions, fd) != 0) return false;
+  }
+  return true;
+#endif
+}
+
 long long Start(const char* const* argv, posix_spawn_file_actions_t& actions) {
+  if (!CloseTheRest(actions)) return 0;
   pid_t pid = 0;
   if (posix_spawn(&pid, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ) != 0) return 0;
   Remember(pid);
@@ -406,6 +449,45 @@ extern "C" void Platform_EndAsInterrupted(void) {
   signal(interruption, SIG_DFL);
   raise(interruption);
   _exit(128 + interruption);
+#endif
+}
+
+extern "C" long long Platform_ProcessId(void) {
+#if defined(_WIN32)
+  return static_cast<long long>(GetCurrentProcessId());
+#else
+  return static_cast<long long>(getpid());
+#endif
+}
+
+extern "C" int Platform_ProcessAlive(long long id) {
+  if (id <= 0) return 0;
+#if defined(_WIN32)
+  if (id > 0xFFFFFFFFLL) return 0;
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(id));
+  if (process == nullptr) return GetLastError() == ERROR_INVALID_PARAMETER ? 0 : 1;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) == 0 || code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running ? 1 : 0;
+#else
+  if (id > static_cast<long long>(INT32_MAX)) return 0;
+  // One of another user's is alive too.
+  return kill(static_cast<pid_t>(id), 0) == 0 || errno == EPERM ? 1 : 0;
+#endif
+}
+
+extern "C" int Platform_OwnFolder(const char* path) {
+  if (path == nullptr) return 0;
+#if defined(_WIN32)
+  const DWORD attributes = GetFileAttributesA(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                 (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0
+             ? 1
+             : 0;
+#else
+  struct stat info {};
+  return lstat(path, &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == geteuid() ? 1 : 0;
 #endif
 }
 

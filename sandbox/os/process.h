@@ -5,17 +5,15 @@
 
 #include <cstddef>
 
-
 extern "C" {
 // Starts argv[0] with the null-terminated argv; stdout and stderr go to the two files (created
 // or truncated). A handle, or 0 when the program could not be started.
-long long Platform_StartProcess(const char* const* argv, const char* stdout_path,
-                                           const char* stderr_path);
+long long Platform_StartProcess(const char* const* argv, const char* stdout_path, const char* stderr_path);
 // Starts argv[0] reading its stdin from a pipe the caller writes to (*input) and writing its
 // stdout into a pipe the caller reads (*output); stderr is appended to the file stderr_path,
 // made if missing with mode 0600. A handle, or 0 when it could not be started (no pipe is left).
 long long Platform_StartPiped(const char* const* argv, const char* stderr_path, long long* input,
-                                         long long* output);
+                              long long* output);
 // Ends the process at once; it still has to be waited for. Harmless once it was waited for.
 void Platform_EndProcess(long long handle);
 // Waits for the process and frees its handle; its exit code, or -1 when it did not exit normally.
@@ -38,6 +36,13 @@ void Platform_EndChildrenOnInterrupt(int on);
 int Platform_Interrupted(void);
 // Ends this program as the interruption that came would have.
 void Platform_EndAsInterrupted(void);
+
+// This process's id, and whether a process of that id is running (this user's or another's).
+long long Platform_ProcessId(void);
+int Platform_ProcessAlive(long long id);
+// Non-zero when path is a folder of this user's, itself and not a link to one (on Windows: a
+// folder that is no reparse point, which the user's own temporary folder holds).
+int Platform_OwnFolder(const char* path);
 
 // Makes the folder readable and writable by this user only (0700 on POSIX); zero when it cannot
 // be made or already exists.

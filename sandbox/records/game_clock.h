@@ -5,8 +5,9 @@
 
 namespace sandbox {
 
-inline double FrameSeconds(int frame, float time_per_frame) {
-  return static_cast<double>(time_per_frame) * (static_cast<double>(frame) + 1.0);
-}
+// The time as the scene gives it: time_per_frame is read as the decimal it was written as (the
+// shortest one its float reads back from, 0.033), so frame 22 is at 0.759 s, the double nearest
+// that decimal product, and its shortest text is "0.759".
+double FrameSeconds(int frame, float time_per_frame);
 
 }  // namespace sandbox

@@ -42,11 +42,25 @@ struct ShotFacts {
   std::vector<ShotKill> kills;
 };
 
-// A target's damage from the frame of its first hit to the frame it was destroyed in, or on.
+// One damage message a target took: the frame, the shot of the beam that sent it (its number
+// from 1; 0: none known) and whether it was a splash.
+struct TargetHit {
+  int frame = -1;  // -1: none
+  int shot = 0;
+  bool splash = false;
+  std::int64_t damage = 0;
+};
+
+// A target's damage from the frame of its first hit to the frame it was destroyed in, or on; and
+// the hits that tell why a goal on it passed or failed.
 struct TargetWindow {
   int first_hit_frame = -1;  // -1: never hit
   int kill_frame = -1;       // -1: not destroyed in the run
   std::int64_t damage = 0;   // of the window's frames
+  TargetHit first_hit;       // the first hit of all
+  TargetHit first_damage;    // the first hit that did damage
+  TargetHit last_hit;        // the last hit of all
+  TargetHit kill;            // the hit that brought its health to 0 or below first
 };
 
 // Whole damage per second over the window's frames, the first hit's to the kill's or last_frame,

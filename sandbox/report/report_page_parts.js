@@ -290,7 +290,11 @@
         cell(row, g.pass ? 'pass' : 'FAIL', 'verdict');
         cell(row, g.goal);
         cell(row, g.measured);
-        shown.rows.push({ verdict: row.cells[0].textContent, goal: row.cells[1].textContent, measured: row.cells[2].textContent });
+        // A failure's cause, as the terminal prints it below the goal: "seed 1: crate survived: ...".
+        const cause = g.pass || typeof g.seed !== 'number' ? '' : `seed ${g.seed}${g.cause ? `: ${g.cause}` : ''}`;
+        cell(row, cause, 'cause');
+        shown.rows.push({ verdict: row.cells[0].textContent, goal: row.cells[1].textContent,
+          measured: row.cells[2].textContent, cause });
       }
       shown.title = title.textContent;
       box.append(title, table);

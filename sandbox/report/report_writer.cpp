@@ -118,14 +118,16 @@ Json ShotsJson(const ShotTable& table, const Scene& scene) {
   return shots;
 }
 
-// As the figures line gives them: value null for a target that survived.
+// As the figures line gives them: value null for a target that survived, cause empty for a pass.
 Json GoalsJson(const std::vector<GoalVerdict>& verdicts) {
   Json goals = Json::array();
   for (const GoalVerdict& v : verdicts) {
     goals.push_back({{"goal", v.text},
                      {"pass", v.pass},
                      {"value", v.value ? Json(*v.value) : Json(nullptr)},
-                     {"measured", v.measured}});
+                     {"measured", v.measured},
+                     {"seed", v.seed},
+                     {"cause", v.cause}});
   }
   return goals;
 }

@@ -53,6 +53,8 @@ constexpr TargetFigure kTargetFigures[] = {
     {"damage", [](const TargetState& t) { return t.damage_taken; }, true, 1, Better::kMore},
     {"health", [](const TargetState& t) -> std::int64_t { return t.health; }, false, 0, Better::kLess},
     {"dps", [](const TargetState& t) { return t.damage_per_second; }, true, 2, Better::kMore},
+    {"hits", [](const TargetState& t) -> std::int64_t { return t.hits; }, true, 0, Better::kMore},
+    {"reflections", [](const TargetState& t) { return t.reflections; }, true, 0},
 };
 
 template <typename Figure>
@@ -81,6 +83,12 @@ std::vector<const RunFigure*> SweptRunFigures() {
 
 std::vector<const TargetFigure*> SweptTargetFigures() {
   return Swept(TargetFigureTable());
+}
+
+Better BetterFor(const TargetFigure& figure, TargetRole role) {
+  if (role == TargetRole::kNeutral) return Better::kNeither;
+  if (role == TargetRole::kFoe || figure.better == Better::kNeither) return figure.better;
+  return figure.better == Better::kMore ? Better::kLess : Better::kMore;
 }
 
 std::string FigureKey(std::string_view label) {

@@ -36,8 +36,12 @@ struct TargetFigure {
   std::int64_t (*read)(const TargetState& target);
   bool compared;
   int swept;
-  Better better = Better::kNeither;
+  Better better = Better::kNeither;  // for a foe; BetterFor gives it for each role
 };
+
+// Which way the figure is better for a target of this role: a foe's way as declared, a friend's
+// the other way, a neutral target's neither.
+Better BetterFor(const TargetFigure& figure, TargetRole role);
 
 // In the summary's order, which the comparison and the watch keep.
 std::span<const RunFigure> RunFigureTable();

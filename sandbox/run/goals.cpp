@@ -158,13 +158,135 @@ std::string Seconds(double seconds) {
   return text.str();
 }
 
+// "the splash of shot 2 at frame 30 (1.023 s)"; at_frame false: "shot 6 at 1.716 s".
+std::string HitText(const TargetHit& hit, float time_per_frame, bool at_frame = true) {
+  std::string text = hit.splash ? "the splash of " : "";
+  text += hit.shot > 0 ? "shot " + std::to_string(hit.shot) : "a beam of no shot of the run";
+  const std::string time = Seconds(FrameSeconds(hit.frame, time_per_frame));
+  if (!at_frame) return text + " at " + time;
+  return text + " at frame " + std::to_string(hit.frame) + " (" + time + ")";
+}
+
+const TargetWindow* WindowOf(const RunTally& tally, std::size_t target) {
+  return target < tally.shots.targets.size() ? &tally.shots.targets[target] : nullptr;
+}
+
+// "crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s".
+std::string SurvivedText(const RunTally& tally, std::size_t target) {
+  const TargetState& state = tally.targets[target];
+  const TargetWindow* window = WindowOf(tally, target);
+  std::string text = TargetLabel(state) + " survived: ";
+  if (window == nullptr || window->last_hit.frame < 0) return text + "never hit";
+  return text + std::to_string(state.damage_taken) + " of " + std::to_string(state.start_health) +
+         " damage, last hit " + HitText(window->last_hit, tally.info.time_per_frame, false);
+}
+
+// "crate destroyed by shot 3 at frame 42 (1.419 s)".
+std::string DestroyedText(const RunTally& tally, std::size_t target) {
+  const TargetWindow* window = WindowOf(tally, target);
+  const std::string name = TargetLabel(tally.targets[target]);
+  if (window == nullptr || window->kill.frame < 0) return name + " destroyed";
+  return name + " destroyed by " + HitText(window->kill, tally.info.time_per_frame);
+}
+
+// "mirror damaged by the splash of shot 2 at frame 30 (1.023 s)"; empty for a target never damaged.
+std::string DamagedText(const RunTally& tally, std::size_t target) {
+  const TargetWindow* window = WindowOf(tally, target);
+  if (window == nullptr || window->first_damage.frame < 0) return {};
+  return TargetLabel(tally.targets[target]) + " damaged by " +
+         HitText(window->first_damage, tally.info.time_per_frame);
+}
+
+// A kill or survival goal failed: the hit that destroyed the target, or what it took surviving.
+std::string FateCause(const Goal& goal, int frame, const RunTally& tally, std::size_t target) {
+  if (frame == kDestroyedBeforeRun)
+    return TargetLabel(tally.targets[target]) + " destroyed before the first frame";
+  if (frame == kSurvived) return SurvivedText(tally, target);
+  std::string text = DestroyedText(tally, target);
+  if (goal.kind == GoalKind::kDestroyedBy) text += ", later than " + Seconds(goal.bound);
+  return text;
+}
+
+// A figure of a target out of bounds: too high, the first hit that did damage (for hits, the
+// first hit); too low, what it took and its last hit. A target's reflections have no one hit.
+std::string FigureCause(const Goal& goal, double value, const RunTally& tally, std::size_t target) {
+  const std::string figure = goal.target_figure->name;
+  if (figure == "reflections") return {};
+  const bool too_high = goal.op == GoalOp::kLess || goal.op == GoalOp::kLessEqual ||
+                        (goal.op == GoalOp::kEqual && value > goal.bound);
+  const bool health = figure == "health";  // lower health is more damage
+  const TargetState& state = tally.targets[target];
+  const TargetWindow* window = WindowOf(tally, target);
+  if (window == nullptr || window->last_hit.frame < 0) return TargetLabel(state) + " never hit";
+  if (too_high != health) {
+    const std::string damaged = DamagedText(tally, target);
+    if (!damaged.empty() && figure != "hits") return damaged;
+    if (figure == "hits")
+      return TargetLabel(state) + " hit by " + HitText(window->first_hit, tally.info.time_per_frame);
+  }
+  return TargetLabel(state) + " took " + std::to_string(state.damage_taken) + " damage in " +
+         std::to_string(state.hits) + (state.hits == 1 ? " hit" : " hits") + ", last hit " +
+         HitText(window->last_hit, tally.info.time_per_frame);
+}
+
+// No friend took damage; else the one damaged first, and how.
+void JudgeFriends(const RunTally& tally, GoalVerdict& verdict) {
+  std::int64_t damage = 0;
+  std::size_t friends = 0;
+  std::size_t first = tally.targets.size();
+  int first_frame = 0;
+  for (std::size_t t = 0; t < tally.targets.size(); ++t) {
+    const TargetState& state = tally.targets[t];
+    if (state.role != TargetRole::kFriend) continue;
+    ++friends;
+    if (state.damage_taken <= 0) continue;
+    damage += state.damage_taken;
+    const TargetWindow* window = WindowOf(tally, t);
+    const int frame = window != nullptr ? window->first_damage.frame : 0;
+    if (first == tally.targets.size() || frame < first_frame) {
+      first = t;
+      first_frame = frame;
+    }
+  }
+  verdict.value = static_cast<double>(damage);
+  verdict.pass = damage == 0;
+  verdict.measured = friends == 0 ? "no friend in the scene" : std::to_string(damage) + " damage to friends";
+  if (!verdict.pass) verdict.cause = DamagedText(tally, first);
+}
+
 }  // namespace
+
+std::string CauseText(const GoalVerdict& verdict) {
+  std::string text = "seed " + std::to_string(verdict.seed);
+  return verdict.cause.empty() ? text : text + ": " + verdict.cause;
+}
+
+std::string GoalShortName(const std::string& text) {
+  Goal goal;
+  if (ParseGoal(text, goal)) return text;
+  switch (goal.kind) {
+    case GoalKind::kDestroyedBy:
+    case GoalKind::kDestroyed:
+      return "kill";
+    case GoalKind::kSurvives:
+      return goal.target;
+    case GoalKind::kFriendsUnharmed:
+      return "friends";
+    case GoalKind::kCompare:
+      break;
+  }
+  return goal.run_figure != nullptr ? goal.run_figure->label : goal.target;
+}
 
 std::optional<std::string> ParseGoal(const std::string& text, Goal& goal) {
   goal = Goal{};
   goal.text = text;
   const std::vector<Token> tokens = Tokens(text);
   if (tokens.empty()) return At(1, "empty goal");
+  if (Join(tokens, 0, tokens.size()) == "friends unharmed") {
+    goal.kind = GoalKind::kFriendsUnharmed;
+    return std::nullopt;
+  }
   for (std::size_t i = 0; i < tokens.size(); ++i) {
     const Token& token = tokens[i];
     if (token.text == "destroyed_by" || token.text == "survives" || token.text == "destroyed")
@@ -185,11 +307,12 @@ std::optional<std::string> ParseGoal(const std::string& text, Goal& goal) {
   }
   const Token& last = tokens.back();
   return At(last.column + static_cast<int>(last.text.size()),
-            "expected a comparison (<, <=, >, >=, ==, !=) or destroyed_by, destroyed, survives");
+            "expected a comparison (<, <=, >, >=, ==, !=) or destroyed_by, destroyed, survives, or "
+            "\"friends unharmed\"");
 }
 
 std::optional<std::string> CheckGoalTarget(const Goal& goal, const std::vector<std::string>& names) {
-  if (goal.run_figure != nullptr) return std::nullopt;
+  if (goal.run_figure != nullptr || goal.kind == GoalKind::kFriendsUnharmed) return std::nullopt;
   if (std::find(names.begin(), names.end(), goal.target) != names.end()) return std::nullopt;
   std::string list;
   for (const std::string& name : names) list.append(list.empty() ? "" : ", ").append(name);
@@ -224,6 +347,12 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
   for (const Goal& goal : goals) {
     GoalVerdict verdict;
     verdict.text = goal.text;
+    verdict.seed = tally.info.seed;
+    if (goal.kind == GoalKind::kFriendsUnharmed) {
+      JudgeFriends(tally, verdict);
+      verdicts.push_back(verdict);
+      continue;
+    }
     if (goal.run_figure != nullptr) verdict.value = static_cast<double>(goal.run_figure->read(tally.stats));
     std::size_t target = tally.targets.size();
     for (std::size_t t = 0; t < tally.targets.size() && goal.run_figure == nullptr; ++t) {
@@ -239,6 +368,15 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
       std::ostringstream text;
       if (verdict.value) text << *verdict.value;
       verdict.measured = verdict.value ? text.str() : "no such target";
+      if (!verdict.pass && goal.target_figure != nullptr && target < tally.targets.size())
+        verdict.cause = FigureCause(goal, *verdict.value, tally, target);
+      // No one hit decides a figure of the run (or a target's reflections): its value says why.
+      if (!verdict.pass && verdict.value && verdict.cause.empty()) {
+        const std::string figure = goal.run_figure != nullptr
+                                       ? std::string(goal.run_figure->label)
+                                       : std::string(goal.target_figure->name) + " " + goal.target;
+        verdict.cause = figure + " was " + verdict.measured;
+      }
     } else {
       const std::vector<int>& destroyed = tally.info.destroyed_in;
       const int frame = target < destroyed.size() ? destroyed[target] : kSurvived;
@@ -251,6 +389,8 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
       if (goal.kind == GoalKind::kSurvives) verdict.pass = frame == kSurvived;
       if (goal.kind == GoalKind::kDestroyed) verdict.pass = verdict.value.has_value();
       if (goal.kind == GoalKind::kDestroyedBy) verdict.pass = verdict.value && *verdict.value <= goal.bound;
+      if (!verdict.pass && target < tally.targets.size())
+        verdict.cause = FateCause(goal, frame, tally, target);
     }
     verdicts.push_back(verdict);
   }

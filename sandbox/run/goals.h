@@ -3,6 +3,7 @@
 // errors that give the column, resolved against the figure table and the scene's targets, and
 // judged on a run's tally.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,10 +15,11 @@
 namespace sandbox {
 
 enum class GoalKind {
-  kCompare,      // FIGURE OP NUMBER
-  kDestroyedBy,  // TARGET destroyed_by SECONDS
-  kDestroyed,    // TARGET destroyed
-  kSurvives,     // TARGET survives
+  kCompare,          // FIGURE OP NUMBER
+  kDestroyedBy,      // TARGET destroyed_by SECONDS
+  kDestroyed,        // TARGET destroyed
+  kSurvives,         // TARGET survives
+  kFriendsUnharmed,  // friends unharmed: no damage to any target whose role is friend
 };
 
 enum class GoalOp { kLess, kLessEqual, kGreater, kGreaterEqual, kEqual, kNotEqual };
@@ -32,6 +34,12 @@ struct Goal {
   GoalOp op = GoalOp::kLessEqual;
   double bound = 0;  // the number compared with, or the seconds
 };
+
+// "seed 1: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s", or "seed 1" alone.
+std::string CauseText(const GoalVerdict& verdict);
+// The goal's short name for a table of pass counts: "kill" for a target's destruction, the
+// target's name for a figure of a target, the figure for one of the run, "friends".
+std::string GoalShortName(const std::string& text);
 
 // The goal in text with its figure resolved; nullopt on success, else "column N: what is wrong".
 std::optional<std::string> ParseGoal(const std::string& text, Goal& goal);

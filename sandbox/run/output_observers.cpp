@@ -1,9 +1,9 @@
 #include "run/output_observers.h"
 
 #include "formats/event_log.h"
+#include "records/game_clock.h"
 #include "report/report_recorder.h"
 #include "run/fly_effect_trail.h"
-#include "records/game_clock.h"
 #include "run/scene_entities.h"
 #include "run/shot_ledger.h"
 
@@ -15,7 +15,7 @@ void EventLogObserver::Event(const RunEvent& event) {
 }
 
 void EventLogObserver::Reflected(const BeamReflection& reflection) {
-  log_.WriteReflection(reflection, FrameSeconds(reflection.frame, time_per_frame_));
+  log_.WriteReflection(reflection);
 }
 
 void RecorderObserver::Reflected(const BeamReflection& reflection) {

@@ -16,9 +16,7 @@ class ShotLedger;
 class EventLogObserver : public RunObserver {
  public:
   // with_draws: the log was opened to hold the draw calls too.
-  // time_per_frame: the scene's, for the run's clock.
-  EventLogObserver(EventLog& log, bool with_draws, float time_per_frame)
-      : log_(log), with_draws_(with_draws), time_per_frame_(time_per_frame) {}
+  EventLogObserver(EventLog& log, bool with_draws) : log_(log), with_draws_(with_draws) {}
   void Event(const RunEvent& event) override;
   void Reflected(const BeamReflection& reflection) override;
   bool WantsDrawEvents() const override { return with_draws_; }
@@ -28,7 +26,6 @@ class EventLogObserver : public RunObserver {
  private:
   EventLog& log_;
   bool with_draws_;
-  float time_per_frame_;
 };
 
 class RecorderObserver : public RunObserver {

@@ -15,6 +15,7 @@
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
 #include "picture/picture.h"
+#include "records/game_clock.h"
 #include "report/report_recorder.h"
 #include "report/report_writer.h"
 #include "run/console.h"
@@ -51,7 +52,8 @@ OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller&
   const OutcomeKind checked = CheckOutputs({{request.png_path, "the picture"},
                                             {request.events_path, "the event log"},
                                             {request.html_path, "the report page"},
-                                            {request.save_game_path, "the saved game"}},
+                                            {request.save_game_path, "the saved game"},
+                                            {request.junit_path, "the JUnit report"}},
                                            {{request.scene_path, "the scene"},
                                             {in.module_path, "the module file"},
                                             {request.load_game_path, "the loaded game"}},
@@ -194,8 +196,10 @@ class FrameOutputs {
     const RunRequest& request = run_.request;
     const Scene& scene = run_.in.scene;
     if (log.IsOpen()) {
+      log.SetClock(
+          [time_per_frame = scene.time_per_frame](int frame) { return FrameSeconds(frame, time_per_frame); });
       log.WriteNames(first, scene, session_.Entities().Targets(), session_.Entities().ShooterIds());
-      session_.AddObserver(log_.emplace(log, request.events_draw, scene.time_per_frame));
+      session_.AddObserver(log_.emplace(log, request.events_draw));
       WriteNotCreated(log, first, scene, session_.Entities());
     }
     if (request.html_path.empty() && !request.gather_page) return;
@@ -328,6 +332,7 @@ OutcomeKind WriteTally(const RunContext& run) {
   info.module = run.in.module_label;
   info.entity_cap = run.in.scene.entity_cap;
   info.time_per_frame = run.in.scene.time_per_frame;
+  info.seed = run.in.scene.seed;
   info.report = run.request.html_path;
   info.live_blocks = host::LiveBlockCount();
   run.teller.CloseLine();  // the summary starts a line of its own after the console's last

@@ -17,6 +17,7 @@ RunFigures FiguresOf(const RunTally& tally, std::uint32_t seed) {
     const TargetState& state = tally.targets[i];
     TargetFigures target;
     target.name = TargetLabel(state);
+    target.role = state.role;
     for (const TargetFigure* figure : SweptTargetFigures()) target.values.push_back(figure->read(state));
     const std::vector<int>& destroyed = tally.info.destroyed_in;
     const int frame = i < destroyed.size() ? destroyed[i] : kSurvived;
@@ -32,7 +33,7 @@ nlohmann::json FiguresJson(const RunFigures& figures) {
   const std::vector<const TargetFigure*> target_figures = SweptTargetFigures();
   nlohmann::json targets = nlohmann::json::array();
   for (const TargetFigures& t : figures.targets) {
-    nlohmann::json target = {{"name", t.name}};
+    nlohmann::json target = {{"name", t.name}, {"role", RoleName(t.role)}};
     for (std::size_t f = 0; f < target_figures.size() && f < t.values.size(); ++f)
       target[FigureKey(target_figures[f]->name)] = t.values[f];
     target["destroyed_at"] = t.destroyed_at ? nlohmann::json(*t.destroyed_at) : nlohmann::json(nullptr);
@@ -60,6 +61,10 @@ bool ReadFigures(const std::string& text, RunFigures& figures) {
     for (const nlohmann::json& t : j.at("targets")) {
       TargetFigures target;
       target.name = t.at("name").get<std::string>();
+      const std::string role = t.value("role", std::string(RoleName(TargetRole::kFoe)));
+      for (const TargetRole known : {TargetRole::kFoe, TargetRole::kFriend, TargetRole::kNeutral}) {
+        if (role == RoleName(known)) target.role = known;
+      }
       for (const TargetFigure* figure : SweptTargetFigures())
         target.values.push_back(t.at(FigureKey(figure->name)).get<std::int64_t>());
       if (!t.at("destroyed_at").is_null()) target.destroyed_at = t.at("destroyed_at").get<double>();

@@ -17,6 +17,7 @@ struct TargetFigures {
   std::string name;
   std::vector<std::int64_t> values;    // per SweptTargetFigures()
   std::optional<double> destroyed_at;  // seconds into the run; none: survived
+  TargetRole role = TargetRole::kFoe;
 };
 
 struct RunFigures {

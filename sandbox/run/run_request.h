@@ -29,6 +29,8 @@ struct RunRequest {
   std::string save_game_path;
   int save_at = -1;
   std::string load_game_path;  // the game to go on from
+  // Checked with the outputs before the run; its caller writes it from the goals' verdicts.
+  std::string junit_path;
 
   // Gathered into the result for a caller that draws or pages the run itself.
   bool gather_picture = false;

@@ -63,9 +63,17 @@ void SceneEntities::Build(const Scene& scene) {
 
   targets_.clear();
   targets_.reserve(scene.targets.size());  // target entities point at these records
+  any_reflective_ = false;
   for (const Target& target : scene.targets) {
     zorEntityRef* entity = zorWorld_CreateEntity(0, sizeof(TargetBlock), 0);
-    targets_.push_back({target.name, host::EntityId(entity), target.health, 0, 0});
+    TargetState state;
+    state.name = target.name;
+    state.id = host::EntityId(entity);
+    state.health = target.health;
+    state.start_health = target.health;
+    state.role = target.role;
+    targets_.push_back(state);
+    any_reflective_ = any_reflective_ || (entity != nullptr && target.reflective);
     if (entity == nullptr) continue;
     entity->position = target.position;
     entity->flags = target.reflective ? ENTITY_REFLECTS : 0;
@@ -85,6 +93,13 @@ void SceneEntities::Build(const Scene& scene) {
     entity->proc = ShooterProc;
     static_cast<ShooterBlock*>(zorWorld_GetEntityData(entity))->timer_channel = shooter.timer_channel;
     last_scene_id_ = std::max(last_scene_id_, host::EntityId(entity));
+  }
+}
+
+void SceneEntities::CountReflection(std::uint32_t entity_id) {
+  for (TargetState& target : targets_) {
+    if (entity_id != 0 && target.id == entity_id)
+      target.reflections = SaturatingAdd<std::int64_t>(target.reflections, 1);
   }
 }
 

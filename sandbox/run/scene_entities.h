@@ -28,12 +28,17 @@ class SceneEntities {
   std::uint32_t LastSceneId() const { return last_scene_id_; }
   // True when every target and shooter of the scene has its entity.
   bool Complete() const;
+  // True when a target of the scene reflects beams: only then can a reflection be off a target.
+  bool AnyReflective() const { return any_reflective_; }
+  // A beam reflected off the entity with this id: counted for the target it is, if any.
+  void CountReflection(std::uint32_t entity_id);
 
  private:
   std::vector<TargetState> targets_;
   std::vector<std::uint32_t> shooter_ids_;
   std::vector<std::int32_t> shooter_channels_;
   std::uint32_t last_scene_id_ = 0;
+  bool any_reflective_ = false;
 };
 
 }  // namespace sandbox

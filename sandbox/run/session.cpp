@@ -49,6 +49,9 @@ void Session::Build() {
   host::SetEventListener([this](const host::WorldEvent& event) { OnEvent(event); });
   const Muted muted = Mute();  // the scene's own entities are no events of the run
   entities_.Build(scene_);
+  // A reflective target's reflections are a figure of the run: each reflection is then told, with
+  // what it was off.
+  if (entities_.AnyReflective()) ledger_.WatchReflections(true);
 }
 
 void Session::OnEvent(const host::WorldEvent& event) {
@@ -91,6 +94,8 @@ bool Session::Run(int first, int last, const std::function<bool(int)>& before_fr
     host::ClearExplosions();  // the observers have them; the list would only grow
     in_frame_ = false;
     for (const BeamReflection& reflection : ledger_.FrameEnds(frame)) {
+      if (reflection.surface.entity != nullptr)
+        entities_.CountReflection(host::EntityId(reflection.surface.entity));
       for (RunObserver* observer : observers_) observer->Reflected(reflection);
     }
     for (RunObserver* observer : observers_) observer->FrameEnds(frame);

@@ -18,14 +18,7 @@ std::int64_t DamagePerSecond(const TargetWindow& window, int last_frame, float t
 }
 
 std::vector<int> FiringNumbers(const Scene& scene) {
-  std::vector<std::size_t> order(scene.shots.size());
-  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::stable_sort(order.begin(), order.end(), [&scene](std::size_t a, std::size_t b) {
-    return scene.shots[a].frame < scene.shots[b].frame;
-  });
-  std::vector<int> numbers(order.size(), 0);
-  for (std::size_t i = 0; i < order.size(); ++i) numbers[order[i]] = static_cast<int>(i) + 1;
-  return numbers;
+  return ShotNumbers(scene);
 }
 
 ShotTally::ShotTally(const Scene& scene) : shot_numbers_(FiringNumbers(scene)) {}
@@ -55,6 +48,12 @@ void ShotTally::CountHit(std::size_t target, std::size_t targets, int frame, con
   if (!killed_before) window.damage = SaturatingAdd<std::int64_t>(window.damage, hit.damage);
   const bool first_kill = kills && window.kill_frame < 0;
   if (first_kill) window.kill_frame = frame;
+  const TargetHit mark{frame, row >= 0 ? NumberOf(row) : 0, (hit.damage_flags & DAMAGE_SPLASH) != 0,
+                       hit.damage};
+  window.last_hit = mark;
+  if (window.first_hit.frame < 0) window.first_hit = mark;
+  if (hit.damage > 0 && window.first_damage.frame < 0) window.first_damage = mark;
+  if (first_kill) window.kill = mark;
 
   if (row < 0) return;
   ShotFacts& shot = table_.shots[static_cast<std::size_t>(row)];

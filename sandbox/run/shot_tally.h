@@ -14,8 +14,8 @@
 
 namespace sandbox {
 
-// Each scene shot's number from 1 in firing order: by frame, the scene's order within a frame,
-// as the frame loop fires them.
+// Each scene shot's number from 1 in firing order, as formats/scene.h's ShotNumbers gives it: by
+// frame, the scene's order within a frame, as the frame loop fires them.
 std::vector<int> FiringNumbers(const Scene& scene);
 
 class ShotTally {

@@ -52,8 +52,13 @@ void WriteSummary(std::ostream& out, const SummaryInfo& info, const RunStats& st
       out << "not in the world: its entity could not be created\n";
       continue;
     }
-    out << t.damage_taken << " in " << t.hits << (t.hits == 1 ? " hit" : " hits") << ", health " << t.health;
+    // Hits are damage messages, those of no damage too; reflections are beams it turned.
+    out << t.hits << (t.hits == 1 ? " hit" : " hits") << " for " << t.damage_taken << " damage";
+    if (t.reflections > 0)
+      out << ", " << t.reflections << (t.reflections == 1 ? " reflection" : " reflections");
+    out << ", health " << t.health;
     Fate(out, info, stats, i);
+    if (t.role != TargetRole::kFoe) out << " (" << RoleName(t.role) << ")";
     out << "\n";
   }
   WriteDamagePerSecond(out, targets, info.destroyed_in);

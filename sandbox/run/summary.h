@@ -3,6 +3,7 @@
 // paths with their control bytes escaped.
 
 #include <cstddef>
+#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -29,6 +30,7 @@ struct SummaryInfo {
   std::size_t live_blocks = 0;
   std::vector<std::string> missing_shooters;  // shooters the world made no entity for
   float time_per_frame = 0.0f;
+  std::uint32_t seed = 0;
   std::vector<int> destroyed_in;  // per target: frame, kSurvived or kDestroyedBeforeRun
   std::size_t warnings = 0;       // of the inputs; the summary adds its own (the entity cap reached)
 };

@@ -203,13 +203,16 @@
   let current = null;
   let pinned = null;    // { id, figures } of run A
 
-  // [label, number or null]
+  // [label, number or null, way]: way 1 when more is ahead, -1 when fewer is, 0 for neither; a
+  // friend's damage is ahead when less, a neutral target's neither way.
   function flatten(f) {
     if (!f) return [];
-    const rows = [['explosions', f.explosions], ['reflections', f.reflections], ['peak live beams', f.peak_live_beams]];
+    const rows = [['explosions', f.explosions, 0], ['reflections', f.reflections, 0],
+      ['peak live beams', f.peak_live_beams, -1]];
     for (const t of f.targets || []) {
-      rows.push([`damage ${t.name}`, t.damage]);
-      rows.push([`${t.name} destroyed at (s)`, t.destroyed_at === null ? null : Number(t.destroyed_at.toFixed(3))]);
+      const way = t.role === 'friend' ? -1 : t.role === 'neutral' ? 0 : 1;
+      rows.push([`damage ${t.name}`, t.damage, way]);
+      rows.push([`${t.name} destroyed at (s)`, t.destroyed_at === null ? null : Number(t.destroyed_at.toFixed(3)), -way]);
     }
     return rows;
   }
@@ -236,17 +239,18 @@
       th.textContent = h;
       head.append(th);
     });
-    const before = new Map(flatten(previous));
-    const a = new Map(pinned ? flatten(pinned.figures) : []);
+    const before = new Map(flatten(previous).map(([label, value]) => [label, value]));
+    const a = new Map((pinned ? flatten(pinned.figures) : []).map(([label, value]) => [label, value]));
     const body = table.createTBody();
     state.figures = {};
-    for (const [label, value] of flatten(current)) {
+    for (const [label, value, way] of flatten(current)) {
       const row = body.insertRow();
       row.dataset.figure = label;
       cell(row, label);
       cell(row, shown(value));
       const d = previous ? delta(value, before.get(label)) : '';
-      cell(row, d, d.startsWith('+') ? 'up' : d.startsWith('-') ? 'down' : '');
+      const sign = d.startsWith('+') ? 1 : d.startsWith('-') ? -1 : 0;
+      cell(row, d, sign * way > 0 ? 'ahead' : sign * way < 0 ? 'behind' : '');
       if (pinned) {
         cell(row, shown(a.get(label)));
         cell(row, delta(value, a.get(label)));
@@ -267,10 +271,11 @@
     for (const g of goals) {
       const li = document.createElement('li');
       li.className = g.pass ? 'pass' : 'fail';
-      li.textContent = `${g.pass ? 'pass' : 'FAIL'}  ${g.goal}  (${g.measured})`;
+      const cause = g.pass || typeof g.seed !== 'number' ? '' : `seed ${g.seed}${g.cause ? `: ${g.cause}` : ''}`;
+      li.textContent = `${g.pass ? 'pass' : 'FAIL'}  ${g.goal}  (${g.measured})${cause ? `  ${cause}` : ''}`;
       list.append(li);
     }
-    state.goals = goals.map((g) => ({ goal: g.goal, pass: g.pass }));
+    state.goals = goals.map((g) => ({ goal: g.goal, pass: g.pass, cause: g.pass ? '' : (g.cause || '') }));
   }
 
   // ---- runs -----------------------------------------------------------------------------------

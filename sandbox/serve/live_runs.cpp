@@ -23,6 +23,17 @@ LiveStatus StatusOf(const PooledRun& run, bool cancelled) {
   }
 }
 
+// What a run's worker ended in the middle of writing leaves in the folder: its page's temporary
+// file, where the system keeps the file's name ("~" and random letters). Only runs write there.
+void RemoveDrafts(const std::string& folder) {
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+       entry.increment(error)) {
+    std::error_code ignored;
+    if (entry->path().filename().string().rfind('~', 0) == 0) std::filesystem::remove(entry->path(), ignored);
+  }
+}
+
 }  // namespace
 
 LiveRuns::LiveRuns(RunRequest base, CommandLineOf command_line, std::string program, std::string folder,
@@ -58,7 +69,8 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
     if (going_) going_->store(true);
     going_ = cancel;
   }
-  const std::lock_guard<std::mutex> lock(pool_mutex_);
+  // Runs take turns, and so do the module file's commands; neither waits for the other.
+  const std::lock_guard<std::mutex> lock(cancels ? pool_mutex_ : module_mutex_);
   std::vector<PooledRun> runs(args.size());
   for (std::size_t i = 0; i < args.size(); ++i) runs[i].args = std::move(args[i]);
   if (!cancel->load()) {
@@ -70,6 +82,7 @@ std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> ar
     settings.cancel = cancel.get();
     RunOnWorkers(settings, runs, [](std::size_t) {});
   }
+  if (cancels) RemoveDrafts(folder_);  // every worker of the call has ended
   std::vector<LiveReply> replies;
   for (PooledRun& run : runs) {
     LiveReply reply;

@@ -69,7 +69,8 @@ class LiveRuns {
   std::chrono::milliseconds TimeLimit() const { return time_limit_; }
 
  private:
-  // The runs one pool call at a time; a run that may be cancelled ends the one before it.
+  // The runs one pool call at a time; a run that may be cancelled ends the one before it. The
+  // module file's listing and save go on beside a run, one at a time among themselves.
   std::vector<LiveReply> OnPool(std::vector<std::vector<std::string>> args, std::size_t workers,
                                 bool cancels);
   RunRequest RunOf(const LiveSettings& live) const;
@@ -82,8 +83,9 @@ class LiveRuns {
   const std::chrono::milliseconds time_limit_;
   std::mutex going_mutex_;
   std::shared_ptr<std::atomic<bool>> going_;  // the cancel of the run going, or the last one
-  std::mutex pool_mutex_;
-  std::atomic<std::uint64_t> pages_{0};  // names each run's page apart
+  std::mutex pool_mutex_;                     // the runs'
+  std::mutex module_mutex_;                   // the module file's commands'
+  std::atomic<std::uint64_t> pages_{0};       // names each run's page apart
 };
 
 }  // namespace sandbox

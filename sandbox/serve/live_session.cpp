@@ -183,7 +183,8 @@ LiveAnswer LiveSession::Save() {
   std::string error;
   if (Load(error) != 0) return {500, {{"saved", true}, {"backup", backup}, {"diagnostics", Lines(error)}}};
   const std::lock_guard<std::mutex> lock(mutex_);
-  accepted_.clear();  // the file holds them now
+  // The file holds them now; those of a run that was done during the save are kept.
+  if (accepted_ == settings) accepted_.clear();
   LiveAnswer answer = StateLocked();
   answer.body["saved"] = true;
   answer.body["backup"] = backup;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "run/figure_table.h"
+#include "run/goal_verdicts.h"
 #include "run/goals.h"
 #include "run/run.h"
 #include "run/run_figures.h"
@@ -55,14 +56,16 @@ std::optional<double> Mean(const std::vector<std::optional<double>>& values, std
 
 // B ahead in a seed: a figure better its way; for a time destroyed, B destroyed the target and A
 // did not, or B sooner.
-bool Ahead(Better better, const std::optional<double>& a, const std::optional<double>& b) {
+// A friend's time destroyed is better later: B ahead when it kept the friend A lost, or lost it later.
+bool Ahead(Better better, const std::optional<double>& a, const std::optional<double>& b, bool time) {
+  if (time && better == Better::kMore) return a && (!b || *b > *a);
   if (!b) return false;
   if (!a) return better == Better::kLess;
   return better == Better::kMore ? *b > *a : better == Better::kLess && *b < *a;
 }
 
 const char* Way(Better better, bool time) {
-  if (time) return "sooner";
+  if (time) return better == Better::kMore ? "later" : "sooner";
   return better == Better::kMore ? "more" : "fewer";
 }
 
@@ -81,14 +84,19 @@ std::vector<Row> RowsOf(const std::vector<RunTally>& a, const std::vector<RunTal
   for (std::size_t t = 0; t < targets; ++t) {
     for (const TargetFigure& figure : TargetFigureTable()) {
       if (!figure.compared) continue;
-      Row row{TargetFigureLabel(figure, a.front().targets[t]), figure.better, false, {}, {}};
+      const TargetState& target = a.front().targets[t];
+      Row row{TargetFigureLabel(figure, target), BetterFor(figure, target.role), false, {}, {}};
       for (std::size_t s = 0; s < a.size(); ++s) {
         row.a.push_back(static_cast<double>(figure.read(a[s].targets[t])));
         row.b.push_back(static_cast<double>(figure.read(b[s].targets[t])));
       }
       rows.push_back(row);
     }
-    Row row{"destroyed " + TargetLabel(a.front().targets[t]) + " (s)", Better::kLess, true, {}, {}};
+    const TargetRole role = a.front().targets[t].role;
+    const Better sooner = role == TargetRole::kFoe      ? Better::kLess
+                          : role == TargetRole::kFriend ? Better::kMore
+                                                        : Better::kNeither;
+    Row row{"destroyed " + TargetLabel(a.front().targets[t]) + " (s)", sooner, true, {}, {}};
     for (std::size_t s = 0; s < a.size(); ++s) {
       row.a.push_back(FiguresOf(a[s], 0).targets[t].destroyed_at);
       row.b.push_back(FiguresOf(b[s], 0).targets[t].destroyed_at);
@@ -124,7 +132,8 @@ void WriteRow(std::ostream& out, const Row& row) {
     return;
   }
   std::size_t ahead = 0;
-  for (std::size_t s = 0; s < row.a.size(); ++s) ahead += Ahead(row.better, row.a[s], row.b[s]) ? 1 : 0;
+  for (std::size_t s = 0; s < row.a.size(); ++s)
+    ahead += Ahead(row.better, row.a[s], row.b[s], row.time) ? 1 : 0;
   out << ahead << " of " << row.a.size() << " (" << Way(row.better, row.time) << ")\n";
 }
 
@@ -142,6 +151,7 @@ Comparison CompareOverSeeds(const RunRequest& request, const std::string& module
   Teller teller(once);
   std::vector<RunTally> tallies[2];
   std::vector<bool> passed[2];
+  std::vector<std::vector<GoalVerdict>> verdicts[2];
   bool goals = false;
   for (const std::uint32_t seed : seeds) {
     for (int side = 0; side < 2; ++side) {
@@ -160,6 +170,7 @@ Comparison CompareOverSeeds(const RunRequest& request, const std::string& module
       }
       goals = goals || !result.goals.empty();
       passed[side].push_back(AllPassed(result.goals));
+      verdicts[side].push_back(result.goals);
       tallies[side].push_back(std::move(result.tally));
     }
   }
@@ -185,6 +196,18 @@ Comparison CompareOverSeeds(const RunRequest& request, const std::string& module
   if (goals) {
     WriteLabel(out, "goals passed");
     out << "A in " << Passed(passed[0]) << " seeds; B in " << Passed(passed[1]) << "\n";
+    const std::vector<GoalRuns> each[2] = {GoalsOverRuns(verdicts[0]), GoalsOverRuns(verdicts[1])};
+    WriteLabel(out, "each goal (runs)");
+    out << "A " << PassCounts(each[0]) << "; B " << PassCounts(each[1]) << "\n";
+    const std::string names = GoalNames(each[1]);
+    if (!names.empty()) out << "  goals: " << names << "\n";
+    for (int side = 0; side < 2; ++side) {
+      if (std::all_of(each[side].begin(), each[side].end(),
+                      [](const GoalRuns& g) { return g.failures.empty(); }))
+        continue;
+      out << "  " << (side == 0 ? "A" : "B") << " failed:\n";
+      WriteFailures(out, each[side], "    ");
+    }
   }
   std::size_t live = 0, warnings = 0;
   for (const std::vector<RunTally>& side : tallies) {

@@ -1,6 +1,8 @@
 #pragma once
 // A fresh folder in the system's temporary folder, for this user alone, where worker processes
-// leave their files; removed with everything in it when its holder goes.
+// leave their files; removed with everything in it when its holder goes. Its name holds the
+// holder's process id ("<prefix><id>-<random>"), so that a holder that was killed is known to be
+// gone: a new folder of the same kind first removes those of its predecessors that are.
 
 #include <filesystem>
 #include <string>

@@ -123,7 +123,7 @@ class Worker {
   void Run(PooledRun& run) {
     if (process_ == 0 && !Start()) return;  // the run keeps code -1
     const std::uintmax_t err_before = FileSize(err_path_);
-    const std::string request = RequestRecord(run.args);
+    const std::string request = RequestRecord(settings_.time_limit.count(), run.args);
     watchdog_.Watch(index_, process_);
     const bool answered =
         Platform_WritePipe(input_, request.data(), request.size()) != 0 && reader_->Reply(run.reply);
@@ -159,8 +159,10 @@ class Worker {
  private:
   bool Start() {
     if (Platform_Interrupted() != 0) return false;
+    // Numbered across the pools of this process: two at once may share a folder.
+    static std::atomic<std::uint64_t> starts{0};
     err_path_ = (std::filesystem::path(settings_.folder) /
-                 ("worker" + std::to_string(index_) + "." + std::to_string(starts_++) + ".err"))
+                 ("worker" + std::to_string(index_) + "." + std::to_string(starts++) + ".err"))
                     .string();
     const char* argv[] = {settings_.program.c_str(), "--worker", nullptr};
     process_ = Platform_StartPiped(argv, err_path_.c_str(), &input_, &output_);
@@ -186,7 +188,6 @@ class Worker {
   long long output_ = 0;
   std::optional<RecordReader> reader_;
   std::string err_path_;
-  int starts_ = 0;
 };
 
 }  // namespace

@@ -169,7 +169,9 @@ bool JoinParts(const std::vector<std::string>& paths, SweepPart& joined, std::st
 
 void AddReply(VariantRuns& variant, const RunReply& reply) {
   variant.runs.push_back(*reply.figures);
-  if (!reply.goals.empty()) variant.passed.push_back(AllPassed(reply.goals));
+  if (reply.goals.empty()) return;
+  variant.passed.push_back(AllPassed(reply.goals));
+  variant.verdicts.push_back(reply.goals);
 }
 
 }  // namespace sandbox

@@ -10,6 +10,7 @@
 #include "os/process.h"
 #include "run/goal_verdicts.h"
 #include "run/inputs.h"
+#include "run/junit_report.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/exit_codes.h"
@@ -125,7 +126,7 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
 }
 
 // Ranked, the table on out and in the --table file.
-Outcome WriteTables(std::vector<VariantRuns> variants, const SweepPageFacts& facts,
+Outcome WriteTables(std::vector<VariantRuns>& variants, const SweepPageFacts& facts,
                     const std::string& page_path, const SweepRequest& sweep, std::ostream& out,
                     Teller& teller) {
   const std::size_t runs = facts.runs;
@@ -213,8 +214,8 @@ Outcome MergeSweep(const SweepRequest& sweep, const std::string& page_path, std:
   for (const PartRun& run : joined.runs) AddReply(variants[run.variant], run.reply);
   SweepRequest merged = sweep;
   merged.rank = joined.rank;
-  return WriteTables(std::move(variants), {joined.command, joined.goals, joined.seeds, joined.total},
-                     page_path, merged, out, teller);
+  return WriteTables(variants, {joined.command, joined.goals, joined.seeds, joined.total}, page_path, merged,
+                     out, teller);
 }
 
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
@@ -301,7 +302,19 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
         << "part written to " << sweep.shard_path << "\n";
     return {};
   }
-  return WriteTables(std::move(variants), facts, run.html_path, sweep, out, teller);
+  if (Outcome written = WriteTables(variants, facts, run.html_path, sweep, out, teller); !written.Done())
+    return written;
+  if (!run.junit_path.empty()) {
+    std::vector<JunitSuite> suites;
+    for (const VariantRuns& variant : variants) {
+      std::string name;
+      for (const std::string& setting : variant.settings)
+        name.append(name.empty() ? "" : " ").append(setting);
+      suites.push_back(
+          {name.empty() ? "seeds " + sweep.seeds : name + ", seeds " + SeedsText(variant), variant.verdicts});
+    }
+    if (!WriteJunit(run.junit_path, suites, error)) return ended(OutcomeKind::Failed, error);
+  }
   return {};
 }
 

@@ -42,6 +42,20 @@ FigureRow Row(std::string name, const std::vector<double>& values, const std::ve
   return row;
 }
 
+// Whether the row named is a figure of a friend that is better less (its damage, hits, dps): ranked
+// lowest first, as the best for the friend.
+bool FriendsBetterLess(const VariantRuns& variant, const std::string& name) {
+  if (variant.runs.empty()) return false;
+  for (const TargetFigures& target : variant.runs.front().targets) {
+    if (target.role != TargetRole::kFriend) continue;
+    for (const TargetFigure* figure : SweptTargetFigures()) {
+      if (name == std::string(figure->name) + " " + target.name)
+        return BetterFor(*figure, target.role) == Better::kLess;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 const FigureRow* FindRow(const std::vector<FigureRow>& rows, const std::string& name) {
@@ -165,7 +179,8 @@ bool RankVariants(std::vector<VariantRuns>& variants, const std::string& rank, s
     if (const FigureRow* row = FindRow(rows, kPassRate)) key.pass_rate = row->mean;
     if (const FigureRow* row = rank.empty() ? nullptr : FindRow(rows, figure.name)) {
       found = true;
-      if (row->count > 0) key.figure = figure.low ? -row->mean : row->mean;
+      const bool low = figure.low != FriendsBetterLess(variant, figure.name);
+      if (row->count > 0) key.figure = low ? -row->mean : row->mean;
     }
     keys.push_back(key);
   }

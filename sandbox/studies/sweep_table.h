@@ -7,14 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "run/goals.h"
 #include "run/run_figures.h"
 
 namespace sandbox {
 
 struct VariantRuns {
-  std::vector<std::string> settings;  // "key=value"
-  std::vector<RunFigures> runs;       // in seed order
-  std::vector<bool> passed;           // per run: every goal passed; empty when the runs had none
+  std::vector<std::string> settings;               // "key=value"
+  std::vector<RunFigures> runs;                    // in seed order
+  std::vector<bool> passed;                        // per run: every goal passed; empty when the runs had none
+  std::vector<std::vector<GoalVerdict>> verdicts;  // per run with goals, in seed order
 };
 
 struct FigureRow {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "run/figure_table.h"
+#include "run/goal_verdicts.h"
 #include "studies/figure_number.h"
 
 namespace sandbox {
@@ -31,11 +32,31 @@ std::string Cell(const FigureRow* row, std::size_t runs) {
   return cell;
 }
 
+// Each goal's runs passed: "kill 10/10, bounces 10/10, mirror 4/10".
 std::string GoalsCell(const VariantRuns& variant) {
-  if (variant.passed.empty()) return "-";
-  const auto passed = std::count(variant.passed.begin(), variant.passed.end(), true);
-  return std::to_string(passed) + " of " + std::to_string(variant.passed.size());
+  if (variant.verdicts.empty()) return "-";
+  return PassCounts(GoalsOverRuns(variant.verdicts));
 }
+
+// Below the table: what each goal's short name stands for, then each variant's failed goals with
+// the seeds they failed on and the first one's cause.
+void WriteGoalFailures(std::ostream& out, const std::vector<VariantRuns>& variants) {
+  for (const VariantRuns& variant : variants) {
+    if (variant.verdicts.empty()) continue;
+    const std::string names = GoalNames(GoalsOverRuns(variant.verdicts));
+    if (!names.empty()) out << "goals: " << names << "\n";
+    break;
+  }
+  for (std::size_t v = 0; v < variants.size(); ++v) {
+    const std::vector<GoalRuns> goals = GoalsOverRuns(variants[v].verdicts);
+    if (std::all_of(goals.begin(), goals.end(), [](const GoalRuns& g) { return g.failures.empty(); }))
+      continue;
+    out << "rank " << v + 1 << ":\n";
+    WriteFailures(out, goals, "  ");
+  }
+}
+
+void WriteNotShown(std::ostream& out, std::vector<std::string> rest, const std::string& rest_at);
 
 void WriteRow(std::ostream& out, const std::vector<Column>& columns, const std::vector<std::size_t>& widths,
               std::size_t row) {
@@ -71,7 +92,7 @@ void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants
   const bool goals =
       std::any_of(variants.begin(), variants.end(), [](const VariantRuns& v) { return !v.passed.empty(); });
   if (goals) {
-    Column column{"goals passed", false, {}};
+    Column column{"goals (runs)", true, {}};
     for (const VariantRuns& variant : variants) column.cells.push_back(GoalsCell(variant));
     columns.push_back(column);
   }
@@ -110,6 +131,13 @@ void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants
   std::vector<std::size_t> widths;
   for (const Column& column : columns) widths.push_back(column.Width());
   for (std::size_t row = 0; row <= variants.size(); ++row) WriteRow(out, columns, widths, row);
+  WriteNotShown(out, rest, rest_at);
+  WriteGoalFailures(out, variants);
+}
+
+namespace {
+
+void WriteNotShown(std::ostream& out, std::vector<std::string> rest, const std::string& rest_at) {
   if (rest.empty()) return;
   // The rest named in lines that fit too, the last saying where every figure is.
   rest.back() += ";";
@@ -120,11 +148,13 @@ void WriteSweepTable(std::ostream& out, const std::vector<VariantRuns>& variants
     const std::string word = rest[r] + (r + 2 < rest.size() ? "," : "");
     if (line.size() + 1 + word.size() > kTableWidth) {
       out << line << "\n";
-      line = " ";
+      line.assign(1, ' ');
     }
     line += " " + word;
   }
   out << line << "\n";
 }
+
+}  // namespace
 
 }  // namespace sandbox

@@ -2,7 +2,8 @@
 // A sweep's worker: one process that runs the sweep's runs one after another as their argument
 // vectors come, each a run of its own from a fresh engine, and answers each with the run's exit
 // code, stdout and stderr (the bytes a process of its own for that run would have written) and
-// what its caller reads of its result.
+// what its caller reads of its result. It ends at once when its requests end in the middle of a
+// run: whoever sent them is gone.
 
 #include <functional>
 #include <string>

@@ -16,6 +16,8 @@ constexpr long long kMaxField = 1LL << 30;
 constexpr std::size_t kMaxDigits = 10;
 constexpr std::size_t kBlock = 64 * 1024;
 constexpr long long kMaxArguments = 1 << 20;
+constexpr long long kMaxTimeLimit = 1'000'000'000'000;  // milliseconds: far above any sweep's
+constexpr const char* kRequestMark = "request";
 constexpr const char* kReplyMark = "reply";
 constexpr std::size_t kNumberChars = 32;  // the shortest text of any double fits
 constexpr long long kMaxItems = 1 << 20;
@@ -26,8 +28,10 @@ void AppendField(std::string& record, const std::string& field) {
 
 }  // namespace
 
-std::string RequestRecord(const std::vector<std::string>& args) {
+std::string RequestRecord(long long time_limit_ms, const std::vector<std::string>& args) {
   std::string record;
+  AppendField(record, kRequestMark);
+  AppendField(record, std::to_string(time_limit_ms));
   AppendField(record, std::to_string(args.size()));
   for (const std::string& arg : args) AppendField(record, arg);
   return record;
@@ -47,6 +51,7 @@ class FieldWriter {
   bool Field(T number) {
     return Field(std::to_string(number));
   }
+  bool Field(TargetRole role) { return Field(static_cast<int>(role)); }
   bool Field(double number) {  // the shortest text that reads back as the same double
     char text[kNumberChars];
     const std::to_chars_result end = std::to_chars(text, text + sizeof text, number);
@@ -90,6 +95,14 @@ class FieldReader {
     number = static_cast<T>(read);
     return true;
   }
+  bool Field(TargetRole& role) {
+    long long number = 0;
+    if (!reader_.Number(number, static_cast<long long>(TargetRole::kFoe),
+                        static_cast<long long>(TargetRole::kNeutral)))
+      return false;
+    role = static_cast<TargetRole>(number);
+    return true;
+  }
   bool Field(double& number) {
     std::string text;
     if (!reader_.Field(text)) return false;
@@ -127,7 +140,8 @@ template <typename Io, typename Reply>
 bool ReplyFields(Io& io, Reply& reply) {
   const auto target = [](auto& each, auto& t) {
     return each.Field(t.name) && each.List(t.values, [](auto& one, auto& v) { return one.Field(v); }) &&
-           each.Maybe(t.destroyed_at, [](auto& one, auto& seconds) { return one.Field(seconds); });
+           each.Maybe(t.destroyed_at, [](auto& one, auto& seconds) { return one.Field(seconds); }) &&
+           each.Field(t.role);
   };
   const auto figures = [&](auto& each, auto& f) {
     return each.Field(f.seed) && each.List(f.values, [](auto& one, auto& v) { return one.Field(v); }) &&
@@ -135,7 +149,8 @@ bool ReplyFields(Io& io, Reply& reply) {
   };
   const auto goal = [](auto& each, auto& g) {
     return each.Field(g.text) && each.Field(g.pass) &&
-           each.Maybe(g.value, [](auto& one, auto& v) { return one.Field(v); }) && each.Field(g.measured);
+           each.Maybe(g.value, [](auto& one, auto& v) { return one.Field(v); }) && each.Field(g.measured) &&
+           each.Field(g.seed) && each.Field(g.cause);
   };
   const auto bounds = [](auto& each, auto& b) { return each.Field(b.low) && each.Field(b.high); };
   const auto param = [&](auto& each, auto& p) {
@@ -218,9 +233,14 @@ bool RecordReader::Number(long long& number, long long low, long long high) {
   return true;
 }
 
-bool RecordReader::Request(std::vector<std::string>& args) {
+bool RecordReader::Request(long long& time_limit_ms, std::vector<std::string>& args) {
+  std::string mark;
   long long count = 0;
-  if (!Number(count, 0, kMaxArguments)) return false;
+  if (!Field(mark) || mark != kRequestMark || !Number(time_limit_ms, 1, kMaxTimeLimit) ||
+      !Number(count, 0, kMaxArguments)) {
+    ended_ = true;
+    return false;
+  }
   args.assign(static_cast<std::size_t>(count), {});
   for (std::string& arg : args) {
     if (!Field(arg)) return false;

@@ -1,10 +1,10 @@
 #pragma once
 // The records between a sweep or the live page and their workers, over pipes: a request is one
-// run's argument vector (the command line a user would type for it); a reply is what the run
-// answered: its exit code, stdout and stderr as a process of its own would have written them, and
-// beside them what its caller reads (figures, goals, the class's parameters, a save's backup).
-// Every field is "<decimal length>:<bytes>", so any byte may be in an argument or an output; one
-// field list (ReplyFields) is walked by the writer and the reader.
+// run's time limit and argument vector (the command line a user would type for it); a reply is
+// what the run answered: its exit code, stdout and stderr as a process of its own would have written them,
+// and beside them what its caller reads (figures, goals, the class's parameters, a save's backup). Every
+// field is "<decimal length>:<bytes>", so any byte may be in an argument or an output; one field list
+// (ReplyFields) is walked by the writer and the reader.
 
 #include <cstddef>
 #include <functional>
@@ -33,7 +33,7 @@ struct RunReply {
 // asked.
 using CommandLineOf = std::function<std::vector<std::string>(const RunRequest& run)>;
 
-std::string RequestRecord(const std::vector<std::string>& args);
+std::string RequestRecord(long long time_limit_ms, const std::vector<std::string>& args);
 std::string ReplyRecord(const RunReply& reply);
 
 // Records from one pipe, read in blocks, or from a text already read. A reader that found no
@@ -44,7 +44,7 @@ class RecordReader {
   static RecordReader FromText(std::string text);
 
   // False at the end of the stream, on a read error or on bytes that are no record.
-  bool Request(std::vector<std::string>& args);
+  bool Request(long long& time_limit_ms, std::vector<std::string>& args);
   bool Reply(RunReply& reply);
 
   // For the field list's walk.

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <sstream>
 
 #include "../common/sandbox_run.h"
@@ -25,6 +26,33 @@ TEST(CommandLineTest, EveryNameOfTheTableAndTheHelpAreKnown) {
   EXPECT_EQ(help.code, sandbox::kExitOk);
   EXPECT_NE(help.out.find("--test-fail-entity"), std::string::npos) << help.out;
   EXPECT_EQ(help.out.find("--figures"), std::string::npos) << "a hidden option is shown";
+}
+
+// --help lists the options under headings by what they do, in this order, each shown option of
+// the table under its own group's heading.
+TEST(CommandLineTest, HelpGroupsTheOptionsByWhatTheyDo) {
+  const Parsed help = Parse({"--help"});
+  ASSERT_EQ(help.code, sandbox::kExitOk);
+  std::vector<std::string> headings;
+  std::map<std::string, std::string> heading_of;  // option -> the heading it is listed under
+  std::istringstream lines(help.out);
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && line[0] != ' ' && line.back() == ':')
+      headings.push_back(line.substr(0, line.size() - 1));
+    const std::size_t dashes = line.find("--");
+    if (line.rfind("  ", 0) != 0 || dashes == std::string::npos || headings.empty()) continue;
+    const std::size_t end = line.find_first_of(" =", dashes);
+    heading_of.emplace(line.substr(dashes, end - dashes), headings.back());
+  }
+  EXPECT_EQ(headings, (std::vector<std::string>{"Positionals", "Options", "The run", "Outputs", "Goals",
+                                                "Studies", "Live page", "The module file", "Testing"}));
+  for (const sandbox::OptionEntry& entry : sandbox::OptionTable()) {
+    if (sandbox::IsPositional(entry) || *entry.group == '\0') continue;
+    SCOPED_TRACE(entry.names);
+    EXPECT_EQ(heading_of[sandbox::LongName(entry)], entry.group) << help.out;
+  }
+  EXPECT_EQ(heading_of["--junit"], "Goals");
+  EXPECT_EQ(heading_of["--serve"], "Live page");
 }
 
 TEST(CommandLineTest, ValuesReachTheirFieldsAndBadOnesAreRefused) {

@@ -70,6 +70,7 @@ class RefusalsTest : public SandboxTest {
       {"--port", "--port 8080"},
       {"--shard", "--shard 1/2 s.part"},
       {"--merge", "--merge game.sav"},
+      {"--junit", "--junit j.xml"},
   };
 };
 
@@ -77,20 +78,22 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
   const std::vector<std::pair<std::vector<std::string>, std::vector<std::string>>> not_together = {
       {{"--png", "--png-frame"}, {"--no-png"}},
       {{"--watch"}, {"--seeds", "--sweep", "--compare"}},
+      {{"--junit"}, {"--compare", "--watch"}},
       {{"--compare"}, {"--sweep"}},
       {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank", "--shard"}},
-      {{"--merge"}, {"--png",         "--no-png",     "--png-frame", "--events", "--events-draw",
-                     "--save-game",   "--load-game",  "--frames",    "--seed",   "--set",
-                     "--expect",      "--rank",       "--figures",   "--seeds",  "--sweep",
-                     "--jobs",        "--time-limit", "--compare",   "--watch",  "--print-params",
-                     "--save-module", "--describe",   "--serve",     "--port",   "--shard"}},
+      {{"--merge"},
+       {"--png",       "--no-png",       "--png-frame",   "--events",   "--events-draw", "--save-game",
+        "--load-game", "--frames",       "--seed",        "--set",      "--expect",      "--rank",
+        "--figures",   "--seeds",        "--sweep",       "--jobs",     "--time-limit",  "--compare",
+        "--watch",     "--print-params", "--save-module", "--describe", "--serve",       "--port",
+        "--shard",     "--junit"}},
       {{"--seeds", "--sweep"},
        {"--png", "--png-frame", "--events", "--save-game", "--load-game", "--figures"}},
       {{"--seeds"}, {"--seed"}},
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
       {{"--describe", "--print-params", "--save-module"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
-        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank"}},
+        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--junit"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
@@ -105,9 +108,9 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
 
 // Apart from the table above, which is long enough under Wine already.
 TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
-  for (const std::string other :
-       {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-        "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module"}) {
+  for (const std::string other : {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame",
+                                  "--events", "--html", "--save-game", "--load-game", "--figures",
+                                  "--describe", "--print-params", "--save-module", "--junit"}) {
     ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
     ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
   }

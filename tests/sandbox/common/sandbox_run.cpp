@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <sstream>
 
 #include "cli/child_command_line.h"
@@ -83,7 +84,12 @@ long long SummaryFigure(const std::string& summary, const std::string& label) {
     if (at == std::string::npos) continue;
     const std::size_t digits = line.find_first_of("-0123456789", at + label.size());
     if (digits == std::string::npos) return -1;
-    return std::stoll(line.substr(digits));
+    // A target's line, "6 hits for 80 damage, ...": its damage.
+    std::smatch target;
+    const std::string rest = line.substr(digits);
+    if (std::regex_search(rest, target, std::regex("^[0-9]+ hits? for (-?[0-9]+) damage")))
+      return std::stoll(target[1].str());
+    return std::stoll(rest);
   }
   return -1;
 }

@@ -41,7 +41,8 @@ int RunProgramWithFileLimit(const std::string& folder, const std::string& argume
 bool MakeNullDevice(const std::string& path);
 #endif
 
-// The number after the first summary label of that name ("explosions", "peak entities"), or -1.
+// The number after the first summary label of that name ("explosions", "peak entities"), or -1;
+// for a target's name, the damage it took.
 long long SummaryFigure(const std::string& summary, const std::string& label);
 
 std::string ExamplePath(const std::string& name);

@@ -101,11 +101,11 @@ TEST_F(SandboxEndToEnd, SceneEntityTheWorldCouldNotMakeIsReported) {
   };
   const Case cases[] = {
       {1, "crate               not in the world: its entity could not be created",
-       R"({"event":"not_created","frame":0,"name":"crate","target":0})"},
+       R"({"event":"not_created","frame":0,"name":"crate","target":0,"time":0.033})"},
       {2, "mirror              not in the world: its entity could not be created",
-       R"({"event":"not_created","frame":0,"name":"mirror","target":1})"},
+       R"({"event":"not_created","frame":0,"name":"mirror","target":1,"time":0.033})"},
       {3, "shooter               gunner not in the world: its entity could not be created",
-       R"({"event":"not_created","frame":0,"name":"gunner","shooter":0})"},
+       R"({"event":"not_created","frame":0,"name":"gunner","shooter":0,"time":0.033})"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.nth);

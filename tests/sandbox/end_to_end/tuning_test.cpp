@@ -135,7 +135,7 @@ TEST_F(TuningTest, SummaryGivesTimesAndWhenEachTargetWasDestroyed) {
       run.out.find(", destroyed in frame " + std::to_string(first_damage) + " (" + seconds.str() + " s)\n"),
       std::string::npos)
       << run.out;
-  EXPECT_NE(run.out.find("far                 0 in 0 hits, health 10, survived\n"), std::string::npos)
+  EXPECT_NE(run.out.find("far                 0 hits for 0 damage, health 10, survived\n"), std::string::npos)
       << run.out;
 }
 

@@ -46,7 +46,7 @@ TEST_F(EventLogTest, NamesParentsBeamsAndColorsHoldTogether) {
       ASSERT_NE(e.contains("shot"), e.contains("parent"));
       if (e.contains("shot")) {
         EXPECT_TRUE(shots_fired.insert(e["shot"].get<int>()).second);
-        EXPECT_EQ(names["shots"][e["shot"].get<int>()]["frame"], e["frame"]);
+        EXPECT_EQ(names["shots"][e["shot"].get<int>() - 1]["frame"], e["frame"]);  // numbered from 1
       } else {
         EXPECT_TRUE(made.count(e["parent"]) == 1);
         ++split;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -32,9 +33,11 @@ class SavedGameTest : public SandboxTest {
 
   // The targets' damage, health and fate. Their damage per second and the table of shots follow:
   // a loaded game knows neither the first hits nor the shots from before it.
+  // Without the reflections: a loaded game counts those from its first frame.
   static std::string DamageSection(const std::string& summary) {
     const std::size_t begin = summary.find("damage taken");
-    return summary.substr(begin, summary.find("  damage per second") - begin);
+    std::string section = summary.substr(begin, summary.find("  damage per second") - begin);
+    return std::regex_replace(section, std::regex(", [0-9]+ reflections?"), "");
   }
 
   // The rows of the table of shots, one line each (a row's further targets on lines of their own).

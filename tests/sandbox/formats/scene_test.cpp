@@ -28,6 +28,37 @@ TEST(SceneTest, ExamplesParse) {
   }
 }
 
+TEST(SceneTest, ATargetsRoleIsFoeUnlessTheSceneSaysFriendOrNeutral) {
+  const std::pair<const char*, sandbox::TargetRole> cases[] = {
+      {R"({"targets":[{"position":[0,0,0]}]})", sandbox::TargetRole::kFoe},
+      {R"({"targets":[{"position":[0,0,0],"role":"foe"}]})", sandbox::TargetRole::kFoe},
+      {R"({"targets":[{"position":[0,0,0],"role":"friend"}]})", sandbox::TargetRole::kFriend},
+      {R"({"targets":[{"position":[0,0,0],"role":"neutral"}]})", sandbox::TargetRole::kNeutral},
+  };
+  for (const auto& [text, role] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(sandbox::ParseScene(text, "s.json").targets.at(0).role, role);
+  }
+  const sandbox::Scene room = sandbox::ParseScene(ReadFileBytes(ExamplePath("room.json")), "room.json");
+  EXPECT_EQ(room.targets.at(0).role, sandbox::TargetRole::kFoe);     // the crate
+  EXPECT_EQ(room.targets.at(1).role, sandbox::TargetRole::kFriend);  // the mirror
+  const std::pair<const char*, const char*> refused[] = {
+      {R"({"targets":[{"position":[0,0,0],"role":"freind"}]})",
+       "s.json: targets[0].role: expected \"foe\", \"friend\" or \"neutral\", not \"freind\"; did you mean "
+       "\"friend\"?"},
+      {R"({"targets":[{"position":[0,0,0],"role":1}]})", "s.json: targets[0].role: expected a string"},
+  };
+  for (const auto& [text, error] : refused) {
+    SCOPED_TRACE(text);
+    try {
+      sandbox::ParseScene(text, "s.json");
+      ADD_FAILURE() << "accepted";
+    } catch (const sandbox::SceneError& e) {
+      EXPECT_EQ(std::string(e.what()), error);
+    }
+  }
+}
+
 TEST(SceneTest, ShotFromOriginAndDirectionMakesAMuzzleFrame) {
   const sandbox::Scene scene = sandbox::ParseScene(
       R"({"shooters":[{"name":"g","position":[1,2,3]}],
@@ -213,7 +244,8 @@ TEST(SceneTest, ARefusedSceneOfEveryKeyHasNoUnknownKey) {
       "geometry":[{"type":"box","min":[0,0,0],"max":[1,1,1],"surface_flags":4,"material":1},
                   {"type":"plane","normal":[0,1,0],"offset":0},
                   {"type":"quad","corners":[[0,0,0],[1,0,0],[1,1,0],[0,1,0]]}],
-      "targets":[{"name":"t","position":[0,0,0],"box":{"min":[0,0,0],"max":[1,1,1]},"reflective":true,"health":5}],
+      "targets":[{"name":"t","position":[0,0,0],"box":{"min":[0,0,0],"max":[1,1,1]},"reflective":true,"health":5,
+                  "role":"friend"}],
       "shooters":[{"name":"s","position":[0,0,0],"timer_channel":1}],"expect":["t survives"],
       "shots":[{"frame":0,"shooter":"s","origin":[0,0,0],"direction":[0,0,1],"damage_scale":1},
                {"frame":1,"muzzle":[1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1]},{"frame":9}]})";

@@ -300,15 +300,13 @@ TEST_F(ReportBrowserTest, PageTakesThePicturesColorsAndTablesTheShots) {
   EXPECT_EQ(data["palette"]["reflecting"], sandbox::ColorJson(sandbox::kReflecting));
   ASSERT_EQ(data["palette"]["shots"].size(), 12u);
 
-  const sandbox::Scene scene = sandbox::ParseScene(sandbox::kBuiltinScene, "built-in");
-  const std::vector<int> numbers = sandbox::FiringNumbers(scene);
+  // The log numbers each beam's shot from 1 in firing order, as the page does.
   std::map<std::uint32_t, int> shot_of;
   std::istringstream lines(ReadFileBytes(options.run.events_path));
   for (std::string line; std::getline(lines, line);) {
     const Json e = Json::parse(line);
     if (e["event"] != "created" || e["entity"].get<std::uint32_t>() <= 3) continue;
-    shot_of[e["entity"]] =
-        e.contains("shot") ? numbers.at(e["shot"].get<std::size_t>()) : shot_of[e["parent"]];
+    shot_of[e["entity"]] = e.contains("shot") ? e["shot"].get<int>() : shot_of[e["parent"]];
   }
   const Json state = Open(options.run.html_path, "#frame=60");
   if (HasFailure()) return;
@@ -434,13 +432,19 @@ Json PrintedGoals(const std::string& out) {
       printed.push_back({{"title", line.substr(title)}, {"rows", Json::array()}});
       continue;
     }
+    // A failed goal's cause on the line below it.
+    if (!printed.empty() && !printed.back()["rows"].empty() && line.rfind("        seed ", 0) == 0) {
+      printed.back()["rows"].back()["cause"] = line.substr(8);
+      continue;
+    }
     if (printed.empty() || (line.rfind("  pass  ", 0) != 0 && line.rfind("  FAIL  ", 0) != 0)) continue;
     const std::size_t open = line.rfind("  (");
     std::string goal = line.substr(8, open - 8);
     goal.erase(goal.find_last_not_of(' ') + 1);
     printed.back()["rows"].push_back({{"verdict", line.substr(2, 4)},
                                       {"goal", goal},
-                                      {"measured", line.substr(open + 3, line.size() - open - 4)}});
+                                      {"measured", line.substr(open + 3, line.size() - open - 4)},
+                                      {"cause", ""}});
   }
   return printed;
 }

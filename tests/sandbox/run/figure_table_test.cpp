@@ -7,6 +7,7 @@
 
 #include <set>
 #include <sstream>
+#include <stdexcept>
 
 #include "run/run_figures.h"
 #include "run/summary.h"
@@ -69,6 +70,34 @@ TEST(FigureTableTest, SweptFiguresComeInTheirPlacesOrderWithTheirKeys) {
   EXPECT_STREQ(sandbox::SweptTargetFigures()[1]->name, "dps");
 }
 
+// For a foe more damage and hits are ahead, for a friend fewer, for a neutral target neither.
+TEST(FigureTableTest, ATargetFiguresBetterWayFollowsItsRole) {
+  using sandbox::Better;
+  using sandbox::TargetRole;
+  const auto figure = [](const char* name) -> const sandbox::TargetFigure& {
+    for (const sandbox::TargetFigure& f : sandbox::TargetFigureTable()) {
+      if (std::string(f.name) == name) return f;
+    }
+    throw std::runtime_error(name);
+  };
+  const struct {
+    const char* figure;
+    Better foe, friend_, neutral;
+  } cases[] = {
+      {"damage", Better::kMore, Better::kLess, Better::kNeither},
+      {"hits", Better::kMore, Better::kLess, Better::kNeither},
+      {"dps", Better::kMore, Better::kLess, Better::kNeither},
+      {"health", Better::kLess, Better::kMore, Better::kNeither},
+      {"reflections", Better::kNeither, Better::kNeither, Better::kNeither},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.figure);
+    EXPECT_EQ(sandbox::BetterFor(figure(c.figure), TargetRole::kFoe), c.foe);
+    EXPECT_EQ(sandbox::BetterFor(figure(c.figure), TargetRole::kFriend), c.friend_);
+    EXPECT_EQ(sandbox::BetterFor(figure(c.figure), TargetRole::kNeutral), c.neutral);
+  }
+}
+
 TEST(FiguresLineTest, ReadsBackWhatWasWritten) {
   const sandbox::RunFigures written = sandbox::FiguresOf(DistinctTally(), 42);
   EXPECT_EQ(written.values, (std::vector<std::int64_t>{15, 14, 17, 19}));
@@ -78,9 +107,9 @@ TEST(FiguresLineTest, ReadsBackWhatWasWritten) {
   sandbox::WriteFigures(line, written);
   EXPECT_EQ(line.str(),
             R"({"bounces":19,"explosions":15,"peak_live_beams":17,"reflections":14,"seed":42,"targets":[)"
-            R"({"damage":105,"destroyed_at":2.0,"dps":21,"name":"crate"},)"
-            R"({"damage":0,"destroyed_at":0.0,"dps":22,"name":"#2"},)"
-            R"({"damage":10,"destroyed_at":null,"dps":23,"name":"wall"}]})"
+            R"({"damage":105,"destroyed_at":2.0,"dps":21,"name":"crate","role":"foe"},)"
+            R"({"damage":0,"destroyed_at":0.0,"dps":22,"name":"#2","role":"foe"},)"
+            R"({"damage":10,"destroyed_at":null,"dps":23,"name":"wall","role":"foe"}]})"
             "\n");
 
   sandbox::RunFigures read;

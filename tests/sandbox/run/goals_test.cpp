@@ -81,13 +81,18 @@ TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
   options.run.expect.push_back("crate destroyed_by 2s");
   const SandboxResult failed = RunInProcess(options);
   EXPECT_EQ(failed.code, sandbox::kExitGoalFailed);
-  EXPECT_NE(failed.out.find("FAIL  crate destroyed_by 2s  (survived)"), std::string::npos) << failed.out;
+  EXPECT_NE(failed.out.find("FAIL  crate destroyed_by 2s  (survived)\n"
+                            "        seed 1: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s\n"),
+            std::string::npos)
+      << failed.out;
   // With the figures line, the verdicts are a key of it.
   options.figures = true;
   const SandboxResult line = RunInProcess(options);
   EXPECT_EQ(line.code, sandbox::kExitGoalFailed);
-  EXPECT_NE(line.out.find(R"("goals":[{"goal":"explosions <= 40","measured":"33","pass":true,"value":33.0})"),
-            std::string::npos)
+  EXPECT_NE(
+      line.out.find(
+          R"("goals":[{"cause":"","goal":"explosions <= 40","measured":"33","pass":true,"seed":1,"value":33.0})"),
+      std::string::npos)
       << line.out;
 }
 
@@ -120,6 +125,100 @@ TEST_F(GoalsTest, ATargetDestroyedBeforeTheFirstFrameFailsItsKillGoalsAndHasNoDp
     ASSERT_NE(crate, std::string::npos) << run.out;
     EXPECT_EQ(run.out.substr(crate, run.out.find('\n', crate) - crate),
               "    crate               none: destroyed before the first frame");
+  }
+}
+
+// Why each failed goal failed, told on the line below it: the seed, and for a figure of a
+// target, a kill or a survival the hit that decided it, on the run's one clock. Over the built-in
+// room (its mirror a friend), the storm, and the room with its crate a friend too.
+TEST_F(GoalsTest, AFailedGoalNamesItsSeedAndTheHitThatDecidedIt) {
+  const std::string room = ReadFileBytes(ExamplePath("room.json"));
+  const std::string crate = "\"reflective\": false, \"health\": 100";
+  ASSERT_NE(room.find(crate), std::string::npos);
+  const std::string friends = dir_.File("friends.json");
+  WriteFileBytes(friends,
+                 std::string(room).replace(room.find(crate), crate.size(), crate + ", \"role\": \"friend\""));
+  const std::string storm = ExamplePath("storm.json");
+  struct Case {
+    std::string scene;  // empty: the built-in room
+    std::vector<std::string> settings;
+    const char* goal;
+    const char* cause;  // null: it passes
+  };
+  const Case cases[] = {
+      {"",
+       {},
+       "crate destroyed_by 2s",
+       "seed 1: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s"},
+      {"", {}, "crate destroyed", "seed 1: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s"},
+      {"",
+       {"damage=60"},
+       "crate destroyed_by 1s",
+       "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s), later than 1 s"},
+      {"", {"damage=60"}, "crate survives", "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s)"},
+      {"",
+       {},
+       "damage crate >= 100",
+       "seed 1: crate took 80 damage in 6 hits, last hit shot 6 at frame 51 (1.716 s)"},
+      {"",
+       {"splash_radius=6"},
+       "damage mirror == 0",
+       "seed 1: mirror damaged by the splash of shot 1 at frame 13 (0.462 s)"},
+      {"",
+       {"splash_radius=6"},
+       "friends unharmed",
+       "seed 1: mirror damaged by the splash of shot 1 at frame 13 (0.462 s)"},
+      {"", {}, "friends unharmed", nullptr},
+      // The mirror takes one splash of no damage and turns two beams.
+      {"", {}, "hits mirror == 0", "seed 1: mirror hit by the splash of shot 2 at frame 31 (1.056 s)"},
+      {"", {}, "hits mirror == 1", nullptr},
+      {"", {}, "reflections mirror == 2", nullptr},
+      {"", {}, "reflections mirror < 2", "seed 1: reflections mirror was 2"},
+      {"", {}, "reflections crate == 0", nullptr},
+      {"", {}, "bounces <= 2", "seed 1: bounces was 3"},
+      {"",
+       {},
+       "dps mirror > 0",
+       "seed 1: mirror took 0 damage in 1 hit, last hit the splash of shot 2 at frame 31 (1.056 s)"},
+      {storm, {}, "core survives", "seed 7: core destroyed by shot 1 at frame 80 (2.673 s)"},
+      {storm,
+       {},
+       "core destroyed_by 0.5s",
+       "seed 7: core destroyed by shot 1 at frame 80 (2.673 s), later than 0.5 s"},
+      {storm, {}, "damage core <= 100", "seed 7: core damaged by shot 1 at frame 18 (0.627 s)"},
+      {storm, {}, "friends unharmed", nullptr},
+      {friends, {}, "friends unharmed", "seed 1: crate damaged by shot 1 at frame 13 (0.462 s)"},
+      {friends,
+       {"splash_radius=6"},
+       "friends unharmed",
+       "seed 1: crate damaged by shot 1 at frame 13 (0.462 s)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.goal + (c.scene.empty() ? std::string() : " in " + c.scene));
+    sandbox::Options options = BaseOptions();
+    if (!c.scene.empty()) {
+      options.run.scene_path = c.scene;
+      options.run.module_path = ExamplePath(c.scene == storm ? "storm.txt" : "laser.txt");
+    }
+    options.run.settings = c.settings;
+    options.run.expect = {c.goal};
+    const SandboxResult run = RunInProcess(options);
+    ASSERT_EQ(run.code, c.cause == nullptr ? sandbox::kExitOk : sandbox::kExitGoalFailed)
+        << run.err << run.out;
+    const std::string line = VerdictLine(run.out, c.goal);
+    ASSERT_FALSE(line.empty()) << run.out;
+    const std::size_t next = run.out.find(line) + line.size() + 1;
+    const std::string below = run.out.substr(next, run.out.find('\n', next) - next);
+    if (c.cause == nullptr) {
+      EXPECT_NE(below.rfind("        seed", 0), 0u) << below;
+      continue;
+    }
+    EXPECT_EQ(below, std::string("        ") + c.cause);
+    // The figures line carries the same seed and cause.
+    options.figures = true;
+    const SandboxResult figures = RunInProcess(options);
+    const std::string cause = std::string(c.cause).substr(std::string(c.cause).find(':') + 2);
+    EXPECT_NE(figures.out.find("\"cause\":\"" + cause + "\""), std::string::npos) << figures.out;
   }
 }
 

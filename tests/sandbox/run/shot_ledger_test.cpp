@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <set>
 #include <sstream>
 
 #include "../../common/host_fixture.h"
@@ -47,8 +48,8 @@ std::map<std::string, Taken> DamageTaken(const std::string& summary) {
     std::istringstream words(line);
     std::string name;
     Taken t;
-    std::string in;
-    words >> name >> t.damage >> in >> t.hits;
+    std::string hit_word, for_word;  // "6 hits for 80 damage"
+    words >> name >> t.hits >> hit_word >> for_word >> t.damage;
     const std::size_t at = line.find("destroyed in frame ");
     if (at != std::string::npos) {
       std::istringstream fate(line.substr(at + 19));
@@ -99,20 +100,24 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
     const std::vector<Json> log = Lines(ReadFileBytes(options.run.events_path));
     const Json page = ReportData(ReadFileBytes(options.run.html_path))["runs"][0];
 
-    // Firing order of the scene's shots, and each beam's shot through the beams it split from.
+    // The log's shots in firing order, numbered from 1 as the summary and the page number them;
+    // each beam's shot through the beams it split from.
     const Json& scene_shots = log.front()["shots"];
-    std::vector<int> order(scene_shots.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](int a, int b) { return scene_shots[a]["frame"] < scene_shots[b]["frame"]; });
-    std::map<int, int> number_of_scene_shot;
-    for (std::size_t i = 0; i < order.size(); ++i) number_of_scene_shot[order[i]] = static_cast<int>(i) + 1;
+    std::set<int> indices;
+    for (std::size_t i = 0; i < scene_shots.size(); ++i) {
+      EXPECT_EQ(scene_shots[i]["shot"], i + 1);
+      if (i > 0) {
+        EXPECT_LE(scene_shots[i - 1]["frame"], scene_shots[i]["frame"]);
+      }
+      indices.insert(scene_shots[i]["index"].get<int>());
+    }
+    EXPECT_EQ(indices.size(), scene_shots.size());
     std::map<std::uint32_t, int> shot_of;
     std::map<std::uint32_t, std::vector<Json>> reflections;
     long long most = 0;
     for (const Json& e : log) {
       if (e["event"] == "created")
-        shot_of[e["entity"]] = e.contains("shot") ? number_of_scene_shot[e["shot"]] : shot_of[e["parent"]];
+        shot_of[e["entity"]] = e.contains("shot") ? e["shot"].get<int>() : shot_of[e["parent"]];
       if (e["event"] != "reflection") continue;
       std::vector<Json>& beam = reflections[e["beam"]];
       // Each bounce once, counting on from the beam's last (a split beam's from its parent's).
@@ -143,6 +148,13 @@ TEST_F(ShotLedgerRunTest, ReflectionsShotsAndTimesAgreeAcrossSummaryEventLogAndP
     // Where it bounced: the beam stands one normal off the point at the end of that frame.
     std::map<int, const Json*> frames;
     for (const Json& f : page["frames"]) frames[f["f"]] = &f;
+    // Every line of the log carries its frame's time on the page's clock, the same double.
+    for (const Json& e : log) {
+      const auto kept = frames.find(e["frame"].get<int>());
+      if (kept != frames.end()) {
+        EXPECT_EQ(e["time"], (*kept->second)["t"]) << e;
+      }
+    }
     std::map<int, std::map<std::uint32_t, std::size_t>> position_at;  // frame -> beam -> its place in "b"
     for (const auto& [number, frame] : frames) {
       const Json& b = (*frame)["b"];

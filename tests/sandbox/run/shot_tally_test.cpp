@@ -79,13 +79,17 @@ TEST(DamagePerSecondTest, TheWindowRunsFromTheFirstHitsFrameToTheKillsOrTheLastB
     std::int64_t want;
   };
   const Case cases[] = {
-      {"never hit", {-1, -1, 0}, 149, 0.033f, 0},
-      {"hit in frame 13, survived to 149", {13, -1, 80}, 149, 0.033f, 18},  // 80 / (137 * 0.033)
-      {"killed by its first hit", {13, 13, 100}, 149, 0.033f, 3030},        // 100 / 0.033
-      {"hit in 10, killed in 19", {10, 19, 100}, 149, 0.1f, 100},
-      {"hit in the last frame", {149, -1, 5}, 149, 0.5f, 10},
-      {"no time per frame", {3, -1, 50}, 149, 0.0f, 0},
-      {"healing only", {3, -1, -66}, 13, 0.5f, -12},
+      {"never hit", {-1, -1, 0, {}, {}, {}, {}}, 149, 0.033f, 0},
+      {"hit in frame 13, survived to 149",
+       {13, -1, 80, {}, {}, {}, {}},
+       149,
+       0.033f,
+       18},                                                                           // 80 / (137 * 0.033)
+      {"killed by its first hit", {13, 13, 100, {}, {}, {}, {}}, 149, 0.033f, 3030},  // 100 / 0.033
+      {"hit in 10, killed in 19", {10, 19, 100, {}, {}, {}, {}}, 149, 0.1f, 100},
+      {"hit in the last frame", {149, -1, 5, {}, {}, {}, {}}, 149, 0.5f, 10},
+      {"no time per frame", {3, -1, 50, {}, {}, {}, {}}, 149, 0.0f, 0},
+      {"healing only", {3, -1, -66, {}, {}, {}, {}}, 13, 0.5f, -12},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

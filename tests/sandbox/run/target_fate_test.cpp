@@ -2,9 +2,11 @@
 // known, and told in the report's words.
 
 #include "run/target_fate.h"
+#include "records/game_clock.h"
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,33 @@ namespace wpl::testing {
 namespace {
 
 using Fates = std::vector<int>;
+
+// The run's clock reads time_per_frame as the decimal the scene wrote: a frame's time is the
+// double nearest (frame + 1) x that decimal, whose shortest text is the decimal product.
+TEST(GameClockTest, AFramesTimeIsTheDecimalProductOfTheScenesTimePerFrame) {
+  const struct {
+    int frame;
+    float time_per_frame;
+    const char* text;
+  } cases[] = {
+      {0, 0.033f, "0.033"},
+      {22, 0.033f, "0.759"},
+      {42, 0.033f, "1.419"},
+      {149, 0.033f, "4.95"},
+      {2, 0.1f, "0.3"},
+      {9'999'999, 0.033f, "330000"},
+      {0, 0.0f, "0"},
+      {4, 1.0f / 60.0f, "0.08333334"},
+      {0, 1e-30f, "1.0000000031710769e-30"},  // past the exact powers of ten: the float times the frames
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    char text[32];
+    const auto end =
+        std::to_chars(text, text + sizeof text, sandbox::FrameSeconds(c.frame, c.time_per_frame)).ptr;
+    EXPECT_EQ(std::string(text, end), c.text);
+  }
+}
 
 std::vector<sandbox::TargetState> Healths(const std::vector<std::int32_t>& healths) {
   std::vector<sandbox::TargetState> targets(healths.size());

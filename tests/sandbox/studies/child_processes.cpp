@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace wpl::testing {
 
@@ -32,6 +33,26 @@ std::vector<long> ChildrenOf(long pid) {
 
 bool ProcessGone(long pid) {
   return kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH;
+}
+
+bool ProcessEnded(long pid) {
+  if (ProcessGone(pid)) return true;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(stat, text)) return true;
+  const std::size_t name_end = text.rfind(')');
+  return name_end != std::string::npos && text.size() > name_end + 2 && text[name_end + 2] == 'Z';
+}
+
+RunningSweep WaitForWorkers(long sweep, const std::string& temp, std::size_t count) {
+  RunningSweep running;
+  for (int wait = 0; wait < 1000 && (running.workers.size() < count || running.folder.empty()); ++wait) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    running.workers = ChildrenOf(sweep);
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(temp, error)) running.folder = entry.path();
+  }
+  return running;
 }
 
 }  // namespace wpl::testing

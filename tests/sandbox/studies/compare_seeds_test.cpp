@@ -70,8 +70,10 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
               std::string::npos)
         << out.str();
 
-    const std::pair<const char*, const char*> figures[] = {
-        {"explosions", nullptr}, {"peak live beams", "fewer"}, {"crate", "more"}};
+    const std::pair<const char*, const char*> figures[] = {{"explosions", nullptr},
+                                                           {"peak live beams", "fewer"},
+                                                           {"crate", "more"},
+                                                           {"mirror", "fewer"}};  // the mirror is a friend
     bool b_differs = false;
     for (const auto& [label, way] : figures) {
       SCOPED_TRACE(label);
@@ -85,7 +87,8 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
         ahead += way == nullptr ? 0 : (std::string(way) == "more" ? b > a : b < a);
         b_differs = b_differs || a != b;
       }
-      const ComparedRow row = RowOf(out.str(), std::string(label) == "crate" ? "damage crate" : label);
+      const bool target = std::string(label) == "crate" || std::string(label) == "mirror";
+      const ComparedRow row = RowOf(out.str(), target ? "damage " + std::string(label) : label);
       EXPECT_EQ(row.a, sandbox::FigureNumber(sum[0] / 3)) << out.str();
       EXPECT_EQ(row.b, sandbox::FigureNumber(sum[1] / 3));
       const double difference = sum[1] / 3 - sum[0] / 3;

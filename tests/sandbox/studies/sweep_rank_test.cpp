@@ -26,9 +26,15 @@ TEST_F(SweepRankTest, VariantsAreRankedByTheirGoalsPassRateAndEachRunsVerdictIsT
   std::ostringstream out;
   std::ostringstream err;
   ASSERT_EQ(sandbox::RunSweep(options, WPL_SANDBOX_EXE, out, err), sandbox::kExitOk) << err.str();
-  EXPECT_NE(out.str().find("\nrank  damage  goals passed  "), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("\n   1  50            2 of 2  "), std::string::npos) << out.str();
-  EXPECT_NE(out.str().find("\n   2  10            0 of 2  "), std::string::npos) << out.str();
+  // Each goal's runs passed, its short name told below, and the runs a goal failed in, with why.
+  EXPECT_NE(out.str().find("\nrank  damage  goals (runs)  "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\n   1  50      kill 2/2      "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\n   2  10      kill 0/2      "), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("\ngoals: kill = crate destroyed_by 2s\nrank 2:\n"
+                           "  kill (crate destroyed_by 2s) failed in 2 of 2 runs: seeds 1, 2\n"
+                           "    seed 1: crate survived: 40 of 100 damage, last hit shot 6 at 1.716 s\n"),
+            std::string::npos)
+      << out.str();
   const std::string csv = ReadFileBytes(options.sweep.table_path);
   EXPECT_EQ(ColumnOf(csv, "damage"), (std::vector<std::string>{"50", "10"})) << csv;
   EXPECT_EQ(ColumnOf(csv, "goals pass rate mean"), (std::vector<std::string>{"1", "0"})) << csv;
@@ -113,6 +119,42 @@ TEST(RankVariantsTest, PassRateFirstThenTheRankFigureEitherWayEqualsKeepTheirOrd
   EXPECT_FALSE(sandbox::RankVariants(ranked, "damage crate", error));
   EXPECT_NE(error.find("--rank damage crate: no row of the sweep's table is called that"), std::string::npos)
       << error;
+}
+
+// A friend's damage is best least: ranked by it, the variant that hurt the friend least comes
+// first; a foe's damage and a neutral target's keep the highest first.
+TEST(RankVariantsTest, AFriendsDamageRanksLeastFirst) {
+  const auto variant = [](const std::string& setting, std::int64_t damage) {
+    sandbox::VariantRuns v;
+    v.settings = {setting};
+    sandbox::RunFigures run;
+    run.seed = 1;
+    run.values = {0, 0, 0, 0};
+    for (const sandbox::TargetRole role :
+         {sandbox::TargetRole::kFoe, sandbox::TargetRole::kFriend, sandbox::TargetRole::kNeutral}) {
+      sandbox::TargetFigures target;
+      target.name = sandbox::RoleName(role);
+      target.role = role;
+      target.values = {damage, 0};  // damage, dps
+      run.targets.push_back(target);
+    }
+    v.runs.push_back(run);
+    return v;
+  };
+  const std::vector<sandbox::VariantRuns> variants = {variant("low", 10), variant("high", 90)};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"damage foe", {"high", "low"}},
+      {"damage friend", {"low", "high"}},
+      {"damage friend:low", {"high", "low"}},
+      {"damage neutral", {"high", "low"}},
+  };
+  for (const auto& [rank, order] : cases) {
+    SCOPED_TRACE(rank);
+    std::vector<sandbox::VariantRuns> ranked = variants;
+    std::string error;
+    ASSERT_TRUE(sandbox::RankVariants(ranked, rank, error)) << error;
+    EXPECT_EQ((std::vector<std::string>{ranked[0].settings[0], ranked[1].settings[0]}), order);
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "run/figure_table.h"
@@ -29,6 +30,14 @@ std::vector<sandbox::VariantRuns> ManyTargets() {
   for (std::size_t v = 0; v < variants.size(); ++v) {
     variants[v].settings = {"damage=" + std::to_string(10 + 40 * v), "deflect_rnd=4"};
     variants[v].passed = {true, v == 0};
+    for (std::uint32_t seed = 1; seed <= 2; ++seed) {
+      sandbox::GoalVerdict kill;
+      kill.text = "crate destroyed";
+      kill.pass = variants[v].passed[seed - 1];
+      kill.seed = seed;
+      kill.cause = kill.pass ? "" : "crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s";
+      variants[v].verdicts.push_back({kill});
+    }
     for (std::uint32_t seed = 1; seed <= 2; ++seed) {
       sandbox::RunFigures run;
       run.seed = seed;
@@ -60,9 +69,10 @@ TEST(SweepTableTerminalTest, RowsFitTheWidthAndTheLastLineSaysWhereTheRestIs) {
     }
     ASSERT_GE(all.size(), 6u) << out.str();
     EXPECT_EQ(all[0], "seeds 1,2; each figure: mean (min..max) over the seeds");
-    EXPECT_EQ(all[1].rfind("rank  damage  deflect_rnd  goals passed  explosions  ", 0), 0u) << all[1];
-    EXPECT_EQ(all[2].rfind("   1  10      4                  2 of 2  ", 0), 0u) << all[2];
-    EXPECT_EQ(all[3].rfind("   2  50      4                  1 of 2  ", 0), 0u) << all[3];
+    // Each goal's runs passed, under the goals' short names.
+    EXPECT_EQ(all[1].rfind("rank  damage  deflect_rnd  goals (runs)  explosions  ", 0), 0u) << all[1];
+    EXPECT_EQ(all[2].rfind("   1  10      4            kill 2/2      ", 0), 0u) << all[2];
+    EXPECT_EQ(all[3].rfind("   2  50      4            kill 1/2      ", 0), 0u) << all[3];
     // The run's figures, then the first target's time destroyed; the targets' damage is left over.
     EXPECT_NE(all[1].find("  bounces  destroyed crate (s)"), std::string::npos) << all[1];
     EXPECT_NE(all[2].find(" 31.5 (31..32)      1.867 in 1 of 2"), std::string::npos) << all[2];
@@ -71,7 +81,15 @@ TEST(SweepTableTerminalTest, RowsFitTheWidthAndTheLastLineSaysWhereTheRestIs) {
     EXPECT_NE(out.str().find(" dps turret;"), std::string::npos) << out.str();
     const std::string where = std::string("every figure is in ") +
                               (*rest_at != '\0' ? "sweep.csv" : "the file of --table csv|json FILE");
-    EXPECT_EQ(all.back().substr(all.back().size() - where.size()), where) << all.back();
+    // After the table's lines, the goals' names and the failed goals with their seeds and why.
+    const auto goals = std::find(all.begin(), all.end(), "goals: kill = crate destroyed");
+    ASSERT_NE(goals, all.end()) << out.str();
+    const std::string& last = *(goals - 1);
+    EXPECT_EQ(last.substr(last.size() - where.size()), where) << last;
+    EXPECT_EQ(std::vector<std::string>(goals + 1, all.end()),
+              (std::vector<std::string>{
+                  "rank 2:", "  kill (crate destroyed) failed in 1 of 2 runs: seed 2",
+                  "    seed 2: crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s"}));
   }
 }
 

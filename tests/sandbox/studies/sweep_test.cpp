@@ -193,14 +193,7 @@ TEST_F(SweepTest, InterruptedSweepLeavesNoProcessAndNoFolder) {
     ASSERT_NE(sweep, 0);
 
     // Until both workers run, each with its file in the sweep's folder.
-    std::filesystem::path folder;
-    std::vector<long> workers;
-    for (int wait = 0; wait < 1000 && (workers.size() < 2 || folder.empty()); ++wait) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      workers = ChildrenOf(static_cast<long>(sweep));
-      std::error_code error;
-      for (const auto& entry : std::filesystem::directory_iterator(temp.Path(), error)) folder = entry.path();
-    }
+    const auto [workers, folder] = WaitForWorkers(static_cast<long>(sweep), temp.Path(), 2);
     ASSERT_EQ(workers.size(), 2u);
     ASSERT_FALSE(folder.empty());
     struct stat info {};

@@ -19,11 +19,14 @@ RunReply FullReply() {
   figures.seed = std::numeric_limits<std::uint32_t>::max();
   figures.values = {33, -1, std::numeric_limits<std::int64_t>::max(),
                     std::numeric_limits<std::int64_t>::min()};
-  figures.targets = {{"crate", {80, 20}, static_cast<double>(1.716f)}, {"mirror", {0, 1000}, std::nullopt}};
+  figures.targets = {{"crate", {80, 20}, static_cast<double>(1.716f), TargetRole::kFoe},
+                     {"mirror", {0, 1000}, std::nullopt, TargetRole::kFriend},
+                     {"post", {0, 0}, std::nullopt, TargetRole::kNeutral}};
   reply.figures = figures;
-  reply.goals = {{"crate destroyed_by 2s", false, std::nullopt, "survived"},
-                 {"explosions <= 40", true, 33.0, "33"},
-                 {"dps >= 0.1", true, 0.1, "0.1"}};
+  reply.goals = {{"crate destroyed_by 2s", false, std::nullopt, "survived", 4294967295u,
+                  "crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s"},
+                 {"explosions <= 40", true, 33.0, "33", 7, ""},
+                 {"dps >= 0.1", true, 0.1, "0.1", 0, ""}};
   reply.params = {{"damage", "20", "integer", "damage points", SensibleBounds{1, 1000}, "1 to 1000"},
                   {"color", "255 255 64 32", "color", "", std::nullopt, ""},
                   {"thickness", "0.15000", "float", "world units", SensibleBounds{0.05, 1}, "0.05 to 1"}};
@@ -44,6 +47,7 @@ void ExpectSame(const RunReply& a, const RunReply& b) {
       EXPECT_EQ(a.figures->targets[i].name, b.figures->targets[i].name);
       EXPECT_EQ(a.figures->targets[i].values, b.figures->targets[i].values);
       EXPECT_EQ(a.figures->targets[i].destroyed_at, b.figures->targets[i].destroyed_at);  // exact
+      EXPECT_EQ(a.figures->targets[i].role, b.figures->targets[i].role);
     }
   }
   ASSERT_EQ(a.goals.size(), b.goals.size());
@@ -52,6 +56,8 @@ void ExpectSame(const RunReply& a, const RunReply& b) {
     EXPECT_EQ(a.goals[i].pass, b.goals[i].pass);
     EXPECT_EQ(a.goals[i].value, b.goals[i].value);  // exact
     EXPECT_EQ(a.goals[i].measured, b.goals[i].measured);
+    EXPECT_EQ(a.goals[i].seed, b.goals[i].seed);
+    EXPECT_EQ(a.goals[i].cause, b.goals[i].cause);
   }
   ASSERT_EQ(a.params.size(), b.params.size());
   for (std::size_t i = 0; i < a.params.size(); ++i) {
@@ -93,7 +99,7 @@ TEST(WorkerRecordsTest, ARecordCutShortOrWronglyMarkedIsNoReply) {
     RunReply read;
     EXPECT_FALSE(reader.Reply(read));
   }
-  RecordReader request = RecordReader::FromText(RequestRecord({"--seed=3"}));
+  RecordReader request = RecordReader::FromText(RequestRecord(1000, {"--seed=3"}));
   RunReply read;
   EXPECT_FALSE(request.Reply(read));  // a request where a reply was due
 }
