@@ -21,6 +21,29 @@ bool Whole(const std::string& text, std::size_t& number) {
   return ec == std::errc() && end == text.data() + text.size();
 }
 
+// A list of texts in the records' field format: its count, then each as "<length>:<bytes>".
+std::string ListRecord(const std::vector<std::string>& items) {
+  std::string record;
+  const auto append = [&record](const std::string& field) {
+    record.append(std::to_string(field.size())).append(":").append(field);
+  };
+  append(std::to_string(items.size()));
+  for (const std::string& item : items) append(item);
+  return record;
+}
+
+// At most `most` texts: a count past what the bytes could hold is no list.
+bool ReadList(RecordReader& reader, std::vector<std::string>& items, std::size_t most) {
+  std::string field;
+  std::size_t count = 0;
+  if (!reader.Field(field) || !Whole(field, count) || count > most) return false;
+  items.assign(count, {});
+  for (std::string& item : items) {
+    if (!reader.Field(item)) return false;
+  }
+  return true;
+}
+
 std::string Described(const SweepPart& part) {
   return "part " + std::to_string(part.shard.index) + " of " + std::to_string(part.shard.count);
 }
@@ -48,7 +71,7 @@ void ShardRuns(const ShardOf& shard, std::size_t total, std::size_t& first, std:
 }
 
 std::string SweepDigest(const std::vector<std::string>& items) {
-  const std::string record = RequestRecord(items);
+  const std::string record = ListRecord(items);
   char hex[17];
   std::snprintf(hex, sizeof hex, "%016llx",
                 static_cast<unsigned long long>(Fnv1a64(record.data(), record.size())));
@@ -57,13 +80,13 @@ std::string SweepDigest(const std::vector<std::string>& items) {
 
 std::string PartText(const SweepPart& part) {
   std::string text = std::string(kPartMark) + "\n";
-  text += RequestRecord({kPartVersion, part.digest, std::to_string(part.shard.index),
-                         std::to_string(part.shard.count), std::to_string(part.total), part.rank,
-                         std::to_string(part.variants.size()), std::to_string(part.runs.size())});
-  for (const std::vector<std::string>& settings : part.variants) text += RequestRecord(settings);
-  text += RequestRecord(part.command) + RequestRecord(part.goals) + RequestRecord({part.seeds});
+  text += ListRecord({kPartVersion, part.digest, std::to_string(part.shard.index),
+                      std::to_string(part.shard.count), std::to_string(part.total), part.rank,
+                      std::to_string(part.variants.size()), std::to_string(part.runs.size())});
+  for (const std::vector<std::string>& settings : part.variants) text += ListRecord(settings);
+  text += ListRecord(part.command) + ListRecord(part.goals) + ListRecord({part.seeds});
   for (const PartRun& run : part.runs) {
-    text += RequestRecord({std::to_string(run.index), std::to_string(run.variant)});
+    text += ListRecord({std::to_string(run.index), std::to_string(run.variant)});
     text += ReplyRecord(run.reply);
   }
   return text;
@@ -73,10 +96,11 @@ bool ReadPart(const std::string& bytes, SweepPart& part) {
   const std::string mark = std::string(kPartMark) + "\n";
   if (bytes.compare(0, mark.size(), mark) != 0) return false;
   RecordReader reader = RecordReader::FromText(bytes.substr(mark.size()));
+  const std::size_t most = bytes.size();
   std::vector<std::string> head;
   std::size_t variants = 0;
   std::size_t runs = 0;
-  if (!reader.Request(head) || head.size() != 8 || head[0] != kPartVersion ||
+  if (!ReadList(reader, head, most) || head.size() != 8 || head[0] != kPartVersion ||
       !Whole(head[2], part.shard.index) || !Whole(head[3], part.shard.count) || !Whole(head[4], part.total) ||
       !Whole(head[6], variants) || !Whole(head[7], runs) || part.shard.index < 1 ||
       part.shard.index > part.shard.count || runs > part.total ||
@@ -88,17 +112,17 @@ bool ReadPart(const std::string& bytes, SweepPart& part) {
   part.rank = head[5];
   part.variants.assign(variants, {});
   for (std::vector<std::string>& settings : part.variants) {
-    if (!reader.Request(settings)) return false;
+    if (!ReadList(reader, settings, most)) return false;
   }
   std::vector<std::string> seeds;
-  if (!reader.Request(part.command) || !reader.Request(part.goals) || !reader.Request(seeds) ||
-      seeds.size() != 1)
+  if (!ReadList(reader, part.command, most) || !ReadList(reader, part.goals, most) ||
+      !ReadList(reader, seeds, most) || seeds.size() != 1)
     return false;
   part.seeds = seeds[0];
   part.runs.assign(runs, {});
   for (PartRun& run : part.runs) {
     std::vector<std::string> where;
-    if (!reader.Request(where) || where.size() != 2 || !Whole(where[0], run.index) ||
+    if (!ReadList(reader, where, most) || where.size() != 2 || !Whole(where[0], run.index) ||
         !Whole(where[1], run.variant) || run.index >= part.total || run.variant >= variants ||
         !reader.Reply(run.reply) || !run.reply.figures) {
       return false;

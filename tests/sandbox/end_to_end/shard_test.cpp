@@ -39,18 +39,20 @@ TEST(ShardRunsTest, EveryRunInExactlyOnePartInOrder) {
   }
 }
 
+// A part's header as the records' fields: a count, then "<length>:<bytes>" each.
+std::string Header(const std::vector<std::string>& items) {
+  std::string text = "laser-sandbox sweep part\n" + std::to_string(std::to_string(items.size()).size()) +
+                     ":" + std::to_string(items.size());
+  for (const std::string& item : items) text += std::to_string(item.size()) + ":" + item;
+  return text;
+}
+
 TEST(ReadPartTest, CountsNoFileCouldHoldAreADamagedPartNotAnAllocation) {
   sandbox::SweepPart part;
   for (const char* count : {"1000000000000", "4000000000"}) {
     SCOPED_TRACE(count);
-    const std::string header =
-        "laser-sandbox sweep part\n" +
-        sandbox::RequestRecord({"1", "0123456789abcdef", "1", "1", count, "", count, "0"});
-    EXPECT_FALSE(sandbox::ReadPart(header, part));
-    const std::string runs =
-        "laser-sandbox sweep part\n" +
-        sandbox::RequestRecord({"1", "0123456789abcdef", "1", "1", count, "", "0", count});
-    EXPECT_FALSE(sandbox::ReadPart(runs, part));
+    EXPECT_FALSE(sandbox::ReadPart(Header({"1", "0123456789abcdef", "1", "1", count, "", count, "0"}), part));
+    EXPECT_FALSE(sandbox::ReadPart(Header({"1", "0123456789abcdef", "1", "1", count, "", "0", count}), part));
   }
 }
 
