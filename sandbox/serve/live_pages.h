@@ -25,7 +25,9 @@ class LivePages {
 
   static constexpr std::size_t kKept = 8;  // the page shows the newest; a few more for a slow reader
 
-  void Add(std::uint64_t id, std::string page);
+  // note: the module file the run was made on ("file as read at start"), said in its side's
+  // label when it is shown beside another; empty: none.
+  void Add(std::uint64_t id, std::string page, std::string note = {});
   // 200, 404 with no such page, 500 when it holds no data.
   int Pin(std::uint64_t id);
   void Unpin();
@@ -38,10 +40,12 @@ class LivePages {
   struct Kept {
     std::shared_ptr<const std::string> page;   // as the run wrote it
     std::shared_ptr<const std::string> shown;  // as served, once made
+    std::string note;
   };
   struct Pinned {
     std::uint64_t id = 0;
     std::shared_ptr<const std::string> data;  // A stays when its page is no longer kept
+    std::string note;
   };
 
   std::mutex mutex_;  // guards what follows

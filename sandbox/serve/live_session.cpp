@@ -102,6 +102,13 @@ LiveSession::LiveSession(LiveRuns& runs) : runs_(runs) {
   }
   if (base.seed) scene_seed_ = *base.seed;
   if (base.frames) scene_frames_ = *base.frames;
+  if (!base.module_path.empty()) baseline_ = "file as read at start";
+}
+
+void LiveSession::NewBaselineLocked(const char* how) {
+  if (runs_.Base().module_path.empty()) return;
+  const std::uint64_t last = next_id_ - 1;
+  baseline_ = std::string("file as ") + how + (last == 0 ? "" : " after run " + std::to_string(last));
 }
 
 int LiveSession::Load(std::string& error) {
@@ -126,7 +133,12 @@ LiveAnswer LiveSession::StateLocked() const {
            {"scene", base.scene_path.empty() ? "(built-in)" : base.scene_path},
            {"can_save", !base.module_path.empty()},
            {"time_limit_s", runs_.TimeLimit().count() / 1000.0},
-           {"seed_runs", kSeedRuns}}};
+           {"seed_runs", kSeedRuns},
+           {"baseline", baseline_},
+           {"pinned", pinned_ ? nlohmann::json{{"id", pinned_->id},
+                                               {"figures", pinned_->figures},
+                                               {"baseline", pinned_->baseline}}
+                              : nlohmann::json(nullptr)}}};
 }
 
 LiveAnswer LiveSession::State() {
@@ -137,14 +149,22 @@ LiveAnswer LiveSession::State() {
 LiveAnswer LiveSession::Run(const std::string& body) {
   LiveSettings live;
   if (const std::optional<std::string> error = ReadLive(body, live)) return {400, {{"error", *error}}};
+  std::string baseline;  // the file as the run reads it when it starts
+  {
+    const std::lock_guard<std::mutex> lock(mutex_);
+    baseline = baseline_;
+  }
   const LiveReply reply = runs_.Run(live);
   nlohmann::json j = ReplyJson(reply, runs_.TimeLimit());
   const std::lock_guard<std::mutex> lock(mutex_);
   if (reply.status == LiveStatus::kDone) {
     accepted_ = live.settings;
     const std::uint64_t id = next_id_++;
-    pages_.Add(id, reply.page);
+    pages_.Add(id, reply.page, baseline);
+    recent_[id] = Pinned{id, j["figures"], baseline};
+    while (recent_.size() > LivePages::kKept) recent_.erase(recent_.begin());
     j["id"] = id;
+    j["baseline"] = baseline;
   }
   j["settings"] = accepted_;  // what a save writes, whichever run the page shows
   return {reply.status == LiveStatus::kRefused ? 422 : 200, j};
@@ -185,6 +205,7 @@ LiveAnswer LiveSession::Save() {
   const std::lock_guard<std::mutex> lock(mutex_);
   // The file holds them now; those of a run that was done during the save are kept.
   if (accepted_ == settings) accepted_.clear();
+  NewBaselineLocked("saved");
   LiveAnswer answer = StateLocked();
   answer.body["saved"] = true;
   answer.body["backup"] = backup;
@@ -197,6 +218,7 @@ LiveAnswer LiveSession::Revert() {
   if (Load(error) != 0) return {500, {{"diagnostics", Lines(error)}}};
   const std::lock_guard<std::mutex> lock(mutex_);
   accepted_.clear();
+  NewBaselineLocked("read again");
   return StateLocked();
 }
 
@@ -205,18 +227,23 @@ LiveAnswer LiveSession::Pin(const std::string& body) {
   if (!j.is_object() || !j.contains("id") || !j["id"].is_number_unsigned())
     return {400, {{"error", "id: expected the number of a run"}}};
   const std::uint64_t id = j["id"].get<std::uint64_t>();
-  switch (pages_.Pin(id)) {
+  const std::lock_guard<std::mutex> lock(mutex_);
+  const auto found = recent_.find(id);
+  switch (found == recent_.end() ? 404 : pages_.Pin(id)) {
     case 404:
       return {404, {{"error", "no such run"}}};
     case 500:
       return {500, {{"error", "the run's page holds no data"}}};
     default:
+      pinned_ = found->second;
       return {200, {{"pinned", id}}};
   }
 }
 
 LiveAnswer LiveSession::Unpin() {
+  const std::lock_guard<std::mutex> lock(mutex_);
   pages_.Unpin();
+  pinned_.reset();
   return {200, {{"pinned", nullptr}}};
 }
 

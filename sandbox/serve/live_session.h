@@ -2,7 +2,9 @@
 // What the live page asks, answered as HTTP statuses and JSON: the parameters and the scene's
 // seed and frames, a run with the page's values (a refused one changes nothing), its report page
 // (beside the pinned run's, once one is pinned), runs over 20 seeds, and the module file saved with
-// the last run's values or read again.
+// the last run's values or read again. The pin is the session's: a page loaded anew is told it,
+// with A's figures. Each run is made on the module file as it stood then: as read at start, or as
+// the last save or revert left it, which each run's answer and a pinned page's labels say.
 // Safe to call from many threads at once.
 
 #include <cstdint>
@@ -50,6 +52,14 @@ class LiveSession {
 
  private:
   LiveAnswer StateLocked() const;
+  // The file the runs are made on now, from a save or a revert after the last run.
+  void NewBaselineLocked(const char* how);
+
+  struct Pinned {
+    std::uint64_t id = 0;
+    nlohmann::json figures;
+    std::string baseline;
+  };
 
   LiveRuns& runs_;
   std::uint32_t scene_seed_ = 1;
@@ -58,6 +68,9 @@ class LiveSession {
   nlohmann::json params_ = nlohmann::json::array();
   std::vector<std::string> accepted_;  // the settings of the last run that was done
   std::uint64_t next_id_ = 1;
+  std::string baseline_;                    // "file as read at start"; empty without -m
+  std::map<std::uint64_t, Pinned> recent_;  // the latest runs' figures, as the pages kept
+  std::optional<Pinned> pinned_;
   LivePages pages_;
 };
 

@@ -13,10 +13,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "../../../sandbox/os/process.h"
-#include "../common/sandbox_run.h"
-#include "../report/browser.h"
-#include "web_driver.h"
+#include "live_browser_fixture.h"
 
 namespace wpl::testing {
 namespace {
@@ -28,89 +25,10 @@ constexpr const char* kLeft = "\xEE\x80\x92";   // Left, U+E012
 constexpr const char* kEnter = "\xEE\x80\x87";  // Enter, U+E007
 constexpr const char* kKillTime = "crate destroyed at (s)";
 
-// The program serving the live page, ended by SIGINT as Ctrl-C would.
-class ServeProcess {
- public:
-  // WPL_LIVE_SANDBOX names another build's program to measure (with the plug-in beside it).
-  ServeProcess(const std::string& dir, const std::string& module) {
-    const char* other = std::getenv("WPL_LIVE_SANDBOX");
-    const std::string plugin = "--plugin=" + std::string(WPL_PLUGIN_PATH);
-    std::vector<const char*> argv = {other != nullptr ? other : WPL_SANDBOX_EXE,
-                                     "-m",
-                                     module.c_str(),
-                                     "--serve",
-                                     "--expect",
-                                     "crate destroyed_by 2s"};
-    if (other == nullptr) argv.push_back(plugin.c_str());
-    argv.push_back(nullptr);
-    out_ = dir + "/serve-out.txt";
-    process_ = Platform_StartProcess(argv.data(), out_.c_str(), (dir + "/serve-err.txt").c_str());
-    for (auto deadline = std::chrono::steady_clock::now() + 20s; process_ != 0 && address_.empty();) {
-      const std::string out = ReadFileBytes(out_);
-      const std::size_t at = out.find("http://127.0.0.1:");
-      const std::size_t end = out.find('\n', at);
-      if (at != std::string::npos && end != std::string::npos) address_ = out.substr(at, end - at);
-      if (std::chrono::steady_clock::now() > deadline) break;
-      std::this_thread::sleep_for(20ms);
-    }
-  }
-  ~ServeProcess() { Interrupt(); }
-  ServeProcess(const ServeProcess&) = delete;
-  ServeProcess& operator=(const ServeProcess&) = delete;
-
-  const std::string& Address() const { return address_; }
-  long long Pid() const { return process_; }
-  // Ctrl-C: the program ends as interrupted.
-  int Interrupt() {
-    if (process_ == 0) return 0;
-    kill(static_cast<pid_t>(process_), SIGINT);
-    const int code = Platform_WaitProcess(process_);
-    process_ = 0;
-    return code;
-  }
-
- private:
-  long long process_ = 0;
-  std::string out_;
-  std::string address_;
-};
-
-long long ResidentKilobytes(long long pid) {
-  const std::string status = ReadFileBytes("/proc/" + std::to_string(pid) + "/status");
-  const std::size_t at = status.find("VmRSS:");
-  return at == std::string::npos ? -1 : std::atoll(status.c_str() + at + 6);
-}
-
-class LiveBrowserTest : public SandboxTest {
- protected:
-  nlohmann::json LiveState() {
-    const nlohmann::json text = web_->Execute("return document.getElementById('live-state').textContent;");
-    return text.is_string() ? nlohmann::json::parse(text.get<std::string>(), nullptr, false)
-                            : nlohmann::json();
-  }
-  // The page's state once pass(state) holds; null after the time.
-  template <typename Pass>
-  nlohmann::json WaitFor(Pass pass, std::chrono::seconds time = 20s) {
-    for (auto deadline = std::chrono::steady_clock::now() + time; std::chrono::steady_clock::now() < deadline;
-         std::this_thread::sleep_for(5ms)) {
-      const nlohmann::json state = LiveState();
-      if (state.is_object() && pass(state)) return state;
-    }
-    ADD_FAILURE() << "the page did not get there: " << LiveState().dump();
-    return nullptr;
-  }
-  static int Drawn(const nlohmann::json& state) { return state.value("runs_drawn", 0); }
-
-  std::unique_ptr<WebDriver> web_;
-};
-
 TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsItsBackup) {
   std::string reason;
-  web_ = WebDriver::Start(dir_.Path(), reason);
-  if (!web_) WPL_WITHOUT_BROWSER(reason);
-  const std::string module = dir_.File("laser.txt");
-  WriteFileBytes(module, ReadFileBytes(ExamplePath("laser.txt")));
-  ServeProcess serve(dir_.Path(), module);
+  if (!StartBoth(reason)) WPL_WITHOUT_BROWSER(reason);
+  ServeProcess& serve = *serve_;
   ASSERT_FALSE(serve.Address().empty()) << ReadFileBytes(dir_.File("serve-err.txt"));
 
   ASSERT_TRUE(web_->Open(serve.Address())) << web_->Error();
@@ -174,18 +92,23 @@ TEST_F(LiveBrowserTest, MovingTheDamageControlChangesTheKillTimeAndASaveShowsIts
   EXPECT_TRUE(std::filesystem::exists(backup)) << backup;
   const nlohmann::json shown = web_->Execute("return document.getElementById('saved').textContent;");
   EXPECT_NE(shown.get<std::string>().find(backup), std::string::npos) << shown;
-  EXPECT_NE(ReadFileBytes(module).find("damage = 999"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(module_).find("damage = 999"), std::string::npos);
 
   // Pinned as A, the next run plays beside it on one timeline; unpinned, alone again.
   ASSERT_TRUE(web_->Click(web_->Find("#pin"))) << web_->Error();
   ASSERT_TRUE(WaitFor([](const nlohmann::json& s) { return s.value("pinned_page", false); }).is_object());
-  const std::string pinned = "A (run " + std::to_string(LiveState()["pinned"].get<int>()) + "): ";
+  // A was made before the save, B after it: their labels name the file each was made on.
+  const int a_run = LiveState()["pinned"].get<int>();
+  const std::string pinned = "A (run " + std::to_string(a_run) + ", file as read at start): ";
   const int before_pin = Drawn(LiveState());
   ASSERT_TRUE(web_->Type(web_->Find("input[type=range][data-key=damage]"), kLeft)) << web_->Error();
   state = WaitFor([&](const nlohmann::json& s) { return Drawn(s) > before_pin; });
   ASSERT_TRUE(state.is_object());
-  EXPECT_NE(state["page_title"].get<std::string>().find(pinned), std::string::npos) << state["page_title"];
-  EXPECT_NE(state["page_title"].get<std::string>().find(" vs B (run "), std::string::npos)
+  EXPECT_NE(state["page_title"].get<std::string>().find(pinned), std::string::npos)
+      << state["page_title"] << " " << pinned;
+  EXPECT_NE(state["page_title"].get<std::string>().find(", file as saved after run " + std::to_string(a_run) +
+                                                        "): "),
+            std::string::npos)
       << state["page_title"];
   EXPECT_EQ(state["drawn_in_place"], false) << "two runs: the page loaded anew";
   ASSERT_TRUE(web_->Click(web_->Find("#unpin"))) << web_->Error();

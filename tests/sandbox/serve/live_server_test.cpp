@@ -271,8 +271,11 @@ TEST_F(LiveServerTest, APinnedRunPlaysBesideEveryLaterRunOnOneTimeline) {
   ASSERT_EQ(both["runs"].size(), 2u);
   const nlohmann::json& shown_a = both["runs"][0];
   const nlohmann::json& shown_b = both["runs"][1];
-  EXPECT_EQ(shown_a["label"], "A (run " + std::to_string(a) + "): " + a_alone["label"].get<std::string>());
-  EXPECT_EQ(shown_b["label"].get<std::string>().rfind("B (run " + std::to_string(b) + "): ", 0), 0u);
+  EXPECT_EQ(shown_a["label"], "A (run " + std::to_string(a) +
+                                  ", file as read at start): " + a_alone["label"].get<std::string>());
+  EXPECT_EQ(shown_b["label"].get<std::string>().rfind(
+                "B (run " + std::to_string(b) + ", file as read at start): ", 0),
+            0u);
   EXPECT_EQ(shown_a["frames"], a_alone["frames"]) << "A is not the pinned run as it was";
   EXPECT_EQ(shown_a["goals"], a_alone["goals"]);
   EXPECT_EQ(shown_a["frames"].size(), 150u);
@@ -287,6 +290,51 @@ TEST_F(LiveServerTest, APinnedRunPlaysBesideEveryLaterRunOnOneTimeline) {
 
   EXPECT_EQ(Post("/unpin", "")["pinned"], nullptr);
   EXPECT_EQ(page(b)["runs"].size(), 1u);
+}
+
+// The pin and the file the runs are made on are the server's: a page loaded anew is told which run
+// is A, with its figures and its file; after a save or a revert the labels say the new file.
+TEST_F(LiveServerTest, ThePinAndEachRunsModuleFileAreTheServersAndTheLabelsSayThem) {
+  Start();
+  const auto label = [this](std::uint64_t id, int side) {
+    const httplib::Result res = Client().Get(Path("/page") + "&id=" + std::to_string(id));
+    EXPECT_TRUE(res && res->status == 200) << id;
+    const nlohmann::json data = res ? ReportData(res->body) : nlohmann::json(nullptr);
+    return data["runs"].size() > static_cast<std::size_t>(side)
+               ? data["runs"][side]["label"].get<std::string>()
+               : std::string("(no such side)");
+  };
+  EXPECT_EQ(State()["pinned"], nullptr);
+  EXPECT_EQ(State()["baseline"], "file as read at start");
+  const nlohmann::json run_a = Post("/run", R"({"settings": ["damage=60"]})");
+  const std::uint64_t a = run_a["id"];
+  EXPECT_EQ(run_a["baseline"], "file as read at start");
+  Post("/pin", R"({"id": )" + std::to_string(a) + "}");
+  const nlohmann::json pinned = State()["pinned"];
+  ASSERT_TRUE(pinned.is_object()) << State().dump();
+  EXPECT_EQ(pinned["id"], a);
+  EXPECT_EQ(pinned["figures"], run_a["figures"]) << "a page loaded anew shows A's figures as they were";
+  EXPECT_EQ(pinned["baseline"], "file as read at start");
+
+  ASSERT_EQ(Post("/save", "")["saved"], true);
+  EXPECT_EQ(State()["baseline"], "file as saved after run " + std::to_string(a));
+  const nlohmann::json run_b = Post("/run", R"({"settings": []})");
+  const std::uint64_t b = run_b["id"];
+  EXPECT_EQ(run_b["baseline"], "file as saved after run " + std::to_string(a));
+  const std::string b_label = label(b, 1);
+  EXPECT_EQ(label(b, 0).rfind("A (run " + std::to_string(a) + ", file as read at start): ", 0), 0u)
+      << label(b, 0);
+  EXPECT_NE(label(b, 0).find(" + damage=60"), std::string::npos) << label(b, 0);
+  EXPECT_EQ(b_label.rfind(
+                "B (run " + std::to_string(b) + ", file as saved after run " + std::to_string(a) + "): ", 0),
+            0u)
+      << b_label;
+  EXPECT_EQ(State()["pinned"]["id"], a) << "the pin outlives the save";
+
+  Post("/revert", "");
+  EXPECT_EQ(State()["baseline"], "file as read again after run " + std::to_string(b));
+  EXPECT_EQ(Post("/unpin", "")["pinned"], nullptr);
+  EXPECT_EQ(State()["pinned"], nullptr);
 }
 
 }  // namespace

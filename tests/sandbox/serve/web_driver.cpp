@@ -128,6 +128,12 @@ bool WebDriver::Open(const std::string& url) {
   return error_.empty();
 }
 
+bool WebDriver::SetWindow(int width, int height) {
+  error_.clear();
+  Command("POST", "/session/" + session_ + "/window/rect", {{"width", width}, {"height", height}});
+  return error_.empty();
+}
+
 nlohmann::json WebDriver::Execute(const std::string& script, const nlohmann::json& args) {
   error_.clear();
   return Command("POST", "/session/" + session_ + "/execute/sync", {{"script", script}, {"args", args}});

@@ -20,6 +20,8 @@ class WebDriver {
   WebDriver& operator=(const WebDriver&) = delete;
 
   bool Open(const std::string& url);
+  // The browser's window at width x height.
+  bool SetWindow(int width, int height);
   // The script's return value (a function body, given args); null on an error, with it in Error().
   nlohmann::json Execute(const std::string& script, const nlohmann::json& args = nlohmann::json::array());
   // The element the CSS selector finds first; empty when none.
