@@ -8,16 +8,11 @@
 #include <string>
 #include <string_view>
 
+#include "cli/program_outputs.h"
+#include "run/diagnostics.h"
 #include "run/run.h"
 
 namespace {
-
-// The run's diagnostics are not what is measured.
-class Quiet : public sandbox::Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
 
 void BM_StormRun(benchmark::State& state) {
   const bool report = state.range(0) != 0;
@@ -28,8 +23,8 @@ void BM_StormRun(benchmark::State& state) {
   if (report) request.html_path = page.string();
   std::string summary;
   for (auto _ : state) {
-    Quiet quiet;
-    const sandbox::RunResult result = sandbox::Run(request, quiet);
+    sandbox::NoDiagnostics quiet;  // the run's diagnostics are not what is measured
+    const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), quiet);
     if (!result.outcome.Done()) {
       std::string why;
       for (const std::string& message : result.outcome.messages) why += message + "\n";

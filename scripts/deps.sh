@@ -11,10 +11,10 @@
 set -euo pipefail
 
 sandbox=(cmake ninja-build g++ nlohmann-json3-dev libcli11-dev libstb-dev libbenchmark-dev libjs-dygraphs
-  fonts-dejavu-core dpkg-dev xz-utils help2man)
+  fonts-dejavu-core dpkg-dev xz-utils help2man libnlopt-dev)
 test=(googletest libgtest-dev libgmock-dev chromium chromium-driver locales libxml2-dev)
 ci=(g++-multilib g++-mingw-w64-i686-posix g++-mingw-w64-i686-win32 clang lld llvm wine wine32:i386 clang-14 libclang-rt-14-dev
-  lintian zip unzip)
+  lintian zip unzip libnlopt-dev:i386)
 
 comma_locale=""
 case "${1:-test}" in

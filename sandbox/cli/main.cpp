@@ -5,6 +5,7 @@
 
 #include "../../host/platform.h"
 #include "cli/command_line.h"
+#include "cli/find_command.h"
 #include "cli/messages.h"
 #include "cli/run_command.h"
 #include "cli/serve_command.h"
@@ -22,9 +23,10 @@ int Main(int argc, char** argv) {
   options.run.progress = Platform_IsTerminal(2) != 0;
   if (!options.sweep.merge_parts.empty()) return sandbox::RunMerge(options, std::cout, std::cerr);
   if ((options.compare_module.empty() && (!options.sweep.seeds.empty() || !options.sweep.sweeps.empty())) ||
-      options.serve) {
+      options.serve || options.find) {
     char program[4096];
     const std::string self = Platform_ProgramPath(program, sizeof program) != 0 ? program : argv[0];
+    if (options.find) return sandbox::RunFind(options, self, argv[0], std::cout, std::cerr);
     if (options.serve) return sandbox::RunServe(options, self, std::cout, std::cerr);
     return sandbox::RunSweep(options, self, std::cout, std::cerr);
   }

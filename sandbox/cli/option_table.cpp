@@ -9,6 +9,7 @@ namespace {
 constexpr int kMaxFrame = 10'000'000;
 constexpr int kMaxJobs = 4096;
 constexpr int kMaxTimeLimit = 7 * 24 * 3600;
+constexpr int kMaxBudget = 10'000'000;
 
 // In the order --help lists them, by group: the run, its outputs, goals, studies, the live page,
 // the module file, testing.
@@ -122,23 +123,23 @@ const std::array kOptions = {
         .group = "Studies",
         .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--jobs",
-                .help = "Runs of a sweep at once; default: one per core",
+                .help = "Runs of a sweep or a search at once; default: one per core",
                 .field = &SweepRequest::jobs,
                 .check = ValueCheck::kRange,
                 .low = 1,
                 .high = kMaxJobs,
                 .group = "Studies",
                 .child = ToChild::kSweepOnly},
-    OptionEntry{.names = "--time-limit",
-                .help =
-                    "Seconds a run of a sweep may take; one that takes longer is ended and fails the sweep "
-                    "(default: 300)",
-                .field = &SweepRequest::time_limit,
-                .check = ValueCheck::kRange,
-                .low = 1,
-                .high = kMaxTimeLimit,
-                .group = "Studies",
-                .child = ToChild::kSweepOnly},
+    OptionEntry{
+        .names = "--time-limit",
+        .help = "Seconds a run of a sweep or a search may take; one that takes longer is ended and fails it "
+                "(default: 300)",
+        .field = &SweepRequest::time_limit,
+        .check = ValueCheck::kRange,
+        .low = 1,
+        .high = kMaxTimeLimit,
+        .group = "Studies",
+        .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--table",
                 .help = "Write the sweep's table as csv (a row per variant, a column per figure's mean, min "
                         "and max) or json (every value with its seed): --table csv|json FILE",
@@ -165,6 +166,29 @@ const std::array kOptions = {
                         "have made: --merge PART... (with --table)",
                 .field = &SweepRequest::merge_parts,
                 .check = ValueCheck::kManyFiles,
+                .group = "Studies",
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--find",
+                .help =
+                    "Search the --vary ranges for the values that pass every goal on every seed with the "
+                    "smallest change from the module file; print them, the --set line and the command that "
+                    "repeats it (with --save-module, save them); none passed exits 3",
+                .field = &Options::find,
+                .group = "Studies",
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--vary",
+                .help =
+                    "A parameter --find may change, and its range: key=LOW..HIGH, key.N=LOW..HIGH for the "
+                    "Nth component of a vector or color (repeatable)",
+                .field = &Options::varies,
+                .group = "Studies",
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--budget",
+                .help = "The most runs --find may make (default: 1000)",
+                .field = &Options::budget,
+                .check = ValueCheck::kRange,
+                .low = 1,
+                .high = kMaxBudget,
                 .group = "Studies",
                 .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--figures",

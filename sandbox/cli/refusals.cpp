@@ -19,14 +19,16 @@ struct Refusal {
   Rule rule;
   Names first;
   Names second;
-  Names when = {};  // the rule holds only when one of these is given too; empty: always
+  Names when = {};    // the rule holds only when one of these is given too; empty: always
+  Names unless = {};  // none of these given, or the rule does not apply
 };
 
 // The options of a run, which the module commands (list, save or describe the parameters, then
 // exit) never get to.
-const Names kRunOptions = {"--png",    "--png-frame", "--events",  "--html",  "--save-game", "--load-game",
-                           "--frames", "--seed",      "--figures", "--seeds", "--sweep",     "--compare",
-                           "--watch",  "--expect",    "--rank",    "--junit"};
+const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",    "--save-game",
+                           "--load-game", "--frames",    "--seed",   "--figures", "--seeds",
+                           "--sweep",     "--compare",   "--watch",  "--expect",  "--rank",
+                           "--find",      "--vary",      "--budget", "--junit"};
 
 // What a merge would leave unused: the options of the runs, the sweep's own and the other commands.
 const Names kMergeRefused = {"scene",
@@ -51,6 +53,9 @@ const Names kMergeRefused = {"scene",
                              "--time-limit",
                              "--rank",
                              "--shard",
+                             "--find",
+                             "--vary",
+                             "--budget",
                              "--figures",
                              "--compare",
                              "--watch",
@@ -90,10 +95,20 @@ const Refusal kRefusals[] = {
     // A comparison writes one picture and one page for both runs, and no other file; its summary
     // is the comparison.
     {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
-    {Rule::kNotWith, {"--describe", "--print-params", "--save-module"}, kRunOptions},
+    {Rule::kNotWith, {"--describe", "--print-params"}, kRunOptions},
+    // A search saves the values it found.
+    {Rule::kNotWith, {"--save-module"}, kRunOptions, {}, {"--find"}},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
-    {Rule::kNeeds, {"--jobs", "--time-limit", "--rank", "--shard"}, {"--seeds", "--sweep"}},
+    // A search runs like a sweep and prints its answer, not a table; its runs write nothing else.
+    {Rule::kNotWith,
+     {"--find"},
+     {"--sweep", "--compare", "--watch", "--table", "--rank", "--shard", "--png", "--png-frame", "--events",
+      "--html", "--save-game", "--load-game", "--figures"}},
+    {Rule::kNeeds, {"--find"}, {"--vary"}},
+    {Rule::kNeeds, {"--vary", "--budget"}, {"--find"}},
+    {Rule::kNeeds, {"--jobs", "--time-limit"}, {"--seeds", "--sweep", "--find"}},
+    {Rule::kNeeds, {"--rank", "--shard"}, {"--seeds", "--sweep"}},
     // A part holds its runs' answers, not a table or a page: those are the merge's.
     {Rule::kNotWith, {"--shard"}, {"--table", "--html", "--junit"}},
     {Rule::kNeeds, {"--table"}, {"--seeds", "--sweep", "--merge"}},
@@ -102,7 +117,8 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith,
      {"--serve"},
      {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame", "--events", "--html",
-      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--junit"}},
+      "--save-game", "--load-game", "--figures", "--describe", "--print-params", "--save-module", "--find",
+      "--junit"}},
     {Rule::kNeeds, {"--port"}, {"--serve"}},
 };
 
@@ -149,6 +165,9 @@ std::string FirstRefusal(const std::vector<std::string>& given) {
   for (const Refusal& refusal : kRefusals) {
     if (!refusal.when.empty() && std::none_of(refusal.when.begin(), refusal.when.end(),
                                               [&](const char* name) { return Given(given, name); }))
+      continue;
+    if (std::any_of(refusal.unless.begin(), refusal.unless.end(),
+                    [&](const char* name) { return Given(given, name); }))
       continue;
     for (const char* first : refusal.first) {
       if (!Given(given, first)) continue;

@@ -9,6 +9,7 @@
 #include "../../host/platform.h"
 #include "cli/child_command_line.h"
 #include "cli/messages.h"
+#include "cli/program_outputs.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
 #include "run/junit_report.h"
@@ -49,7 +50,7 @@ int RunSandbox(const Options& options, std::ostream& out, std::ostream& err, con
   if (options.run.test_crash) std::abort();
   while (options.run.test_hang) std::this_thread::sleep_for(std::chrono::seconds(1));
   StreamDiagnostics diagnostics(err);
-  RunResult result = Run(RequestOf(options, argv0), diagnostics);
+  RunResult result = Run(RequestOf(options, argv0), ProgramOutputs(), diagnostics);
   WriteRunOutput(out, result, options.figures);
   int code = result.outcome.Done() ? ExitCodeOfGoals(AllPassed(result.goals)) : ExitCode(result.outcome.kind);
   if (result.outcome.Done() && !options.run.junit_path.empty() && !result.summary.empty()) {
@@ -68,7 +69,8 @@ int RunCompare(const Options& options, std::ostream& out, std::ostream& err, con
   StreamDiagnostics diagnostics(err);
   Comparison comparison;
   if (options.sweep.seeds.empty()) {
-    comparison = Compare(RequestOf(options, argv0), options.compare_module, out, diagnostics);
+    comparison =
+        Compare(RequestOf(options, argv0), ProgramOutputs(), options.compare_module, out, diagnostics);
   } else {
     std::vector<std::uint32_t> seeds;
     std::string error;
@@ -90,7 +92,7 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
   if (!options.run.scene_path.empty()) files.push_back(options.run.scene_path);
   if (!options.run.module_path.empty()) files.push_back(options.run.module_path);
   const auto run_once = [&] {
-    RunResult result = Run(request, diagnostics);
+    RunResult result = Run(request, ProgramOutputs(), diagnostics);
     WriteRunOutput(out, result, options.figures);
     return result;
   };

@@ -168,64 +168,65 @@ bool LooksLikeModuleText(const std::string& text) {
   return false;
 }
 
-ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
-  ModuleReadResult result;
-  std::vector<Pending> pending;
-  for (const ModuleLine& line : ReadModuleLines(text)) {
-    if (line.Blank() || line.Comment()) continue;
-    const std::string where = label + ":" + std::to_string(line.number) + ": ";
-    // The parsers and the fields stop at a NUL: "damage = 5<NUL>junk" would read as 5.
-    if (line.text.find('\0') != std::string::npos) {
-      result.errors.push_back(where + "malformed line, contains a NUL byte");
-      continue;
-    }
-    const std::string& key = line.key;
-    if (!line.has_value || key.empty() || key.find_first_of(kModuleBlanks) != std::string::npos) {
-      result.errors.push_back(where + "malformed line, expected 'key = value'");
-      continue;
-    }
-    const std::string& value = line.value;
+namespace {
 
-    if (CompareKeys(key.c_str(), "module") == 0) {
-      if (value.size() + 1 > kModuleNameSize) {
-        result.errors.push_back(where + "string too long (" + std::to_string(value.size()) +
-                                " characters, at most " + std::to_string(kModuleNameSize - 1) +
-                                ") for module");
-        continue;
-      }
-      pending.push_back({nullptr, value});
-      continue;
-    }
-    vexParam* param = cls.GetParam(key.c_str());
-    if (param == nullptr) {
-      result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored" +
-                                DidYouMean(NearestKey(key, KnownKeys(cls))));
-      continue;
-    }
-    if (!HasTextForm(param->type) || param->data == nullptr) {
-      result.warnings.push_back(where + "warning: '" + key + "' cannot be set from a module file");
-      continue;
-    }
-    Pending item{param, {}};
-    std::string error;
-    std::string tiny;
-    if (!Encode(*param, value, item.bytes, error, tiny)) {
-      result.errors.push_back(where + error + " for " + param->name);
-      continue;
-    }
-    if (!tiny.empty()) {
-      result.warnings.push_back(where + "warning: '" + tiny +
-                                "' is too small for a float and reads as 0 for " + param->name);
-    }
-    if (const std::optional<double> number = NumberOf(*param, item.bytes)) {
-      if (std::optional<std::string> warning =
-              RangeWarning(label + ":" + std::to_string(line.number), param->name, *number))
-        result.warnings.push_back(std::move(*warning));
-    }
-    pending.push_back(std::move(item));
+// One line that is neither blank nor a comment: its value kept in pending, or its error or
+// warning in result.
+void ReadLine(vexObjClass& cls, const ModuleLine& line, const std::string& label, ModuleReadResult& result,
+              std::vector<Pending>& pending) {
+  const std::string where = label + ":" + std::to_string(line.number) + ": ";
+  // The parsers and the fields stop at a NUL: "damage = 5<NUL>junk" would read as 5.
+  if (line.text.find('\0') != std::string::npos) {
+    result.errors.push_back(where + "malformed line, contains a NUL byte");
+    return;
   }
-  if (!result.Ok()) return result;
+  const std::string& key = line.key;
+  if (!line.has_value || key.empty() || key.find_first_of(kModuleBlanks) != std::string::npos) {
+    result.errors.push_back(where + "malformed line, expected 'key = value'");
+    return;
+  }
+  const std::string& value = line.value;
 
+  if (CompareKeys(key.c_str(), "module") == 0) {
+    if (value.size() + 1 > kModuleNameSize) {
+      result.errors.push_back(where + "string too long (" + std::to_string(value.size()) +
+                              " characters, at most " + std::to_string(kModuleNameSize - 1) + ") for module");
+      return;
+    }
+    pending.push_back({nullptr, value});
+    return;
+  }
+  vexParam* param = cls.GetParam(key.c_str());
+  if (param == nullptr) {
+    result.warnings.push_back(where + "warning: unknown key '" + key + "' ignored" +
+                              DidYouMean(NearestKey(key, KnownKeys(cls))));
+    return;
+  }
+  if (!HasTextForm(param->type) || param->data == nullptr) {
+    result.warnings.push_back(where + "warning: '" + key + "' cannot be set from a module file");
+    return;
+  }
+  Pending item{param, {}};
+  std::string error;
+  std::string tiny;
+  if (!Encode(*param, value, item.bytes, error, tiny)) {
+    result.errors.push_back(where + error + " for " + param->name);
+    return;
+  }
+  if (!tiny.empty()) {
+    result.warnings.push_back(where + "warning: '" + tiny + "' is too small for a float and reads as 0 for " +
+                              param->name);
+  }
+  if (const std::optional<double> number = NumberOf(*param, item.bytes)) {
+    if (std::optional<std::string> warning =
+            RangeWarning(label + ":" + std::to_string(line.number), param->name, *number))
+      result.warnings.push_back(std::move(*warning));
+  }
+  pending.push_back(std::move(item));
+}
+
+// The values read, set on the class: only those that change it count and are told to it.
+void SetPending(vexObjClass& cls, const std::vector<Pending>& pending, ModuleReadResult& result) {
   for (const Pending& item : pending) {
     if (item.param == nullptr) {
       if (item.bytes != cls.GetModule()) cls.SetModule(item.bytes.c_str());
@@ -236,6 +237,19 @@ ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const
     ++result.changed;
     cls.ParamChanged(item.param);
   }
+}
+
+}  // namespace
+
+ModuleReadResult ReadModuleText(vexObjClass& cls, const std::string& text, const std::string& label) {
+  ModuleReadResult result;
+  std::vector<Pending> pending;
+  for (const ModuleLine& line : ReadModuleLines(text)) {
+    if (line.Blank() || line.Comment()) continue;
+    ReadLine(cls, line, label, result, pending);
+  }
+  if (!result.Ok()) return result;
+  SetPending(cls, pending, result);
   return result;
 }
 

@@ -58,12 +58,16 @@ struct Camera {
   float fov_degrees = 60.0f;
 };
 
+// What a scene that names neither runs.
+inline constexpr int kSceneFrames = 120;
+inline constexpr std::uint32_t kSceneSeed = 1;
+
 struct Scene {
   std::string module;  // module file named by the scene, relative to the scene file; may be empty
-  int frames = 120;
+  int frames = kSceneFrames;
   std::uint32_t ticks_per_frame = 33;
   float time_per_frame = 0.033f;
-  std::uint32_t seed = 1;
+  std::uint32_t seed = kSceneSeed;
   std::size_t entity_cap = 4096;
   bool fly_effects = true;
   Camera camera;

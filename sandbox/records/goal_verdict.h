@@ -16,6 +16,7 @@ struct GoalVerdict {
   // Why a failed goal failed, the event that decided it where one did: "mirror damaged by the
   // splash of shot 2 at frame 30 (1.023 s)"; empty for a pass, or where no one event decided.
   std::string cause;
+  double margin = 0;  // how far from failing, in the goal's units (run/goal_margins.h)
 };
 
 }  // namespace sandbox

@@ -16,4 +16,11 @@ class Diagnostics {
   virtual void Message(std::string_view text) = 0;
 };
 
+// Tells nothing: for a run whose caller reads its outcome alone.
+class NoDiagnostics : public Diagnostics {
+ public:
+  void Text(std::string_view) override {}
+  void Message(std::string_view) override {}
+};
+
 }  // namespace sandbox

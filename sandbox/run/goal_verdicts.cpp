@@ -38,6 +38,7 @@ std::string WithGoals(const std::string& figures_line, const std::vector<GoalVer
   nlohmann::json j = nlohmann::json::parse(figures_line, nullptr, false);
   if (!j.is_object()) return figures_line;
   j["goals"] = GoalsJson(verdicts);
+  for (std::size_t i = 0; i < verdicts.size(); ++i) j["goals"][i]["margin"] = verdicts[i].margin;
   return j.dump() + "\n";
 }
 

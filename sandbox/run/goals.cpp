@@ -8,6 +8,7 @@
 
 #include "formats/nearest_key.h"
 #include "records/game_clock.h"
+#include "run/goal_margins.h"
 #include "run/target_fate.h"
 
 namespace sandbox {
@@ -148,6 +149,13 @@ std::optional<std::string> ParseTargetGoal(const std::vector<Token>& tokens, std
   return std::nullopt;
 }
 
+// The share of its health a target has left: health / (health + damage taken), 0 or below once
+// destroyed.
+double HealthShare(const TargetState& target) {
+  const double start = static_cast<double>(target.health) + static_cast<double>(target.damage_taken);
+  return start > 0 ? target.health / start : (target.health > 0 ? 1.0 : 0.0);
+}
+
 double Millis(double seconds) {
   return std::round(seconds * 1000.0) / 1000.0;
 }
@@ -250,6 +258,7 @@ void JudgeFriends(const RunTally& tally, GoalVerdict& verdict) {
   }
   verdict.value = static_cast<double>(damage);
   verdict.pass = damage == 0;
+  verdict.margin = FriendsMargin(static_cast<double>(damage));
   verdict.measured = friends == 0 ? "no friend in the scene" : std::to_string(damage) + " damage to friends";
   if (!verdict.pass) verdict.cause = DamagedText(tally, first);
 }
@@ -368,6 +377,7 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
       std::ostringstream text;
       if (verdict.value) text << *verdict.value;
       verdict.measured = verdict.value ? text.str() : "no such target";
+      verdict.margin = verdict.value ? CompareMargin(goal.op, *verdict.value, goal.bound) : -1;
       if (!verdict.pass && goal.target_figure != nullptr && target < tally.targets.size())
         verdict.cause = FigureCause(goal, *verdict.value, tally, target);
       // No one hit decides a figure of the run (or a target's reflections): its value says why.
@@ -389,6 +399,13 @@ std::vector<GoalVerdict> JudgeGoals(const std::vector<Goal>& goals, const RunTal
       if (goal.kind == GoalKind::kSurvives) verdict.pass = frame == kSurvived;
       if (goal.kind == GoalKind::kDestroyed) verdict.pass = verdict.value.has_value();
       if (goal.kind == GoalKind::kDestroyedBy) verdict.pass = verdict.value && *verdict.value <= goal.bound;
+      TargetStanding standing;
+      standing.destroyed_at = verdict.value;
+      standing.destroyed_before_run = frame == kDestroyedBeforeRun || target >= tally.targets.size();
+      if (target < tally.targets.size()) standing.health_share = HealthShare(tally.targets[target]);
+      standing.run_seconds =
+          FrameSeconds(tally.stats.first_frame + tally.stats.frames_run - 1, tally.info.time_per_frame);
+      verdict.margin = TargetMargin(goal.kind, goal.bound, standing);
       if (!verdict.pass && target < tally.targets.size())
         verdict.cause = FateCause(goal, frame, tally, target);
     }

@@ -1,6 +1,6 @@
 #pragma once
 // The run's outputs that keep their own interfaces, each handed the frame loop as an observer:
-// the event log, the report's recorder, the trail's sampling and the targets' fates.
+// the event log, the trail's sampling and the targets' fates.
 
 #include "run/run_observer.h"
 #include "run/target_fate.h"
@@ -9,9 +9,7 @@ namespace sandbox {
 
 class EventLog;
 class FlyEffectTrail;
-class ReportRecorder;
 class SceneEntities;
-class ShotLedger;
 
 class EventLogObserver : public RunObserver {
  public:
@@ -26,21 +24,6 @@ class EventLogObserver : public RunObserver {
  private:
   EventLog& log_;
   bool with_draws_;
-};
-
-class RecorderObserver : public RunObserver {
- public:
-  // ledger names each exploding beam's shot and bounces; it must outlive the observer.
-  RecorderObserver(ReportRecorder& recorder, const ShotLedger& ledger)
-      : recorder_(recorder), ledger_(ledger) {}
-  void Event(const RunEvent& event) override;
-  void Reflected(const BeamReflection& reflection) override;
-  void FrameEnds(int frame) override;
-  bool WantsReflections() const override { return true; }
-
- private:
-  ReportRecorder& recorder_;
-  const ShotLedger& ledger_;
 };
 
 // The trail's paths take one point per frame.

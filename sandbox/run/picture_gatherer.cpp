@@ -23,15 +23,39 @@ void PictureGatherer::Event(const RunEvent& event) {
   const host::WorldEvent& world = event.world;
   if (world.kind == host::EventKind::EntityCreated && !entities_.IsSceneEntity(world.entity_id)) {
     // The shot a beam descends from: its parent's, or the one being fired.
-    if (const auto parent = picture_.shot_of.find(world.source_id); parent != picture_.shot_of.end()) {
-      picture_.shot_of[world.entity_id] = parent->second;
+    if (const int* parent = ShotOf(world.source_id); parent != nullptr) {
+      SetShot(world.entity_id, *parent);
     } else if (event.firing_shot >= 0) {
-      picture_.shot_of[world.entity_id] = event.firing_shot;
+      SetShot(world.entity_id, event.firing_shot);
     }
   } else if (world.kind == host::EventKind::Explosion && world.explosion != nullptr &&
              picture_.explosions.size() < kMaxExplosionMarks) {
     picture_.explosions.push_back({world.explosion->point, world.explosion->damage});
   }
+}
+
+const int* PictureGatherer::ShotOf(std::uint32_t id) const {
+  if (entities_.IsSceneEntity(id)) return nullptr;  // only beams are recorded
+  if (shot_base_set_ && id >= shot_base_) {
+    const std::size_t index = id - shot_base_;
+    if (index >= shot_by_id_.size() || shot_by_id_[index] == kNoShot) return nullptr;
+    return &shot_by_id_[index];
+  }
+  const auto at = picture_.shot_of.find(id);
+  return at != picture_.shot_of.end() ? &at->second : nullptr;
+}
+
+void PictureGatherer::SetShot(std::uint32_t id, int shot) {
+  // A new beam's id is above every recorded one: the map's end is where it goes.
+  picture_.shot_of.insert_or_assign(picture_.shot_of.end(), id, shot);
+  if (!shot_base_set_) {
+    shot_base_set_ = true;
+    shot_base_ = id;
+  }
+  if (id < shot_base_) return;
+  const std::size_t index = id - shot_base_;
+  if (index >= shot_by_id_.size()) shot_by_id_.resize(index + 1, kNoShot);
+  shot_by_id_[index] = shot;
 }
 
 void PictureGatherer::AddPathPoints() {

@@ -2,12 +2,13 @@
 // Gathers what the picture draws as the frames run: every beam's path and the shot it descends
 // from, the explosions, and the draw list of one frame.
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "run/run_observer.h"
 #include "records/run_picture.h"
+#include "run/run_observer.h"
 
 namespace sandbox {
 
@@ -28,6 +29,9 @@ class PictureGatherer : public RunObserver {
 
  private:
   void AddPathPoints();
+  // The shot recorded for a beam, shot_by_id_ standing in for the map where it reaches.
+  const int* ShotOf(std::uint32_t id) const;
+  void SetShot(std::uint32_t id, int shot);
   std::size_t LiveBeams() const;
   bool TargetDestroyed();  // a target's health fell to 0 or below since the last frame's end
   void Keep(int frame);
@@ -48,6 +52,13 @@ class PictureGatherer : public RunObserver {
   // entities in id order too, so a frame pairs them up in one walk.
   std::vector<Growing> growing_;
   std::vector<Growing> next_;  // this frame's, the buffer reused
+  // Ids only grow, so the shots of beams from the first one recorded on sit in a flat table by
+  // id - shot_base_ (kNoShot: none), besides the picture's map: a beam's birth then looks up its
+  // parent without walking the map.
+  static constexpr int kNoShot = INT32_MIN;
+  bool shot_base_set_ = false;
+  std::uint32_t shot_base_ = 0;
+  std::vector<int> shot_by_id_;
 };
 
 }  // namespace sandbox

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 
@@ -14,22 +15,21 @@
 #include "formats/describe.h"
 #include "formats/event_log.h"
 #include "formats/file_bytes.h"
-#include "picture/picture.h"
 #include "records/game_clock.h"
-#include "report/report_recorder.h"
-#include "report/report_writer.h"
 #include "run/console.h"
 #include "run/goals.h"
 #include "run/inputs.h"
 #include "run/loaded_weapon.h"
-#include "run/module_save.h"
+#include "run/module_commands.h"
 #include "run/output_check.h"
 #include "run/output_observers.h"
 #include "run/picture_gatherer.h"
 #include "run/progress_line.h"
+#include "run/run_outputs.h"
 #include "run/save_load.h"
 #include "run/target_fate.h"
 #include "run/teller.h"
+#include "run/test_faults.h"
 
 namespace sandbox {
 namespace {
@@ -37,6 +37,7 @@ namespace {
 // What every phase reads, and the result it fills.
 struct RunContext {
   const RunRequest& request;
+  const RunOutputs& outputs;
   const Inputs& in;
   Teller& teller;
   Console& console;
@@ -60,40 +61,6 @@ OutcomeKind CheckRunOutputs(const RunRequest& request, const Inputs& in, Teller&
                                            error);
   if (checked != OutcomeKind::Done) teller.Message(error);
   return checked;
-}
-
-// --save-module: the old file backed up, then the class saved over it. Nothing is written, no
-// backup either, when the save is refused; the old file stays as it was when no backup is made.
-OutcomeKind SaveModule(const RunContext& run, vexObjClass& cls, std::ostream& listing) {
-  const std::string& path = run.request.save_module_path;
-  std::string backup;
-  std::string error;
-  if (!SaveModuleFile(cls, path, backup, error)) {
-    run.teller.Message(error);
-    return OutcomeKind::Failed;
-  }
-  listing << "module file saved to " << path;
-  if (!backup.empty()) listing << "; the old file is backed up as " << backup;
-  listing << "\n";
-  run.result.backup = backup;
-  return OutcomeKind::Done;
-}
-
-// --print-params and --save-module: the class's parameters, and no scene.
-OutcomeKind RunModuleCommands(const RunContext& run, vexObjClass& cls) {
-  const RunRequest& request = run.request;
-  std::ostringstream listing;
-  if (request.print_params) {
-    run.console.To(listing);
-    cls.PrintParams();
-    listing << "\n";
-    run.console.Restore();
-    run.result.params = ParamFactsOf(cls);
-  }
-  const OutcomeKind kind =
-      request.save_module_path.empty() ? OutcomeKind::Done : SaveModule(run, cls, listing);
-  run.result.listing = listing.str();
-  return kind;
 }
 
 // The game to go on from, put into the built scene: BadInput when it does not fit the scene,
@@ -155,8 +122,9 @@ PictureLabels LabelsOf(const Inputs& in, const Session& session) {
 }
 
 OutcomeKind WritePng(const RunContext& run, const Session& session, const RunPicture& picture) {
-  std::string error;
-  if (!WritePicture(run.request.png_path, run.in.scene, picture, LabelsOf(run.in, session), error)) {
+  std::string error = "this program writes no picture";
+  if (!run.outputs.write_picture || !run.outputs.write_picture(run.request.png_path, run.in.scene, picture,
+                                                               LabelsOf(run.in, session), error)) {
     run.teller.Message(error);
     return OutcomeKind::Failed;
   }
@@ -203,10 +171,15 @@ class FrameOutputs {
       WriteNotCreated(log, first, scene, session_.Entities());
     }
     if (request.html_path.empty() && !request.gather_page) return;
-    session_.AddObserver(recording_.emplace(
-        recorder_.emplace(session_.Entities(), scene.frames - 1, scene.time_per_frame), session_.Ledger()));
+    const RunOutputs& outputs = run_.outputs;
+    if (outputs.record_page) {
+      recorder_ =
+          outputs.record_page(session_.Entities(), session_.Ledger(), scene.frames - 1, scene.time_per_frame);
+      session_.AddObserver(*recorder_);
+    }
     ReportRun& page = run_.result.page;
-    page.params = ReportParams(weapon.Class(), request.settings, weapon.FileValues());
+    if (outputs.page_params)
+      page.params = outputs.page_params(weapon.Class(), request.settings, weapon.FileValues());
     page.warnings = run_.in.warnings;
     page.warnings.insert(page.warnings.end(), weapon.Warnings().begin(), weapon.Warnings().end());
   }
@@ -251,8 +224,7 @@ class FrameOutputs {
   FatesObserver fates_;
   std::optional<PictureGatherer> picture_;
   std::optional<EventLogObserver> log_;
-  std::optional<ReportRecorder> recorder_;
-  std::optional<RecorderObserver> recording_;
+  std::unique_ptr<PageRecorder> recorder_;
 };
 
 // The event log, open before anything is built; a closed log when none is asked for.
@@ -317,8 +289,9 @@ OutcomeKind WritePage(const RunContext& run, const std::string& summary) {
   if (run.request.html_path.empty()) return OutcomeKind::Done;
   std::vector<ReportRun> runs;
   runs.push_back(std::move(page));
-  std::string error;
-  const bool written = WriteReportPage(run.request.html_path, run.in.scene, runs, error);
+  std::string error = "this program writes no report page";
+  const bool written =
+      run.outputs.write_page && run.outputs.write_page(run.request.html_path, run.in.scene, runs, error);
   page = std::move(runs.front());
   if (written) return OutcomeKind::Done;
   run.teller.Message(error);
@@ -366,30 +339,13 @@ OutcomeKind RunLoaded(const RunContext& run) {
     SummaryInfo& info = run.result.tally.info;
     info.warnings = run.in.warnings.size() + weapon.Warnings().size();
     if (request.print_params || !request.save_module_path.empty())
-      return RunModuleCommands(run, weapon.Class());
+      return RunModuleCommands(request, weapon.Class(), run.console, run.teller, run.result);
     const OutcomeKind ran = RunScene(run, weapon);
     info.trail_paths = weapon.Trail().Paths().size();
     info.trail_points = weapon.Trail().PointCount();
     if (ran != OutcomeKind::Done) return ran;
   }  // the weapon is torn down here, before the tally counts the blocks left
   return WriteTally(run);
-}
-
-// The testing faults of the request, armed once the engine is reset: at the end, the run's
-// counts of tracked allocations and entity creations (a sweep's range) and the blocks alive.
-bool FaultsArmed(const RunRequest& request) {
-  return request.fail_allocation || request.fail_entity;
-}
-
-void ArmFaults(const RunRequest& request) {
-  if (request.fail_allocation) host::FailNthAllocation(*request.fail_allocation);
-  if (request.fail_entity) host::FailNthEntityCreation(*request.fail_entity);
-}
-
-std::string FaultCounts() {
-  return "test faults: " + std::to_string(host::AllocationAttempts()) + " tracked allocations, " +
-         std::to_string(host::EntityCreationAttempts()) + " entity creations, " +
-         std::to_string(host::LiveBlockCount()) + " tracked blocks alive";
 }
 
 // The goals of the scene and the request, refused before anything runs when one cannot be read.
@@ -404,7 +360,8 @@ bool ReadSceneGoals(const RunRequest& request, const Inputs& in, std::vector<Goa
   return false;
 }
 
-OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& result) {
+OutcomeKind RunChecked(const RunRequest& request, const RunOutputs& outputs, Teller& teller,
+                       RunResult& result) {
   Inputs in;
   if (!ReadInputs(request, in, teller)) return OutcomeKind::BadInput;
   std::vector<Goal> goals;
@@ -421,7 +378,7 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
   {
     Console console(teller, request.engine_lines);
     host::SeedRandom(in.scene.seed);
-    kind = RunLoaded({request, in, teller, console, result, goals});
+    kind = RunLoaded({request, outputs, in, teller, console, result, goals});
   }  // the counts follow the console's last line
   if (FaultsArmed(request)) teller.Message(FaultCounts());
   if (kind == OutcomeKind::Done && !result.summary.empty()) result.goals = JudgeGoals(goals, result.tally);
@@ -430,10 +387,10 @@ OutcomeKind RunChecked(const RunRequest& request, Teller& teller, RunResult& res
 
 }  // namespace
 
-RunResult Run(const RunRequest& request, Diagnostics& diagnostics) {
+RunResult Run(const RunRequest& request, const RunOutputs& outputs, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   RunResult result;
-  result.outcome.kind = RunChecked(request, teller, result);
+  result.outcome.kind = RunChecked(request, outputs, teller, result);
   result.outcome.messages = teller.TakeMessages();
   return result;
 }

@@ -9,10 +9,14 @@
 
 namespace sandbox {
 
-struct RunRequest {
+// The files a run reads its scene, module and plug-in from.
+struct RunSources {
   std::string scene_path;   // empty: the built-in scene
   std::string module_path;  // empty: the scene's "module", else the built-in module
   std::string plugin_path;
+};
+
+struct RunRequest : RunSources {
   std::optional<std::uint32_t> seed;  // instead of the scene's
   std::optional<int> frames;          // instead of the scene's
   std::vector<std::string> settings;  // "key=value", read after the module file
@@ -49,5 +53,12 @@ struct RunRequest {
   bool test_crash = false;
   bool test_hang = false;
 };
+
+// A request of those sources and nothing else asked.
+inline RunRequest SourcesOnly(const RunSources& sources) {
+  RunRequest request;
+  static_cast<RunSources&>(request) = sources;
+  return request;
+}
 
 }  // namespace sandbox

@@ -51,7 +51,8 @@ void ShotLedger::WatchReflections(bool on) {
   // Turned on with beams live (a loaded game's): each is found again by its id.
   tracks_.clear();
   for (std::size_t slot = 0; slot < live_.size(); ++slot) {
-    tracks_.push_back({live_[slot].gone ? nullptr : zorWorld_FindEntity(live_[slot].id), {}, {}});
+    zorEntityRef* entity = live_[slot].gone ? nullptr : zorWorld_FindEntity(live_[slot].id);
+    tracks_.push_back({entity, entity != nullptr ? zorWorld_GetEntityData(entity) : nullptr, {}, {}});
     if (!live_[slot].fresh && !live_[slot].gone) TrackFrom(slot);
   }
 }
@@ -63,7 +64,7 @@ ShotLedger::LiveBeam& ShotLedger::Follow(std::uint32_t id, zorEntityRef* entity,
   live_.push_back({left, id, fresh ? 0 : *left, ShotTally::kNoShot, 0, fresh, false});
   if (fresh) fresh_.push_back(id);
   if (details_) {
-    tracks_.push_back({entity, {}, {}});
+    tracks_.push_back({entity, data, {}, {}});
     if (!fresh) TrackFrom(live_.size() - 1);
   }
   return live_.back();
@@ -73,7 +74,7 @@ void ShotLedger::TrackFrom(std::size_t slot) {
   Track& track = tracks_[slot];
   if (track.entity == nullptr) return;
   track.position = track.entity->position;
-  track.velocity = BeamVelocity(zorWorld_GetEntityData(track.entity));
+  track.velocity = BeamVelocity(track.data);
 }
 
 std::uint32_t ShotLedger::BouncesNow(const LiveBeam& beam) {
@@ -120,7 +121,7 @@ void ShotLedger::TellReflections(std::size_t slot, int frame) {
   if (details_ && tracks_[slot].entity != nullptr) {
     // The trace its update made: from where it was, one frame of its velocity on.
     Track& track = tracks_[slot];
-    const float dt = vexTimer_GetDeltaTime(BeamTimerChannel(zorWorld_GetEntityData(track.entity)));
+    const float dt = vexTimer_GetDeltaTime(BeamTimerChannel(track.data));
     D3DXVECTOR3 end = vec3::Add(track.position, vec3::Scale(track.velocity, dt));
     std::memset(&reflection.surface, 0, sizeof reflection.surface);
     reflection.traced = zorWorld_FindIntersection(&track.position, &end, &reflection.normal,
@@ -260,9 +261,12 @@ void ShotLedger::Event(const RunEvent& event) {
 const std::vector<BeamReflection>& ShotLedger::FrameEnds(int frame) {
   EndBeamsGoneInFrame();
   if (details_) {
+    // One walk: a beam's reflection is traced from where it was, then where it is now is kept
+    // for its next update.
     for (std::size_t slot = 0; slot < live_.size(); ++slot) {
       const LiveBeam& live = live_[slot];
       if (!live.fresh && !live.gone && *live.left != live.last_left) TellReflections(slot, frame);
+      if (slot < tracks_.size()) TrackFrom(slot);
     }
   }
   // A beam made in the frame has had no update yet: its count is the one it starts with.
@@ -274,9 +278,6 @@ const std::vector<BeamReflection>& ShotLedger::FrameEnds(int frame) {
     live.last_left = *live.left;
   }
   fresh_.clear();
-  if (details_) {
-    for (std::size_t slot = 0; slot < tracks_.size(); ++slot) TrackFrom(slot);
-  }
   // A beam reflects at most once a frame: each id comes once.
   const auto by_beam = [](const BeamReflection& a, const BeamReflection& b) { return a.beam < b.beam; };
   if (!std::is_sorted(pending_.begin(), pending_.end(), by_beam))

@@ -61,6 +61,7 @@ class ShotLedger {
   // With reflections watched, beside each live beam: where its next update starts.
   struct Track {
     zorEntityRef* entity;
+    const void* data;  // its data block, where it lives while the beam does
     D3DXVECTOR3 position;
     D3DXVECTOR3 velocity;
   };

@@ -34,6 +34,11 @@ void Teller::Message(std::string_view text) {
   messages_.emplace_back(text);
 }
 
+Outcome Teller::End(OutcomeKind kind, std::string_view message) {
+  Message(message);
+  return Outcome{kind, TakeMessages()};
+}
+
 std::vector<std::string> Teller::TakeMessages() {
   return std::exchange(messages_, {});
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "run/diagnostics.h"
+#include "run/outcome.h"
 
 namespace sandbox {
 
@@ -29,6 +30,8 @@ class Teller {
 
   // The errors and messages told so far; the teller starts again empty.
   std::vector<std::string> TakeMessages();
+  // Tells message, and ends with kind and every message so far.
+  Outcome End(OutcomeKind kind, std::string_view message);
 
  private:
   Diagnostics& diagnostics_;

@@ -54,11 +54,7 @@ RunRequest LiveRuns::RunOf(const LiveSettings& live) const {
 }
 
 RunRequest LiveRuns::ModuleCommand() const {
-  RunRequest module;
-  module.plugin_path = base_.plugin_path;
-  module.scene_path = base_.scene_path;
-  module.module_path = base_.module_path;
-  return module;
+  return SourcesOnly(base_);
 }
 
 std::vector<LiveReply> LiveRuns::OnPool(std::vector<std::vector<std::string>> args, std::size_t workers,

@@ -15,6 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "formats/scene.h"
 #include "serve/live_pages.h"
 #include "serve/live_runs.h"
 
@@ -62,8 +63,8 @@ class LiveSession {
   };
 
   LiveRuns& runs_;
-  std::uint32_t scene_seed_ = 1;
-  int scene_frames_ = 120;
+  std::uint32_t scene_seed_ = kSceneSeed;
+  int scene_frames_ = kSceneFrames;
   std::mutex mutex_;  // guards what follows
   nlohmann::json params_ = nlohmann::json::array();
   std::vector<std::string> accepted_;  // the settings of the last run that was done

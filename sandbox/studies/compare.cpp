@@ -68,12 +68,11 @@ void WriteComparison(std::ostream& out, const RunTally& a, const RunTally& b, co
 
 }  // namespace
 
-Comparison Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
-                   Diagnostics& diagnostics) {
+Comparison Compare(const RunRequest& request, const RunOutputs& outputs, const std::string& module_b,
+                   std::ostream& out, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
   const auto failed = [&teller](const std::string& message) {
-    teller.Message(message);
-    return Comparison{Outcome{OutcomeKind::Failed, teller.TakeMessages()}, true};
+    return Comparison{teller.End(OutcomeKind::Failed, message), true};
   };
   // The picture and the page are written once, for both runs.
   std::string error;
@@ -93,7 +92,7 @@ Comparison Compare(const RunRequest& request, const std::string& module_b, std::
     one.gather_picture = !request.png_path.empty();
     one.gather_page = !request.html_path.empty();
     if (side == 1) one.module_path = module_b;
-    runs[side] = Run(one, diagnostics);  // the comparison replaces the two summaries
+    runs[side] = Run(one, outputs, diagnostics);  // the comparison replaces the two summaries
     if (!runs[side].outcome.Done()) {
       Outcome outcome = runs[side].outcome;
       teller.Message(std::string("the run with ") + (side == 0 ? "module A" : "module B") + " failed");

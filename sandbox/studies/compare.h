@@ -7,6 +7,7 @@
 
 #include "run/diagnostics.h"
 #include "run/outcome.h"
+#include "run/run_outputs.h"
 #include "run/run_request.h"
 
 namespace sandbox {
@@ -18,8 +19,9 @@ struct Comparison {
 };
 
 // Runs request with its module (A) and with module_b (B); the request's picture and page are
-// written once, for both. The comparison goes to out, each side's goals after it.
-Comparison Compare(const RunRequest& request, const std::string& module_b, std::ostream& out,
-                   Diagnostics& diagnostics);
+// written once, for both; each run is recorded by outputs. The comparison goes to out, each
+// side's goals after it.
+Comparison Compare(const RunRequest& request, const RunOutputs& outputs, const std::string& module_b,
+                   std::ostream& out, Diagnostics& diagnostics);
 
 }  // namespace sandbox

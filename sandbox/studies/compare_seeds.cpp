@@ -160,7 +160,7 @@ Comparison CompareOverSeeds(const RunRequest& request, const std::string& module
       one.html_path.clear();
       one.seed = seed;
       if (side == 1) one.module_path = module_b;
-      RunResult result = Run(one, once);
+      RunResult result = Run(one, {}, once);  // writes nothing
       if (!result.outcome.Done()) {
         Outcome outcome = result.outcome;
         teller.Message(std::string("the run with ") + (side == 0 ? "module A" : "module B") + " (seed " +

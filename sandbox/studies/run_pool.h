@@ -15,11 +15,14 @@
 
 namespace sandbox {
 
+// How long a run may take before it is ended, unless asked otherwise.
+inline constexpr std::chrono::seconds kRunTimeLimit{300};
+
 struct PoolSettings {
   std::string program;  // the sandbox
   std::size_t workers = 1;
-  std::chrono::milliseconds time_limit{300'000};  // of each run
-  std::string folder;                             // the workers' stderr files, private to the sweep
+  std::chrono::milliseconds time_limit{kRunTimeLimit};  // of each run
+  std::string folder;                                   // the workers' stderr files, private to the sweep
   // Once true, runs going are ended (as at the time limit) and no run is started any more.
   const std::atomic<bool>* cancel = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "run/plugin_loader.h"
 #include "run/teller.h"
 #include "studies/exit_codes.h"
+#include "studies/interrupt_guard.h"
 #include "studies/private_folder.h"
 #include "studies/run_pool.h"
 #include "studies/shard.h"
@@ -66,16 +67,6 @@ std::string Describe(const Job& job) {
   for (const std::string& arg : job.run.args) text.append(text.empty() ? "" : " ").append(arg);
   return text;
 }
-
-// While it lives, Ctrl-C and SIGTERM end the runs' processes instead of the sweep, which then
-// removes its folder and ends as interrupted.
-class InterruptGuard {
- public:
-  InterruptGuard() { Platform_EndChildrenOnInterrupt(1); }
-  ~InterruptGuard() { Platform_EndChildrenOnInterrupt(0); }
-  InterruptGuard(const InterruptGuard&) = delete;
-  InterruptGuard& operator=(const InterruptGuard&) = delete;
-};
 
 // The jobs on workers, as many at once as asked (one per core by default), with the progress bar.
 void RunJobs(std::vector<Job>& jobs, const std::string& program, const std::filesystem::path& dir,
@@ -221,20 +212,16 @@ Outcome MergeSweep(const SweepRequest& sweep, const std::string& page_path, std:
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
               const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics) {
   Teller teller(diagnostics);
-  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
-    teller.Message(message);
-    return Outcome{kind, teller.TakeMessages()};
-  };
   SweepPlan plan;
   std::string error;
   if (!PlanSweep(sweep.seeds, sweep.sweeps, plan, error)) {
-    return ended(OutcomeKind::BadInput, error);
+    return teller.End(OutcomeKind::BadInput, error);
   }
   // The goals and the ranking read before any run; the targets are the children's to check.
   std::vector<Goal> goals;
   if (!ReadGoals({}, "", run.expect, nullptr, goals, error) ||
       (!sweep.rank.empty() && !CheckRankFigure(sweep.rank, error))) {
-    return ended(OutcomeKind::BadInput, error);
+    return teller.End(OutcomeKind::BadInput, error);
   }
   if (std::optional<Outcome> refused = CheckSweepValues(CheckRequest(run, program), sweep.sweeps)) {
     for (const std::string& message : refused->messages) teller.Message(message);
@@ -259,7 +246,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
   ShardOf shard;
   std::string digest;
   if (!sweep.shard.empty()) {
-    if (!ParseShard(sweep.shard, shard, error)) return ended(OutcomeKind::BadInput, error);
+    if (!ParseShard(sweep.shard, shard, error)) return teller.End(OutcomeKind::BadInput, error);
     if (!Digest(run, sweep, plan, digest, teller))
       return Outcome{OutcomeKind::BadInput, teller.TakeMessages()};
     std::size_t first = 0;
@@ -270,7 +257,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
   }
   PrivateFolder folder("laser-sandbox-sweep-");
   if (folder.Path().empty()) {
-    return ended(OutcomeKind::Failed, "cannot make a folder for the runs' output");
+    return teller.End(OutcomeKind::Failed, "cannot make a folder for the runs' output");
   }
 
   {
@@ -296,7 +283,8 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
     part.goals = facts.goals;
     part.seeds = facts.seeds;
     for (Job& job : jobs) part.runs.push_back({job.index, job.variant, std::move(job.run.reply)});
-    if (!WriteFileBytes(sweep.shard_path, PartText(part), error)) return ended(OutcomeKind::Failed, error);
+    if (!WriteFileBytes(sweep.shard_path, PartText(part), error))
+      return teller.End(OutcomeKind::Failed, error);
     out << "laser-sandbox sweep: part " << shard.index << " of " << shard.count << ", " << jobs.size()
         << " of " << total << (total == 1 ? " run" : " runs") << " (sweep " << digest << ")\n"
         << "part written to " << sweep.shard_path << "\n";
@@ -313,7 +301,7 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
       suites.push_back(
           {name.empty() ? "seeds " + sweep.seeds : name + ", seeds " + SeedsText(variant), variant.verdicts});
     }
-    if (!WriteJunit(run.junit_path, suites, error)) return ended(OutcomeKind::Failed, error);
+    if (!WriteJunit(run.junit_path, suites, error)) return teller.End(OutcomeKind::Failed, error);
   }
   return {};
 }

@@ -10,17 +10,18 @@
 #include "run/diagnostics.h"
 #include "run/outcome.h"
 #include "run/run_request.h"
+#include "studies/run_pool.h"
 #include "studies/worker_records.h"
 
 namespace sandbox {
 
 // What a sweep is asked for beside the run it varies.
 struct SweepRequest {
-  std::string seeds;                 // "1..20", "3,5,9"
-  std::vector<std::string> sweeps;   // "key=v1,v2,..."
-  int jobs = 0;                      // runs at once; 0: one per core
-  int time_limit = 300;              // seconds a run may take before it is ended
-  std::string table_format = "csv";  // "csv" or "json"
+  std::string seeds;                                         // "1..20", "3,5,9"
+  std::vector<std::string> sweeps;                           // "key=v1,v2,..."
+  int jobs = 0;                                              // runs at once; 0: one per core
+  int time_limit = static_cast<int>(kRunTimeLimit.count());  // seconds a run may take before it is ended
+  std::string table_format = "csv";                          // "csv" or "json"
   std::string table_path;
   std::string rank;        // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
   std::string shard;       // "K/N": run only the K-th of N parts of the runs; empty: all

@@ -4,19 +4,13 @@
 #include <sstream>
 
 #include "../../_INCLUDE/zorModule.h"
+#include "formats/describe.h"
 #include "formats/nearest_key.h"
 #include "formats/settings.h"
 #include "run/run.h"
 
 namespace sandbox {
 namespace {
-
-// What the check runs tell is the check's, not the user's: the runs themselves say it again.
-class QuietDiagnostics : public Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
 
 struct SweepValue {
   std::size_t sweep = 0;  // index into the sweeps
@@ -26,28 +20,23 @@ struct SweepValue {
 
 // A command of the request alone: no frames, no files written.
 RunRequest CommandOf(const RunRequest& request) {
-  RunRequest command;
-  command.scene_path = request.scene_path;
-  command.module_path = request.module_path;
-  command.plugin_path = request.plugin_path;
+  RunRequest command = SourcesOnly(request);
   command.settings = request.settings;
   return command;
 }
 
-// The laser's parameter names, from --describe's listing (a name starts each block); empty when
-// the plug-in could not tell them.
+// The laser's parameter names, from the class's own list of its parameters (without --module or
+// --set, whose faults the sweep reports itself); empty when the plug-in could not tell them.
 std::vector<std::string> ParameterNames(const RunRequest& request) {
-  RunRequest describe = CommandOf(request);
-  describe.settings.clear();
-  describe.describe = "";
-  QuietDiagnostics quiet;
-  const RunResult result = Run(describe, quiet);
+  RunRequest listing = CommandOf(request);
+  listing.module_path.clear();
+  listing.settings.clear();
+  listing.print_params = true;
+  NoDiagnostics quiet;  // the check is the sweep's: the runs tell it again
+  const RunResult result = Run(listing, {}, quiet);
   std::vector<std::string> names;
   if (!result.outcome.Done()) return names;
-  std::istringstream listing(result.listing);
-  for (std::string line; std::getline(listing, line);) {
-    if (!line.empty() && line[0] != ' ') names.push_back(line);
-  }
+  for (const ParamFacts& param : result.params) names.push_back(param.key);
   return names;
 }
 
@@ -87,8 +76,8 @@ std::optional<Outcome> CheckSweepValues(const RunRequest& request, const std::ve
   RunRequest check = CommandOf(request);
   check.print_params = true;
   for (const SweepValue& value : values) check.settings.push_back(value.key + "=" + value.value);
-  QuietDiagnostics quiet;
-  const RunResult result = Run(check, quiet);
+  NoDiagnostics quiet;  // the check is the sweep's: the runs tell it again
+  const RunResult result = Run(check, {}, quiet);
   if (result.outcome.kind != OutcomeKind::BadInput) return std::nullopt;
   const std::size_t own = request.settings.size();
   for (const std::string& message : result.outcome.messages) {

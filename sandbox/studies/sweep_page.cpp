@@ -10,31 +10,12 @@
 #include "run/figure_table.h"
 #include "run/goals.h"
 #include "studies/figure_number.h"
+#include "studies/find_report.h"
 
 namespace sandbox {
 namespace {
 
 using Json = nlohmann::json;
-
-// An argument as a POSIX shell reads it back: as it is when nothing in it is special, else in
-// single quotes.
-std::string ShellWord(const std::string& word) {
-  const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](unsigned char c) {
-    return std::isalnum(c) != 0 ||
-           std::string_view("_./=:,+-@%").find(static_cast<char>(c)) != std::string_view::npos;
-  });
-  if (plain) return word;
-  std::string quoted = "'";
-  for (const char c : word) {
-    if (c == '\'') {
-      quoted.append("'\\''");
-    } else {
-      quoted.push_back(c);
-    }
-  }
-  quoted.push_back('\'');
-  return quoted;
-}
 
 // The figure of the sweep's table a goal sets a limit on, and the limit; false for a goal that
 // sets none (destroyed, survives).

@@ -58,10 +58,6 @@ void WriteChanges(std::ostream& out, const RunTally& before, const RunTally& now
 Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& run_once, std::ostream& out,
               Diagnostics& diagnostics) {
   Teller teller(diagnostics);
-  const auto ended = [&teller](OutcomeKind kind, const std::string& message) {
-    teller.Message(message);
-    return Outcome{kind, teller.TakeMessages()};
-  };
   RunResult last;
   InputTexts last_texts;
   bool have_last = false;
@@ -87,9 +83,9 @@ Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& 
     }
     if (watch == 0) {
       if (files.empty())
-        return ended(OutcomeKind::BadInput,
-                     "--watch: the scene and the module are built in: there is nothing to watch");
-      return ended(OutcomeKind::Failed, "--watch: the files cannot be watched");
+        return teller.End(OutcomeKind::BadInput,
+                          "--watch: the scene and the module are built in: there is nothing to watch");
+      return teller.End(OutcomeKind::Failed, "--watch: the files cannot be watched");
     }
     out << "watching";
     for (const std::string& file : files) out << " " << file;
@@ -98,7 +94,7 @@ Outcome Watch(std::vector<std::string> files, const std::function<RunResult()>& 
     const int changed = Platform_WaitForChange(watch);
     Platform_CloseWatch(watch);
     if (changed == 0) return outcome;
-    if (changed < 0) return ended(OutcomeKind::Failed, "--watch: waiting for a change failed");
+    if (changed < 0) return teller.End(OutcomeKind::Failed, "--watch: waiting for a change failed");
     out << "\n";
   }
 }

@@ -150,7 +150,7 @@ bool ReplyFields(Io& io, Reply& reply) {
   const auto goal = [](auto& each, auto& g) {
     return each.Field(g.text) && each.Field(g.pass) &&
            each.Maybe(g.value, [](auto& one, auto& v) { return one.Field(v); }) && each.Field(g.measured) &&
-           each.Field(g.seed) && each.Field(g.cause);
+           each.Field(g.seed) && each.Field(g.cause) && each.Field(g.margin);
   };
   const auto bounds = [](auto& each, auto& b) { return each.Field(b.low) && each.Field(b.high); };
   const auto param = [&](auto& each, auto& p) {

@@ -319,6 +319,35 @@ TEST(DrawListTest, CopiesAndMovesAreListsOfTheirOwn) {
   ExpectReadsBack(list, more);
 }
 
+// A copy, or a list assigned one, goes on from the writer's entity id: its last call reads back
+// with it, and a next call of the same id or of another reads back as added.
+TEST(DrawListTest, CopiesGoOnFromTheWritersEntityId) {
+  struct Case {
+    std::uint32_t last;
+    std::uint32_t next;
+  };
+  const Case cases[] = {{7, 0}, {7, 7}, {7, 8}, {0, 0}, {0, 7}, {0xFFFFFFFFu, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "last " << c.last << ", next " << c.next);
+    host::DrawCall last = Base(host::DrawKind::Beam);
+    last.entity_id = c.last;
+    host::DrawCall next = Base(host::DrawKind::Sprite);
+    next.entity_id = c.next;
+    host::DrawList list;
+    list.Add(last);
+
+    host::DrawList copy = list;
+    host::DrawList assigned;
+    assigned.Add(Base(host::DrawKind::Sprite));
+    assigned = list;
+    for (host::DrawList* made : {&copy, &assigned}) {
+      EXPECT_TRUE(wpl::testing::SameDrawCall(made->back(), last));
+      made->Add(next);
+      ExpectReadsBack(*made, {last, next});
+    }
+  }
+}
+
 // Two iterators over one list walk it on their own.
 TEST(DrawListTest, IteratorsAreIndependent) {
   const std::vector<host::DrawCall> calls = RandomCalls(50, 5);

@@ -20,8 +20,8 @@ auto RunFields(const sandbox::Options& o) {
   return std::tie(o.run.scene_path, o.run.module_path, o.run.plugin_path, o.run.events_path,
                   o.run.events_draw, o.run.html_path, o.run.png_path, o.run.png_frame, o.run.save_game_path,
                   o.run.save_at, o.run.load_game_path, o.run.print_params, o.run.save_module_path, o.run.seed,
-                  o.run.frames, o.run.fail_allocation, o.run.fail_entity, o.run.settings, o.run.engine_lines,
-                  o.run.describe, o.figures, o.compare_module, o.watch, o.run.test_crash);
+                  o.run.frames, o.run.fail_allocation, o.run.fail_entity, o.run.settings, o.run.expect,
+                  o.run.engine_lines, o.run.describe, o.figures, o.compare_module, o.watch, o.run.test_crash);
 }
 
 std::string Joined(const std::vector<std::string>& args) {
@@ -75,6 +75,7 @@ TEST_F(ChildCommandLineTest, EveryOptionPassedOnReadsTheSameInTheChild) {
       {"--compare", module_},
       {"--watch"},
       {"--print-params", "--save-module", "m.txt"},
+      {"--expect", "explosions <= 40", "--expect", "crate destroyed_by 2s"},
   };
   for (const std::vector<std::string>& args : cases) ExpectRoundTrip(args);
 }

@@ -70,6 +70,10 @@ class RefusalsTest : public SandboxTest {
       {"--port", "--port 8080"},
       {"--shard", "--shard 1/2 s.part"},
       {"--merge", "--merge game.sav"},
+      {"--find", "--find --vary damage=1..9"},
+      {"--find alone", "--find"},
+      {"--vary", "--vary damage=1..9"},
+      {"--budget", "--budget 5"},
       {"--junit", "--junit j.xml"},
   };
 };
@@ -86,15 +90,21 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
         "--load-game", "--frames",       "--seed",        "--set",      "--expect",      "--rank",
         "--figures",   "--seeds",        "--sweep",       "--jobs",     "--time-limit",  "--compare",
         "--watch",     "--print-params", "--save-module", "--describe", "--serve",       "--port",
-        "--shard",     "--junit"}},
+        "--shard",     "--find",         "--vary",        "--budget",   "--junit"}},
       {{"--seeds", "--sweep"},
        {"--png", "--png-frame", "--events", "--save-game", "--load-game", "--figures"}},
       {{"--seeds"}, {"--seed"}},
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
       {{"--describe", "--print-params", "--save-module"},
        {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--frames", "--seed",
-        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--junit"}},
+        "--figures", "--seeds", "--sweep", "--compare", "--watch", "--expect", "--rank", "--vary", "--budget",
+        "--junit"}},
+      {{"--describe", "--print-params"}, {"--find"}},
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
+      // A search runs its points as a sweep runs its variants, and prints its answer, not a table.
+      {{"--find"},
+       {"--sweep", "--compare", "--watch", "--table", "--rank", "--shard", "--png", "--png-frame", "--events",
+        "--html", "--save-game", "--load-game", "--figures"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
     for (const std::string& first : firsts) {
@@ -110,7 +120,7 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
 TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
   for (const std::string other : {"--seeds", "--sweep", "--compare", "--watch", "--png", "--png-frame",
                                   "--events", "--html", "--save-game", "--load-game", "--figures",
-                                  "--describe", "--print-params", "--save-module", "--junit"}) {
+                                  "--describe", "--print-params", "--save-module", "--find", "--junit"}) {
     ExpectRefused({"--serve", other}, "--serve cannot be combined with " + other);
     ExpectRefused({other, "--serve"}, "--serve cannot be combined with " + other);
   }
@@ -118,14 +128,17 @@ TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
 
 TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
   ExpectRefused({"--table"}, "--table needs --seeds or --sweep or --merge");
-  ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep");
-  ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep");
+  ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep or --find");
+  ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep or --find");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
   ExpectRefused({"--rank"}, "--rank needs --seeds or --sweep");
   ExpectRefused({"--port"}, "--port needs --serve");
   ExpectRefused({"--shard"}, "--shard needs --seeds or --sweep");
   // A part is no table: the merge writes it.
   ExpectRefused({"--seeds", "--shard", "--table"}, "--shard cannot be combined with --table");
+  ExpectRefused({"--find alone"}, "--find needs --vary");
+  ExpectRefused({"--vary"}, "--vary needs --find");
+  ExpectRefused({"--budget"}, "--budget needs --find");
 }
 
 }  // namespace

@@ -99,6 +99,30 @@ TEST_F(ReportRecorderTest, PositionsThatAreNotFiniteAreNull) {
   EXPECT_LE(frame["b"][3].get<double>(), 9.1e15);  // clamped to what a double holds exactly
 }
 
+// A reflection off the geometry names entity 0 at its point; one whose point was not found
+// again names -1 at no point, so the page tells the two apart.
+TEST_F(ReportRecorderTest, AnUntracedReflectionIsNoPointAndEntityMinusOne) {
+  host::ResetWorld();
+  sandbox::ReportRecorder recorder(entities_, 0, 0.033f);
+  sandbox::BeamReflection traced;
+  traced.beam = 11;
+  traced.bounces = 2;
+  traced.traced = true;
+  traced.point = {1.0f, -2.0f, 0.5f};
+  traced.surface.entity = nullptr;  // the geometry
+  sandbox::BeamReflection untraced;
+  untraced.beam = 12;
+  untraced.bounces = 1;
+  untraced.point = {4.0f, 5.0f, 6.0f};  // not found: not read
+  recorder.OnReflection(traced);
+  recorder.OnReflection(untraced);
+  recorder.EndFrame(0);
+  const nlohmann::json frame = nlohmann::json::parse(recorder.Finish().frames.at(0).json);
+  const nlohmann::json expected =
+      nlohmann::json::parse("[11, 2, 1000, -2000, 500, 0, 12, 1, null, null, null, -1]");
+  EXPECT_EQ(frame["r"], expected) << frame.dump();
+}
+
 // A frame of more beams than one write of its numbers holds: every number in its place, none
 // lost or run together where one write ends and the next starts.
 TEST_F(ReportRecorderTest, AFrameOfManyBeamsHoldsEveryPosition) {

@@ -91,7 +91,7 @@ TEST_F(GoalsTest, AllGoalsPassedExitsZeroAndAFailedOneThree) {
   EXPECT_EQ(line.code, sandbox::kExitGoalFailed);
   EXPECT_NE(
       line.out.find(
-          R"("goals":[{"cause":"","goal":"explosions <= 40","measured":"33","pass":true,"seed":1,"value":33.0})"),
+          R"("goals":[{"cause":"","goal":"explosions <= 40","margin":7.0,"measured":"33","pass":true,"seed":1,"value":33.0})"),
       std::string::npos)
       << line.out;
 }
@@ -155,6 +155,12 @@ TEST_F(GoalsTest, AFailedGoalNamesItsSeedAndTheHitThatDecidedIt) {
        {"damage=60"},
        "crate destroyed_by 1s",
        "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s), later than 1 s"},
+      // A kill exactly at its bound meets it, the game clock read to the millisecond.
+      {"", {"damage=60"}, "crate destroyed_by 1.419s", nullptr},
+      {"",
+       {"damage=60"},
+       "crate destroyed_by 1.418s",
+       "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s), later than 1.418 s"},
       {"", {"damage=60"}, "crate survives", "seed 1: crate destroyed by shot 3 at frame 42 (1.419 s)"},
       {"",
        {},

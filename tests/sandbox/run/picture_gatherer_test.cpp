@@ -20,11 +20,7 @@
 namespace wpl::testing {
 namespace {
 
-class Ignored : public sandbox::Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
+using Ignored = sandbox::NoDiagnostics;
 
 bool Same(const D3DXVECTOR3& a, const D3DXVECTOR3& b) {
   return a.x == b.x && a.y == b.y && a.z == b.z;

@@ -2,6 +2,7 @@
 // kept, and what it gathers for a caller without writing a file.
 
 #include "run/run.h"
+#include "cli/program_outputs.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ TEST_F(RunTest, OutcomeSaysHowTheRunEndedAndWhy) {
     sandbox::RunRequest request = BaseRequest();
     c.ask(request);
     Told told;
-    const sandbox::RunResult result = sandbox::Run(request, told);
+    const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), told);
     EXPECT_EQ(result.outcome.kind, c.kind);
     EXPECT_EQ(result.outcome.Done(), c.kind == sandbox::OutcomeKind::Done);
     ASSERT_GE(result.outcome.messages.size(), c.first_messages.size());
@@ -105,7 +106,7 @@ TEST_F(RunTest, FaultCountsAreTheLastMessageWhateverTheOutcome) {
     sandbox::RunRequest request = BaseRequest();
     request.fail_allocation = nth;
     Told told;
-    const sandbox::RunResult result = sandbox::Run(request, told);
+    const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), told);
     EXPECT_EQ(result.outcome.Done(), nth == 1000);
     ASSERT_FALSE(result.outcome.messages.empty());
     EXPECT_EQ(result.outcome.messages.back().rfind("test faults: ", 0), 0u) << result.outcome.messages.back();
@@ -118,7 +119,7 @@ TEST_F(RunTest, GathersThePictureAndThePageWithoutWritingEither) {
   request.gather_picture = true;
   request.gather_page = true;
   Told told;
-  const sandbox::RunResult result = sandbox::Run(request, told);
+  const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), told);
   ASSERT_TRUE(result.outcome.Done()) << told.messages.size();
   EXPECT_GE(result.picture.frame, 0);
   EXPECT_FALSE(result.picture.paths.empty());
@@ -131,7 +132,7 @@ TEST_F(RunTest, GathersThePictureAndThePageWithoutWritingEither) {
   EXPECT_TRUE(std::filesystem::is_empty(dir_.Path()));
 
   // Not asked for, nothing is gathered.
-  const sandbox::RunResult plain = sandbox::Run(BaseRequest(), told);
+  const sandbox::RunResult plain = sandbox::Run(BaseRequest(), sandbox::ProgramOutputs(), told);
   ASSERT_TRUE(plain.outcome.Done());
   EXPECT_EQ(plain.picture.frame, -1);
   EXPECT_TRUE(plain.picture.paths.empty());
@@ -162,7 +163,7 @@ TEST_F(RunTest, SummaryAndTitleNameTheModuleFileAndEverySetting) {
     request.settings = c.settings;
     request.gather_picture = true;
     Told told;
-    const sandbox::RunResult result = sandbox::Run(request, told);
+    const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), told);
     ASSERT_TRUE(result.outcome.Done());
     EXPECT_NE(result.summary.find("\n  module                " + c.label + "\n"), std::string::npos)
         << result.summary;

@@ -17,11 +17,7 @@
 namespace wpl::testing {
 namespace {
 
-class Ignored : public sandbox::Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
+using Ignored = sandbox::NoDiagnostics;
 
 // What the loop handed over, one word each: "start 0", "shot 0 beam", "created 0 shot 0",
 // "end 0".

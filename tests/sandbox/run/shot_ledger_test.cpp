@@ -15,6 +15,7 @@
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
 #include "../report/report_data.h"
+#include "run/laser_beams.h"
 #include "run/scene_entities.h"
 
 namespace wpl::testing {
@@ -258,6 +259,52 @@ TEST_F(ShotLedgerTest, ShotsAreNumberedInFiringOrderWhateverTheScenesOrder) {
     EXPECT_EQ(table.shots[i].number, static_cast<int>(i) + 1);
     EXPECT_FALSE(table.shots[i].made_beam);
     EXPECT_EQ(table.shots[i].beams, 0);
+  }
+}
+
+// A beam split off and gone within one frame, before any update of its own, is counted with the
+// bounces it was split with, watched or not: its count is read as it goes and never after, as
+// its data block is the engine's again.
+TEST_F(ShotLedgerTest, ABeamMadeAndGoneInOneFrameIsCountedWithItsParentsBounces) {
+  for (const bool watched : {false, true}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    const sandbox::Scene scene;
+    const sandbox::SceneEntities entities;
+    sandbox::ShotLedger ledger(scene, entities);
+    ledger.WatchReflections(watched);
+    ledger.Start(0);
+    // Data blocks of a beam's size and more, the deflections left set through the ledger's door.
+    alignas(16) unsigned char parent_block[4096] = {};
+    alignas(16) unsigned char child_block[4096] = {};
+    const auto left = [](unsigned char* block) {
+      return const_cast<std::int32_t*>(sandbox::DeflectionsCount(block));
+    };
+    const std::uint32_t parent = host::NextEntityId(), child = parent + 1;
+    const auto tell = [&](host::EventKind kind, std::uint32_t id, void* data, std::uint32_t source,
+                          int frame) {
+      host::WorldEvent world{};
+      world.kind = kind;
+      world.entity_id = id;
+      world.data = data;
+      world.source_id = source;
+      ledger.Event(sandbox::RunEvent{frame, -1, frame > 0, world});
+    };
+
+    *left(parent_block) = 5;
+    tell(host::EventKind::EntityCreated, parent, parent_block, 0, 0);
+    ledger.FrameEnds(0);
+    // Frame 1: the parent reflects twice, splits, and the split beam goes at once.
+    *left(parent_block) = 3;
+    *left(child_block) = 3;
+    tell(host::EventKind::EntityCreated, child, child_block, parent, 1);
+    tell(host::EventKind::EntityDestroyed, child, child_block, 0, 1);
+    *left(child_block) = -1000;  // the block reused
+    ledger.FrameEnds(1);
+    ledger.FrameEnds(2);
+
+    EXPECT_EQ(ledger.ShotOf(child), 0) << "not live";
+    EXPECT_EQ(ledger.BouncesOf(parent), 2u);
+    EXPECT_EQ(ledger.Table().most_bounces, 2u);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "../../../host/host_api.h"
 #include "../../common/host_fixture.h"
 #include "../common/sandbox_run.h"
+#include "cli/program_outputs.h"
 #include "run/laser_beams.h"
 #include "run/loaded_weapon.h"
 #include "run/run.h"
@@ -22,11 +23,7 @@
 namespace wpl::testing {
 namespace {
 
-class Ignored : public sandbox::Diagnostics {
- public:
-  void Text(std::string_view) override {}
-  void Message(std::string_view) override {}
-};
+using Ignored = sandbox::NoDiagnostics;
 
 // Pairs every live beam's deflections at each frame end with those it had at the last one (or as
 // Fire made it), and counts the live beams, walking the world each time.
@@ -115,7 +112,7 @@ TEST_F(StatsCounterTest, ALoadedGameCountsOnFromWhereTheSavedOneStopped) {
     request.save_at = save.empty() ? -1 : frames;
     request.load_game_path = load;
     Ignored ignored;
-    const sandbox::RunResult result = sandbox::Run(request, ignored);
+    const sandbox::RunResult result = sandbox::Run(request, sandbox::ProgramOutputs(), ignored);
     EXPECT_TRUE(result.outcome.Done());
     return result.tally.stats;
   };

@@ -99,6 +99,29 @@ TEST_F(CompareSeedsTest, MeansDifferenceAndSeedsAheadAreTheSingleRunsAndAFailedG
   }
 }
 
+// A time destroyed: B is ahead in a seed where it destroyed a foe A never destroyed; a friend
+// neither side destroyed puts B ahead in none.
+TEST_F(CompareSeedsTest, BDestroyingAFoeANeverDestroyedIsAheadInThatSeed) {
+  WriteFileBytes(dir_.File("b.txt"), ReadFileBytes(ExamplePath("laser.txt")) + "damage = 60\n");
+  sandbox::Options options = BaseOptions();
+  options.run.frames = 60;
+  options.sweep.seeds = "1..2";
+  options.run.module_path = ExamplePath("laser.txt");
+  options.compare_module = dir_.File("b.txt");
+  std::ostringstream out;
+  std::ostringstream err;
+  ASSERT_EQ(sandbox::RunCompare(options, out, err), sandbox::kExitOk) << err.str();
+  const auto ahead_of = [&](const std::string& label) {
+    const std::size_t at = out.str().find("\n  " + label + " ");
+    if (at == std::string::npos) return std::string();
+    const std::string line = out.str().substr(at + 1, out.str().find('\n', at + 1) - at - 1);
+    const std::size_t of = line.rfind(" of ");
+    return of == std::string::npos ? line : line.substr(line.rfind(' ', of - 1) + 1);
+  };
+  EXPECT_EQ(ahead_of("destroyed crate (s)"), "2 of 2 (sooner)") << out.str();
+  EXPECT_EQ(ahead_of("destroyed mirror (s)"), "0 of 2 (later)") << out.str();
+}
+
 // Through the command line: a comparison over seeds runs (it was refused before), and what it
 // cannot use is refused by name.
 TEST_F(CompareSeedsTest, CommandLineRunsItAndRefusesWhatItCannotUse) {

@@ -8,6 +8,7 @@
 #include "../common/sandbox_run.h"
 #include "../picture/decoded_png.h"
 #include "cli/messages.h"
+#include "cli/program_outputs.h"
 #include "studies/compare.h"
 
 namespace wpl::testing {
@@ -115,7 +116,8 @@ TEST_F(CompareTest, FailingSideEndsWithItsOutcomeAndSaysWhichSide) {
     std::ostringstream err;
     sandbox::StreamDiagnostics diagnostics(err);
     const sandbox::Outcome outcome =
-        sandbox::Compare(request, *c.b != '\0' ? dir_.File(c.b) : ExamplePath("laser.txt"), out, diagnostics)
+        sandbox::Compare(request, sandbox::ProgramOutputs(),
+                         *c.b != '\0' ? dir_.File(c.b) : ExamplePath("laser.txt"), out, diagnostics)
             .outcome;
     EXPECT_EQ(outcome.kind, sandbox::OutcomeKind::BadInput);
     ASSERT_GE(outcome.messages.size(), 2u);

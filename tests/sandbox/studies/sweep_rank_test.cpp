@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <sstream>
 
 #include "../../common/host_fixture.h"
@@ -95,6 +96,15 @@ sandbox::VariantRuns Variant(const std::string& setting, std::vector<bool> passe
   return variant;
 }
 
+// The variants' first settings in the order RankVariants puts them in by rank.
+std::vector<std::string> RankedNames(std::vector<sandbox::VariantRuns> variants, const std::string& rank) {
+  std::string error;
+  EXPECT_TRUE(sandbox::RankVariants(variants, rank, error)) << error;
+  std::vector<std::string> names;
+  for (const sandbox::VariantRuns& v : variants) names.push_back(v.settings[0]);
+  return names;
+}
+
 TEST(RankVariantsTest, PassRateFirstThenTheRankFigureEitherWayEqualsKeepTheirOrder) {
   const std::vector<sandbox::VariantRuns> variants = {
       Variant("a", {true, false}, {10, 10}), Variant("b", {true, true}, {30, 30}),
@@ -105,20 +115,38 @@ TEST(RankVariantsTest, PassRateFirstThenTheRankFigureEitherWayEqualsKeepTheirOrd
       {"explosions:low", {"b", "a", "d", "c"}},
       {"goals_pass_rate", {"b", "a", "c", "d"}},
   };
-  for (const auto& [rank, order] : cases) {
-    SCOPED_TRACE(rank);
-    std::vector<sandbox::VariantRuns> ranked = variants;
-    std::string error;
-    ASSERT_TRUE(sandbox::RankVariants(ranked, rank, error)) << error;
-    std::vector<std::string> names;
-    for (const sandbox::VariantRuns& v : ranked) names.push_back(v.settings[0]);
-    EXPECT_EQ(names, order);
-  }
+  for (const auto& [rank, order] : cases) EXPECT_EQ(RankedNames(variants, rank), order) << rank;
   std::vector<sandbox::VariantRuns> ranked = variants;
   std::string error;
   EXPECT_FALSE(sandbox::RankVariants(ranked, "damage crate", error));
   EXPECT_NE(error.find("--rank damage crate: no row of the sweep's table is called that"), std::string::npos)
       << error;
+}
+
+// A variant in which the rank figure has no value (its target never destroyed) comes after
+// every variant with one, whichever way the figure ranks.
+TEST(RankVariantsTest, VariantsWithoutTheRankFigureComeLastEitherWay) {
+  const auto variant = [](const std::string& setting, std::optional<double> destroyed_at) {
+    sandbox::VariantRuns v;
+    v.settings = {setting};
+    sandbox::RunFigures run;
+    run.seed = 1;
+    run.values = {0, 0, 0};
+    sandbox::TargetFigures crate;
+    crate.name = "crate";
+    crate.values = {0, 0};
+    crate.destroyed_at = destroyed_at;
+    run.targets.push_back(crate);
+    v.runs.push_back(run);
+    return v;
+  };
+  const std::vector<sandbox::VariantRuns> variants = {variant("never", std::nullopt), variant("slow", 3.0),
+                                                      variant("fast", 1.0)};
+  const std::pair<const char*, std::vector<std::string>> cases[] = {
+      {"destroyed_crate_(s)", {"slow", "fast", "never"}},
+      {"destroyed_crate_(s):low", {"fast", "slow", "never"}},
+  };
+  for (const auto& [rank, order] : cases) EXPECT_EQ(RankedNames(variants, rank), order) << rank;
 }
 
 // A friend's damage is best least: ranked by it, the variant that hurt the friend least comes

@@ -24,9 +24,9 @@ RunReply FullReply() {
                      {"post", {0, 0}, std::nullopt, TargetRole::kNeutral}};
   reply.figures = figures;
   reply.goals = {{"crate destroyed_by 2s", false, std::nullopt, "survived", 4294967295u,
-                  "crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s"},
-                 {"explosions <= 40", true, 33.0, "33", 7, ""},
-                 {"dps >= 0.1", true, 0.1, "0.1", 0, ""}};
+                  "crate survived: 80 of 100 damage, last hit shot 6 at 1.716 s", -3.25},
+                 {"explosions <= 40", true, 33.0, "33", 7, "", 7.0},
+                 {"dps >= 0.1", true, 0.1, "0.1", 0, "", 1.0 / 3}};
   reply.params = {{"damage", "20", "integer", "damage points", SensibleBounds{1, 1000}, "1 to 1000"},
                   {"color", "255 255 64 32", "color", "", std::nullopt, ""},
                   {"thickness", "0.15000", "float", "world units", SensibleBounds{0.05, 1}, "0.05 to 1"}};
@@ -58,6 +58,7 @@ void ExpectSame(const RunReply& a, const RunReply& b) {
     EXPECT_EQ(a.goals[i].measured, b.goals[i].measured);
     EXPECT_EQ(a.goals[i].seed, b.goals[i].seed);
     EXPECT_EQ(a.goals[i].cause, b.goals[i].cause);
+    EXPECT_EQ(a.goals[i].margin, b.goals[i].margin);  // to the last bit: the search compares them
   }
   ASSERT_EQ(a.params.size(), b.params.size());
   for (std::size_t i = 0; i < a.params.size(); ++i) {
