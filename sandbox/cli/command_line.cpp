@@ -14,6 +14,7 @@
 #include "cli/version.h"
 #include "formats/nearest_key.h"
 #include "studies/exit_codes.h"
+#include "studies/shard.h"
 
 namespace sandbox {
 namespace {
@@ -57,7 +58,10 @@ CLI::Option* Register(CLI::App& app, const OptionEntry& entry, Options& options,
             return option;
           },
           [&](const OptionSlot<std::vector<std::string>>& field) {
-            return app.add_option(entry.names, field.In(options), entry.help)->allow_extra_args(false);
+            CLI::Option* option = app.add_option(entry.names, field.In(options), entry.help);
+            if (entry.check == ValueCheck::kManyFiles)
+              return option->expected(1, CLI::detail::expected_max_vector_size);
+            return option->allow_extra_args(false);
           },
           [&](ClearsText clears) {
             return app.add_flag_callback(
@@ -69,11 +73,17 @@ CLI::Option* Register(CLI::App& app, const OptionEntry& entry, Options& options,
             CLI::Option* option =
                 app.add_option(entry.names, values, entry.help)->expected(2)->allow_extra_args(false);
             const std::string name = LongName(entry);
-            const bool check = entry.check == ValueCheck::kTableFormat;
+            const ValueCheck check = entry.check;
             finish.push_back([&values, &options, table, name, check](std::ostream& err) {
               if (values.empty()) return true;
-              if (check && values[0] != "csv" && values[0] != "json") {
+              if (check == ValueCheck::kTableFormat && values[0] != "csv" && values[0] != "json") {
                 WriteMessage(err, name + ": expected csv or json, found '" + values[0] + "'");
+                return false;
+              }
+              ShardOf shard;
+              std::string error;
+              if (check == ValueCheck::kShard && !ParseShard(values[0], shard, error)) {
+                WriteMessage(err, error);
                 return false;
               }
               table.format.In(options) = values[0];
@@ -108,6 +118,7 @@ const CLI::Validator kExistingFile(
 void AddCheck(CLI::Option& option, const OptionEntry& entry) {
   switch (entry.check) {
     case ValueCheck::kExistingFile:
+    case ValueCheck::kManyFiles:
       option.check(kExistingFile);
       break;
     case ValueCheck::kRange:
@@ -118,6 +129,7 @@ void AddCheck(CLI::Option& option, const OptionEntry& entry) {
       break;
     case ValueCheck::kNone:
     case ValueCheck::kTableFormat:  // after parsing, by the option's own message
+    case ValueCheck::kShard:
       break;
   }
 }

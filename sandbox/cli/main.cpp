@@ -21,6 +21,7 @@ int Main(int argc, char** argv) {
   }
   if (options.worker) return sandbox::RunWorker(sandbox::ParseCommandLine, argc > 0 ? argv[0] : nullptr);
   options.run.progress = Platform_IsTerminal(2) != 0;
+  if (!options.sweep.merge_parts.empty()) return sandbox::RunMerge(options, std::cout, std::cerr);
   if ((options.compare_module.empty() && (!options.sweep.seeds.empty() || !options.sweep.sweeps.empty())) ||
       options.serve || options.find) {
     char program[4096];

@@ -63,7 +63,10 @@ const std::array kOptions = {
                 .group = "Outputs"},
     OptionEntry{
         .names = "--html",
-        .help = "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables",
+        .help =
+            "Report page (HTML) that plays the run back frame by frame: views, timeline, plots, tables; with "
+            "--seeds or --sweep, the sweep's charts: each figure against each swept parameter, pass rates, a "
+            "heat map",
         .field = &RunRequest::html_path,
         .group = "Outputs"},
     OptionEntry{.names = "--save-game",
@@ -149,6 +152,20 @@ const std::array kOptions = {
                     "Rank a sweep's variants of equal goal pass rate by a figure of its table, highest mean "
                     "first, or lowest with FIGURE:low",
                 .field = &SweepRequest::rank,
+                .group = "Studies",
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--shard",
+                .help = "Run only the K-th of N parts of a sweep's runs (K from 1) and write them to FILE, "
+                        "for --merge: --shard K/N FILE",
+                .field = FormatAndPath{&SweepRequest::shard, &SweepRequest::shard_path},
+                .check = ValueCheck::kShard,
+                .group = "Studies",
+                .child = ToChild::kSweepOnly},
+    OptionEntry{.names = "--merge",
+                .help = "Join the parts of a sweep written by --shard into the table one run of it would "
+                        "have made: --merge PART... (with --table)",
+                .field = &SweepRequest::merge_parts,
+                .check = ValueCheck::kManyFiles,
                 .group = "Studies",
                 .child = ToChild::kSweepOnly},
     OptionEntry{.names = "--find",

@@ -60,6 +60,8 @@ enum class ValueCheck {
   kRange,        // from low to high
   kNonNegative,  // a number of zero or more
   kTableFormat,  // "csv" or "json"
+  kShard,        // "K/N" and a file
+  kManyFiles,    // one or more existing files, up to the next option
 };
 
 enum class ToChild {

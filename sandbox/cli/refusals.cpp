@@ -19,6 +19,7 @@ struct Refusal {
   Rule rule;
   Names first;
   Names second;
+  Names when = {};    // the rule holds only when one of these is given too; empty: always
   Names unless = {};  // none of these given, or the rule does not apply
 };
 
@@ -29,10 +30,51 @@ const Names kRunOptions = {"--png",       "--png-frame", "--events", "--html",  
                            "--sweep",     "--compare",   "--watch",  "--expect",  "--rank",
                            "--find",      "--vary",      "--budget", "--junit"};
 
+// What a merge would leave unused: the options of the runs, the sweep's own and the other commands.
+const Names kMergeRefused = {"scene",
+                             "--module",
+                             "--plugin",
+                             "--seed",
+                             "--frames",
+                             "--png",
+                             "--no-png",
+                             "--png-frame",
+                             "--events",
+                             "--events-draw",
+                             "--save-game",
+                             "--load-game",
+                             "--set",
+                             "--expect",
+                             "--verbose",
+                             "--describe",
+                             "--seeds",
+                             "--sweep",
+                             "--jobs",
+                             "--time-limit",
+                             "--rank",
+                             "--shard",
+                             "--find",
+                             "--vary",
+                             "--budget",
+                             "--figures",
+                             "--compare",
+                             "--watch",
+                             "--serve",
+                             "--port",
+                             "--print-params",
+                             "--save-module",
+                             "--test-fail-alloc",
+                             "--test-fail-entity",
+                             "--test-crash",
+                             "--test-hang",
+                             "--junit"};
+
 // Each line is one reason; the first that applies is the one reported.
 const Refusal kRefusals[] = {
     // --version answers one question; whatever else is asked would go unanswered.
     {Rule::kAlone, {"--version"}, {}},
+    // A merge runs nothing: the parts hold the runs, their inputs and their ranking.
+    {Rule::kNotWith, {"--merge"}, kMergeRefused},
     // No picture: no file, no frame of it.
     {Rule::kNotWith, {"--png", "--png-frame"}, {"--no-png"}},
     // One kind of run at a time: a sweep, a comparison or a watch.
@@ -42,29 +84,34 @@ const Refusal kRefusals[] = {
     {Rule::kNotWith, {"--junit"}, {"--compare", "--watch"}},
     {Rule::kNotWith, {"--compare"}, {"--sweep"}},
     // A comparison over seeds runs here, one run after another, and writes no table.
-    {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
+    {Rule::kNotWith, {"--compare"}, {"--table", "--jobs", "--time-limit", "--rank", "--shard"}},
     // A sweep's runs write a line of figures each and nothing else; --seeds sets every run's seed.
     {Rule::kNotWith,
      {"--seeds", "--sweep"},
-     {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
+     {"--png", "--png-frame", "--events", "--save-game", "--load-game", "--figures"}},
     {Rule::kNotWith, {"--seeds"}, {"--seed"}},
+    // A comparison over seeds prints its table and writes no page.
+    {Rule::kNotWith, {"--seeds"}, {"--html"}, {"--compare"}},
     // A comparison writes one picture and one page for both runs, and no other file; its summary
     // is the comparison.
     {Rule::kNotWith, {"--compare"}, {"--events", "--save-game", "--figures"}},
     {Rule::kNotWith, {"--describe", "--print-params"}, kRunOptions},
     // A search saves the values it found.
-    {Rule::kNotWith, {"--save-module"}, kRunOptions, {"--find"}},
+    {Rule::kNotWith, {"--save-module"}, kRunOptions, {}, {"--find"}},
     // --describe shows the class's defaults, before any module file or setting.
     {Rule::kNotWith, {"--describe"}, {"--print-params", "--save-module", "--set"}},
     // A search runs like a sweep and prints its answer, not a table; its runs write nothing else.
     {Rule::kNotWith,
      {"--find"},
-     {"--sweep", "--compare", "--watch", "--table", "--rank", "--png", "--png-frame", "--events", "--html",
-      "--save-game", "--load-game", "--figures"}},
+     {"--sweep", "--compare", "--watch", "--table", "--rank", "--shard", "--png", "--png-frame", "--events",
+      "--html", "--save-game", "--load-game", "--figures"}},
     {Rule::kNeeds, {"--find"}, {"--vary"}},
     {Rule::kNeeds, {"--vary", "--budget"}, {"--find"}},
     {Rule::kNeeds, {"--jobs", "--time-limit"}, {"--seeds", "--sweep", "--find"}},
-    {Rule::kNeeds, {"--table", "--rank"}, {"--seeds", "--sweep"}},
+    {Rule::kNeeds, {"--rank", "--shard"}, {"--seeds", "--sweep"}},
+    // A part holds its runs' answers, not a table or a page: those are the merge's.
+    {Rule::kNotWith, {"--shard"}, {"--table", "--html", "--junit"}},
+    {Rule::kNeeds, {"--table"}, {"--seeds", "--sweep", "--merge"}},
     {Rule::kNeeds, {"--events-draw"}, {"--events"}},
     // The live page runs the scene itself on every change and writes only the module file.
     {Rule::kNotWith,
@@ -116,6 +163,9 @@ std::string SettingSlip(const std::vector<std::string>& args, bool (*exists)(con
 
 std::string FirstRefusal(const std::vector<std::string>& given) {
   for (const Refusal& refusal : kRefusals) {
+    if (!refusal.when.empty() && std::none_of(refusal.when.begin(), refusal.when.end(),
+                                              [&](const char* name) { return Given(given, name); }))
+      continue;
     if (std::any_of(refusal.unless.begin(), refusal.unless.end(),
                     [&](const char* name) { return Given(given, name); }))
       continue;

@@ -104,7 +104,10 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   // The table is written after every run: refused before the first.
   std::string error;
   const OutcomeKind checked = CheckOutputs(
-      {{options.sweep.table_path, "the table"}, {options.run.junit_path, "the JUnit report"}},
+      {{options.sweep.table_path, "the table"},
+       {options.sweep.shard_path, "the part"},
+       {options.run.html_path, "the page"},
+       {options.run.junit_path, "the JUnit report"}},
       {{options.run.scene_path, "the scene"}, {options.run.module_path, "the module file"}}, error);
   if (checked != OutcomeKind::Done) {
     WriteMessage(err, error);
@@ -114,6 +117,21 @@ int RunSweep(const Options& options, const std::string& program, std::ostream& o
   const Outcome outcome = Sweep(options.run, options.sweep, program, command_line, out, diagnostics);
   if (Platform_Interrupted() != 0) Platform_EndAsInterrupted();
   return ExitCode(outcome.kind);
+}
+
+int RunMerge(const Options& options, std::ostream& out, std::ostream& err) {
+  StreamDiagnostics diagnostics(err);
+  // The table is refused before any part is read, as a sweep's is before its first run.
+  for (const std::string& part : options.sweep.merge_parts) {
+    std::string error;
+    const OutcomeKind checked =
+        CheckOutputs({{options.sweep.table_path, "the table"}}, {{part, "a part"}}, error);
+    if (checked != OutcomeKind::Done) {
+      WriteMessage(err, error);
+      return ExitCode(checked);
+    }
+  }
+  return ExitCode(MergeSweep(options.sweep, options.run.html_path, out, diagnostics).kind);
 }
 
 namespace {

@@ -32,6 +32,8 @@ int RunWatch(const Options& options, std::ostream& out, std::ostream& err, const
 // Seeds and sweeps; program is the sandbox to start the workers from. Interrupted by Ctrl-C or
 // SIGTERM, the program ends as interrupted once the sweep has cleaned up.
 int RunSweep(const Options& options, const std::string& program, std::ostream& out, std::ostream& err);
+// --merge: the table of a sweep's parts.
+int RunMerge(const Options& options, std::ostream& out, std::ostream& err);
 
 // The command line's reader, as ParseCommandLine.
 using ParseArguments = std::function<std::optional<int>(

@@ -235,16 +235,19 @@ std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs) {
 }
 
 std::string ReportPageWithData(const std::string& json) {
+  return PageWithData(kReportPage, kReportStyle, json, kReportScript);
+}
+
+std::string PageWithData(std::string_view page, std::string_view style, const std::string& json,
+                         std::string_view script) {
   std::string data;
   AppendForScript(data, json);
   // The page's text around its markers; nothing in the style, data or script is searched.
-  const std::pair<std::string_view, std::string_view> parts[] = {{"@STYLE@", kReportStyle},
-                                                                 {"@DATA@", data},
-                                                                 {"@LIBRARY@", kReportLibrary},
-                                                                 {"@SCRIPT@", kReportScript}};
-  std::string_view rest = kReportPage;
+  const std::pair<std::string_view, std::string_view> parts[] = {
+      {"@STYLE@", style}, {"@DATA@", data}, {"@LIBRARY@", kReportLibrary}, {"@SCRIPT@", script}};
+  std::string_view rest = page;
   std::string out;
-  out.reserve(rest.size() + data.size() + kReportStyle.size() + kReportLibrary.size() + kReportScript.size());
+  out.reserve(rest.size() + data.size() + style.size() + kReportLibrary.size() + script.size());
   for (const auto& [marker, text] : parts) {
     const std::size_t at = rest.find(marker);
     if (at == std::string_view::npos) break;  // the build checks that every marker is there

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,6 +27,10 @@ std::vector<ReportParam> ReportParams(
 std::string ReportPage(const Scene& scene, std::vector<ReportRun>& runs);
 // The page around data, the JSON text of its data.
 std::string ReportPageWithData(const std::string& data);
+// A page of the same markers ("@STYLE@", "@DATA@", "@LIBRARY@", "@SCRIPT@") around its style, the
+// JSON text of its data, the charting library and its script.
+std::string PageWithData(std::string_view page, std::string_view style, const std::string& json,
+                         std::string_view script);
 bool WriteReportPage(const std::string& path, const Scene& scene, std::vector<ReportRun>& runs,
                      std::string& error);
 

@@ -5,8 +5,11 @@
 #include <optional>
 #include <thread>
 
+#include "formats/builtin.h"
+#include "formats/file_bytes.h"
 #include "os/process.h"
 #include "run/goal_verdicts.h"
+#include "run/inputs.h"
 #include "run/junit_report.h"
 #include "run/plugin_loader.h"
 #include "run/teller.h"
@@ -14,7 +17,9 @@
 #include "studies/interrupt_guard.h"
 #include "studies/private_folder.h"
 #include "studies/run_pool.h"
+#include "studies/shard.h"
 #include "studies/sweep_check.h"
+#include "studies/sweep_page.h"
 #include "studies/sweep_plan.h"
 #include "studies/sweep_table.h"
 #include "studies/sweep_table_files.h"
@@ -28,6 +33,7 @@ constexpr int kBarWidth = 40;
 struct Job {
   std::size_t variant = 0;
   PooledRun run;
+  std::size_t index = 0;  // among the sweep's runs
 };
 
 // A run of the sweep: the sweep's run with the variant's settings and the seed, and no picture.
@@ -37,6 +43,7 @@ RunRequest ChildRun(const RunRequest& run, const std::vector<std::string>& setti
   child.settings.insert(child.settings.end(), settings.begin(), settings.end());
   if (seed != nullptr) child.seed = *seed;
   child.png_path.clear();
+  child.html_path.clear();  // the sweep's page, not the run's
   return child;
 }
 
@@ -104,14 +111,103 @@ std::optional<Outcome> CollectFigures(const SweepPlan& plan, const std::vector<J
       diagnostics.Text(reply.err);
       warnings_shown += reply.err;
     }
-    variants[job.variant].runs.push_back(*reply.figures);
-    if (!reply.goals.empty()) variants[job.variant].passed.push_back(AllPassed(reply.goals));
-    if (!reply.goals.empty()) variants[job.variant].verdicts.push_back(reply.goals);
+    AddReply(variants[job.variant], reply);
   }
   return std::nullopt;
 }
 
+// Ranked, the table on out and in the --table file.
+Outcome WriteTables(std::vector<VariantRuns>& variants, const SweepPageFacts& facts,
+                    const std::string& page_path, const SweepRequest& sweep, std::ostream& out,
+                    Teller& teller) {
+  const std::size_t runs = facts.runs;
+  std::string error;
+  if (!RankVariants(variants, sweep.rank, error)) {
+    teller.Message(error);
+    return Outcome{OutcomeKind::BadInput, teller.TakeMessages()};
+  }
+  out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
+      << ", " << runs << (runs == 1 ? " run" : " runs") << "\n";
+  WriteSweepTable(out, variants, sweep.table_path);
+  if (!sweep.table_path.empty()) {
+    if (!WriteTableFile(sweep.table_path, sweep.table_format, variants, error)) {
+      teller.Message(error);
+      return Outcome{OutcomeKind::Failed, teller.TakeMessages()};
+    }
+    out << "table written to " << sweep.table_path << "\n";
+  }
+  if (!page_path.empty()) {
+    if (!WriteSweepPage(page_path, variants, facts, error)) {
+      teller.Message(error);
+      return Outcome{OutcomeKind::Failed, teller.TakeMessages()};
+    }
+    out << "page written to " << page_path << "\n";
+  }
+  return {};
+}
+
+// Says nothing: the sweep's own checks have told the inputs' warnings and errors already.
+class Unheard : public Diagnostics {
+ public:
+  void Text(std::string_view) override {}
+  void Message(std::string_view) override {}
+};
+
+// What decides the sweep's table, whichever machine runs it: the scene's and module file's bytes
+// (not their paths), the run's other options, the seeds, the sweeps and the ranking. The files
+// the sweep writes are not among them.
+bool Digest(const RunRequest& run, const SweepRequest& sweep, const SweepPlan& plan, std::string& digest,
+            Teller& teller) {
+  Unheard unheard;
+  Teller quiet(unheard);
+  Inputs in;
+  std::string module = kBuiltinModule;
+  std::string error;
+  if (!ReadInputs(run, in, quiet) ||
+      (!in.module_path.empty() && !ReadFileBytes(in.module_path, module, error))) {
+    teller.Message("--shard: cannot read the sweep's inputs" + (error.empty() ? "" : ": " + error));
+    return false;
+  }
+  RunRequest rest = run;
+  rest.scene_path.clear();
+  rest.module_path.clear();
+  rest.plugin_path.clear();
+  rest.progress = false;
+  std::vector<std::string> items = {in.scene_text, module};
+  for (const std::vector<std::string>& line : {rest.settings, rest.expect}) {
+    items.push_back(std::to_string(line.size()));
+    items.insert(items.end(), line.begin(), line.end());
+  }
+  items.push_back(rest.frames ? std::to_string(*rest.frames) : "");
+  items.push_back(rest.seed ? std::to_string(*rest.seed) : "");
+  items.push_back(std::to_string(plan.seeds.size()));
+  for (const std::uint32_t seed : plan.seeds) items.push_back(std::to_string(seed));
+  items.push_back(std::to_string(sweep.sweeps.size()));
+  items.insert(items.end(), sweep.sweeps.begin(), sweep.sweeps.end());
+  items.push_back(sweep.rank);
+  digest = SweepDigest(items);
+  return true;
+}
+
 }  // namespace
+
+Outcome MergeSweep(const SweepRequest& sweep, const std::string& page_path, std::ostream& out,
+                   Diagnostics& diagnostics) {
+  Teller teller(diagnostics);
+  SweepPart joined;
+  std::string error;
+  if (!JoinParts(sweep.merge_parts, joined, error)) {
+    teller.Message(error);
+    return Outcome{OutcomeKind::BadInput, teller.TakeMessages()};
+  }
+  std::vector<VariantRuns> variants(joined.variants.size());
+  for (std::size_t v = 0; v < variants.size(); ++v) variants[v].settings = joined.variants[v];
+  for (const PartRun& run : joined.runs) AddReply(variants[run.variant], run.reply);
+  SweepRequest merged = sweep;
+  merged.rank = joined.rank;
+  return WriteTables(variants, {joined.command, joined.goals, joined.seeds, joined.total}, page_path, merged,
+                     out, teller);
+}
 
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
               const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics) {
@@ -141,6 +237,24 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
       jobs.push_back({v, {command_line(ChildRun(run, plan.variants[v], &seed)), {}, false}});
     }
   }
+  const std::size_t total = jobs.size();
+  RunRequest as_given = ChildRun(run, {}, nullptr);
+  as_given.progress = false;
+  SweepPageFacts facts{command_line(as_given), run.expect, sweep.seeds, total};
+  std::erase(facts.command, "--figures");  // a worker's answer; a user reads the summary
+  for (std::size_t i = 0; i < jobs.size(); ++i) jobs[i].index = i;
+  ShardOf shard;
+  std::string digest;
+  if (!sweep.shard.empty()) {
+    if (!ParseShard(sweep.shard, shard, error)) return teller.End(OutcomeKind::BadInput, error);
+    if (!Digest(run, sweep, plan, digest, teller))
+      return Outcome{OutcomeKind::BadInput, teller.TakeMessages()};
+    std::size_t first = 0;
+    std::size_t last = 0;
+    ShardRuns(shard, total, first, last);
+    jobs.erase(jobs.begin() + static_cast<std::ptrdiff_t>(last), jobs.end());
+    jobs.erase(jobs.begin(), jobs.begin() + static_cast<std::ptrdiff_t>(first));
+  }
   PrivateFolder folder("laser-sandbox-sweep-");
   if (folder.Path().empty()) {
     return teller.End(OutcomeKind::Failed, "cannot make a folder for the runs' output");
@@ -158,16 +272,26 @@ Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::strin
   if (const std::optional<Outcome> failed =
           CollectFigures(plan, jobs, sweep.time_limit, diagnostics, teller, variants))
     return *failed;
-  if (!RankVariants(variants, sweep.rank, error)) return teller.End(OutcomeKind::BadInput, error);
-  out << "laser-sandbox sweep: " << variants.size() << (variants.size() == 1 ? " variant" : " variants")
-      << ", " << jobs.size() << (jobs.size() == 1 ? " run" : " runs") << "\n";
-  WriteSweepTable(out, variants, sweep.table_path);
-  if (!sweep.table_path.empty()) {
-    if (!WriteTableFile(sweep.table_path, sweep.table_format, variants, error)) {
+  if (!sweep.shard.empty()) {
+    SweepPart part;
+    part.digest = digest;
+    part.shard = shard;
+    part.total = total;
+    part.rank = sweep.rank;
+    part.variants = plan.variants;
+    part.command = facts.command;
+    part.goals = facts.goals;
+    part.seeds = facts.seeds;
+    for (Job& job : jobs) part.runs.push_back({job.index, job.variant, std::move(job.run.reply)});
+    if (!WriteFileBytes(sweep.shard_path, PartText(part), error))
       return teller.End(OutcomeKind::Failed, error);
-    }
-    out << "table written to " << sweep.table_path << "\n";
+    out << "laser-sandbox sweep: part " << shard.index << " of " << shard.count << ", " << jobs.size()
+        << " of " << total << (total == 1 ? " run" : " runs") << " (sweep " << digest << ")\n"
+        << "part written to " << sweep.shard_path << "\n";
+    return {};
   }
+  if (Outcome written = WriteTables(variants, facts, run.html_path, sweep, out, teller); !written.Done())
+    return written;
   if (!run.junit_path.empty()) {
     std::vector<JunitSuite> suites;
     for (const VariantRuns& variant : variants) {

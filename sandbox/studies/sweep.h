@@ -23,13 +23,23 @@ struct SweepRequest {
   int time_limit = static_cast<int>(kRunTimeLimit.count());  // seconds a run may take before it is ended
   std::string table_format = "csv";                          // "csv" or "json"
   std::string table_path;
-  std::string rank;  // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
+  std::string rank;        // the figure that ranks variants of equal pass rate: "FIGURE" or "FIGURE:low"
+  std::string shard;       // "K/N": run only the K-th of N parts of the runs; empty: all
+  std::string shard_path;  // where that part's runs are written, instead of the table
+  std::vector<std::string> merge_parts;  // parts to join into the table, instead of any run
 };
 
 // run is the sweep's run as given, each variant and seed a run of it; program is the sandbox to
-// start the workers from, command_line what they are asked. Interrupted, it returns Failed with
+// start the workers from, command_line what they are asked. With run.html_path, the sweep's page
+// (sweep_page.h) is written there after the table. Interrupted, it returns Failed with
 // no message once its workers and folder are gone (Platform_Interrupted tells).
 Outcome Sweep(const RunRequest& run, const SweepRequest& sweep, const std::string& program,
               const CommandLineOf& command_line, std::ostream& out, Diagnostics& diagnostics);
+
+// The table of the parts in sweep.merge_parts, as the sweep they are parts of would have written
+// it; parts that are not every part of one sweep once are refused (BadInput).
+// With page_path, the sweep's page too.
+Outcome MergeSweep(const SweepRequest& sweep, const std::string& page_path, std::ostream& out,
+                   Diagnostics& diagnostics);
 
 }  // namespace sandbox

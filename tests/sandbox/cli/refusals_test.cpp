@@ -68,6 +68,8 @@ class RefusalsTest : public SandboxTest {
       {"--describe", "--describe"},
       {"--serve", "--serve"},
       {"--port", "--port 8080"},
+      {"--shard", "--shard 1/2 s.part"},
+      {"--merge", "--merge game.sav"},
       {"--find", "--find --vary damage=1..9"},
       {"--find alone", "--find"},
       {"--vary", "--vary damage=1..9"},
@@ -82,9 +84,15 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
       {{"--watch"}, {"--seeds", "--sweep", "--compare"}},
       {{"--junit"}, {"--compare", "--watch"}},
       {{"--compare"}, {"--sweep"}},
-      {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank"}},
+      {{"--compare"}, {"--table", "--jobs", "--time-limit", "--rank", "--shard"}},
+      {{"--merge"},
+       {"--png",       "--no-png",       "--png-frame",   "--events",   "--events-draw", "--save-game",
+        "--load-game", "--frames",       "--seed",        "--set",      "--expect",      "--rank",
+        "--figures",   "--seeds",        "--sweep",       "--jobs",     "--time-limit",  "--compare",
+        "--watch",     "--print-params", "--save-module", "--describe", "--serve",       "--port",
+        "--shard",     "--find",         "--vary",        "--budget",   "--junit"}},
       {{"--seeds", "--sweep"},
-       {"--png", "--png-frame", "--events", "--html", "--save-game", "--load-game", "--figures"}},
+       {"--png", "--png-frame", "--events", "--save-game", "--load-game", "--figures"}},
       {{"--seeds"}, {"--seed"}},
       {{"--compare"}, {"--events", "--save-game", "--figures"}},
       {{"--describe", "--print-params", "--save-module"},
@@ -95,8 +103,8 @@ TEST_F(RefusalsTest, OptionsThatDoNotGoTogetherAreRefusedNamingBoth) {
       {{"--describe"}, {"--print-params", "--save-module", "--set"}},
       // A search runs its points as a sweep runs its variants, and prints its answer, not a table.
       {{"--find"},
-       {"--sweep", "--compare", "--watch", "--table", "--rank", "--png", "--png-frame", "--events", "--html",
-        "--save-game", "--load-game", "--figures"}},
+       {"--sweep", "--compare", "--watch", "--table", "--rank", "--shard", "--png", "--png-frame", "--events",
+        "--html", "--save-game", "--load-game", "--figures"}},
   };
   for (const auto& [firsts, seconds] : not_together) {
     for (const std::string& first : firsts) {
@@ -119,12 +127,15 @@ TEST_F(RefusalsTest, ServeIsRefusedWithWhatItWouldIgnoreNamingBoth) {
 }
 
 TEST_F(RefusalsTest, OptionsGivenWithoutWhatTheyNeedAreRefusedNamingIt) {
-  ExpectRefused({"--table"}, "--table needs --seeds or --sweep");
+  ExpectRefused({"--table"}, "--table needs --seeds or --sweep or --merge");
   ExpectRefused({"--jobs"}, "--jobs needs --seeds or --sweep or --find");
   ExpectRefused({"--time-limit"}, "--time-limit needs --seeds or --sweep or --find");
   ExpectRefused({"--events-draw"}, "--events-draw needs --events");
   ExpectRefused({"--rank"}, "--rank needs --seeds or --sweep");
   ExpectRefused({"--port"}, "--port needs --serve");
+  ExpectRefused({"--shard"}, "--shard needs --seeds or --sweep");
+  // A part is no table: the merge writes it.
+  ExpectRefused({"--seeds", "--shard", "--table"}, "--shard cannot be combined with --table");
   ExpectRefused({"--find alone"}, "--find needs --vary");
   ExpectRefused({"--vary"}, "--vary needs --find");
   ExpectRefused({"--budget"}, "--budget needs --find");
