@@ -197,27 +197,36 @@ TEST(LegendTest, DensityScaleRunsFromOneBeamToTheMost) {
   EXPECT_GT(CountChanged(canvas, {10 + 106, y - 6, 10 + 170, y + 8}, kBlack), 20);
 }
 
-TEST(LegendTest, TitleNamesTheCameraFrameOnlyWhenThereIsOne) {
-  Canvas with(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
-  Canvas without(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
-  sandbox::DrawTitle(with, Labels(), 149);
-  sandbox::DrawTitle(without, Labels(), -1);
-  const auto text_end = TextEnd;
-  EXPECT_GT(text_end(with), text_end(without) + 100) << "'  |  camera frame 149' is written";
-  EXPECT_GT(text_end(without), 200);
-  // The strip is the title's: nothing is drawn below it.
-  EXPECT_EQ(
-      CountChanged(with, {0, 21, sandbox::kPictureWidth, sandbox::kPictureHeight}, sandbox::kBackground), 0);
-}
-
-TEST(LegendTest, TitleNamesTheSettingsAfterTheModule) {
-  Canvas plain(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
-  Canvas set(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
-  sandbox::PictureLabels labels = Labels();
-  sandbox::DrawTitle(plain, labels, 149);
-  labels.module += " + damage=40";
-  sandbox::DrawTitle(set, labels, 149);
-  EXPECT_GT(TextEnd(set), TextEnd(plain) + 60) << "' + damage=40' is written";
+// What the title adds to a plain one (no camera frame, the module alone), as how far its text
+// reaches past the plain title's end.
+TEST(LegendTest, TitleNamesTheCameraFrameWhenThereIsOneAndTheSettingsAfterTheModule) {
+  const auto drawn = [](const std::string& settings, int frame) {
+    Canvas canvas(sandbox::kPictureWidth, sandbox::kPictureHeight, sandbox::kBackground);
+    sandbox::PictureLabels labels = Labels();
+    labels.module += settings;
+    sandbox::DrawTitle(canvas, labels, frame);
+    // The strip is the title's: nothing is drawn below it.
+    EXPECT_EQ(
+        CountChanged(canvas, {0, 21, sandbox::kPictureWidth, sandbox::kPictureHeight}, sandbox::kBackground),
+        0);
+    return TextEnd(canvas);
+  };
+  const int plain = drawn("", -1);
+  EXPECT_GT(plain, 200);
+  const struct {
+    const char* what;
+    std::string settings;
+    int frame;
+    int longer_by;  // at least, in pixels
+  } cases[] = {
+      {"'  |  camera frame 149' is written", "", 149, 100},
+      {"' + damage=40' is written after the module", " + damage=40", -1, 60},
+      {"both", " + damage=40", 149, 160},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_GT(drawn(c.settings, c.frame), plain + c.longer_by);
+  }
 }
 
 }  // namespace
