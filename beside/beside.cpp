@@ -28,6 +28,7 @@ void (*g_name_probe)(const char*, void*) = nullptr;
 void* g_name_probe_context = nullptr;
 bool g_finish_fails = false;
 bool g_unnamed_files = true;
+bool g_hard_links = true;
 
 // The exclusive create is what makes a name someone else took harmless: a name need only be hard
 // to guess ahead and unlikely to meet another writer's.
@@ -104,7 +105,7 @@ Made CreateNamed(Draft& draft, Writing, const char* mode_of) {
 // nothing made, where the file system has none (EOPNOTSUPP, EISDIR: NFS, SMB, vfat, some FUSE and
 // overlay mounts) or the link could not be made later (no /proc): the caller makes a named one.
 bool CreateUnnamed(Draft& draft, const char* path, const char* mode_of) {
-  if (!g_unnamed_files || access("/proc/self/fd", X_OK) != 0) return false;
+  if (!g_unnamed_files || !g_hard_links || access("/proc/self/fd", X_OK) != 0) return false;
   char folder[kNameSize];
   const std::size_t length = random_name::FolderLength(path);
   if (length + 2 > sizeof folder) return false;
@@ -175,9 +176,17 @@ Placed PlaceNew(const char* from, const char* to, Names names) {
 #else
   (void)names;
   // A second link is made only where nothing is; the temporary name then goes.
-  if (link(from, to) != 0) return errno == EEXIST ? Placed::kTaken : Placed::kFailed;
-  unlink(from);
-  return Placed::kPlaced;
+  if (g_hard_links && link(from, to) == 0) {
+    unlink(from);
+    return Placed::kPlaced;
+  }
+  if (g_hard_links && errno == EEXIST) return Placed::kTaken;
+  // A file system without hard links (vfat, some FUSE mounts) may still rename without replacing.
+  if (!g_hard_links || errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == ENOSYS) {
+    if (renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return Placed::kPlaced;
+    return errno == EEXIST ? Placed::kTaken : Placed::kFailed;
+  }
+  return Placed::kFailed;
 #endif
 }
 
@@ -290,6 +299,10 @@ void SetUnnamedFiles(bool on) {
 
 void SetFinishFailure(bool fail) {
   g_finish_fails = fail;
+}
+
+void SetHardLinks(bool on) {
+  g_hard_links = on;
 }
 
 }  // namespace beside

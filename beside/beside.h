@@ -82,5 +82,8 @@ void SetNameProbe(void (*probe)(const char* name, void* context), void* context)
 // For tests: while fail is true, Finish and Commit write what the stream holds and then fail, as
 // a disk that fills up would.
 void SetFinishFailure(bool fail);
+// For tests: while on is false, a finished file is given its new name as where the file system
+// has no hard links (on Linux; Windows names it without them either way).
+void SetHardLinks(bool on);
 
 }  // namespace beside

@@ -460,22 +460,31 @@ TEST_F(ModuleBackup, CopiesToTimestampedName) {
 // one takes the first free name after the time stamp's, so the original and every saved text
 // are kept.
 TEST_F(ModuleBackup, ThreeSavesInOneSecondKeepTheOriginalAndEveryText) {
+  // Where the file system has no hard links (vfat) a finished backup is renamed without replacing.
   AddLaserParams();
-  const std::string path = dir_.File("laser.txt");
-  WriteFileBytes(path, "the original, with its comments");
-  std::vector<std::string> texts = {"the original, with its comments"};
-  for (const std::int32_t damage : {50, 60, 70}) {
-    EXPECT_NE(module_->Backup(), 0);
-    damage_ = damage;
-    EXPECT_EQ(module_->Save(nullptr), 1);
-    texts.push_back(ReadFileBytes(path));
+  const TempDir& dir = dir_;
+  for (const bool hard_links : {true, false}) {
+    SCOPED_TRACE(hard_links ? "hard links" : "no hard links");
+    for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove(entry.path());
+    beside::SetHardLinks(hard_links);
+    const std::string path = dir.File("laser.txt");
+    WriteFileBytes(path, "the original, with its comments");
+    std::vector<std::string> texts = {"the original, with its comments"};
+    for (const std::int32_t damage : {50, 60, 70}) {
+      EXPECT_NE(module_->Backup(), 0);
+      damage_ = damage;
+      EXPECT_EQ(module_->Save(nullptr), 1);
+      texts.push_back(ReadFileBytes(path));
+    }
+    beside::SetHardLinks(true);
+    const std::string stamp = "laser.txt.2003y11m06d_10_05_59";
+    EXPECT_EQ(FilesIn(dir.Path()),
+              (std::vector<std::string>{"laser.txt", stamp, stamp + "-2", stamp + "-3"}));
+    EXPECT_EQ(ReadFileBytes(dir.File(stamp)), texts[0]);
+    EXPECT_EQ(ReadFileBytes(dir.File(stamp + "-2")), texts[1]);
+    EXPECT_EQ(ReadFileBytes(dir.File(stamp + "-3")), texts[2]);
+    EXPECT_NE(texts[1], texts[2]);
   }
-  const std::string stamp = "laser.txt.2003y11m06d_10_05_59";
-  EXPECT_EQ(FilesIn(dir_.Path()), (std::vector<std::string>{"laser.txt", stamp, stamp + "-2", stamp + "-3"}));
-  EXPECT_EQ(ReadFileBytes(dir_.File(stamp)), texts[0]);
-  EXPECT_EQ(ReadFileBytes(dir_.File(stamp + "-2")), texts[1]);
-  EXPECT_EQ(ReadFileBytes(dir_.File(stamp + "-3")), texts[2]);
-  EXPECT_NE(texts[1], texts[2]);
 }
 
 TEST_F(ModuleBackup, NoSourceNoBackup) {
