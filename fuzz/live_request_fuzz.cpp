@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz_support.h"
 #include "serve/live_runs.h"
@@ -20,9 +21,14 @@ namespace {
 
 constexpr const char* kToken = "0123456789abcdef0123456789abcdef";
 
+// The worker never starts, so the arguments it would be given do not matter.
+std::vector<std::string> NoCommandLine(const sandbox::RunRequest&) {
+  return {};
+}
+
 struct Live {
   Live()
-      : runs(sandbox::Options{}, "/nonexistent/laser-sandbox", "/nonexistent",
+      : runs(sandbox::RunRequest{}, NoCommandLine, "/nonexistent/laser-sandbox", "/nonexistent",
              std::chrono::milliseconds(1000)),
         session(runs),
         server(session, kToken) {}

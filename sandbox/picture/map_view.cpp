@@ -245,7 +245,9 @@ void DrawOrigins(Canvas& canvas, const MapView& view, const Scene& scene, const 
   std::stable_sort(marks.begin(), marks.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
   std::vector<std::pair<Pixel, int>> points;  // each point marked, with its marks so far
-  for (const auto& [number, at] : marks) {
+  for (const auto& mark : marks) {
+    const int number = mark.first;
+    const Pixel& at = mark.second;  // a name of its own: a lambda may not capture a binding
     const auto same = std::find_if(points.begin(), points.end(), [&at](const auto& p) {
       return std::fabs(p.first.x - at.x) < 1.0f && std::fabs(p.first.y - at.y) < 1.0f;
     });
