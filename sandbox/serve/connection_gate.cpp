@@ -119,8 +119,8 @@ void ConnectionGate::Run(socket_t listener) {
           HandOver(w.sock, std::move(w.bytes));
           continue;
         }
-        if (state == HeadState::kTooLarge) {
-          Refuse(w.sock, 431);
+        if (state == HeadState::kTooLarge || state == HeadState::kMalformed) {
+          Refuse(w.sock, state == HeadState::kTooLarge ? 431 : 400);
           --open_;
           continue;
         }

@@ -187,6 +187,8 @@ std::string LiveServer::AnswerBytes(std::string_view bytes) {
   switch (ScanHead(bytes, limits_.head, end)) {
     case HeadState::kTooLarge:
       return HeadRefusal(431);
+    case HeadState::kMalformed:
+      return HeadRefusal(400);
     case HeadState::kIncomplete:
       return bytes.empty() ? std::string() : HeadRefusal(408);
     case HeadState::kComplete:

@@ -25,11 +25,15 @@ HeadState ScanHead(std::string_view bytes, const HeadLimits& limits, std::size_t
   if (empty == std::string_view::npos)
     return bytes.size() >= limits.max_bytes ? HeadState::kTooLarge : HeadState::kIncomplete;
   end = empty + 4;
+  // A NUL would end a field's text early where it is read as a C string ("Host: 127.0.0.1:P\0x").
+  if (head.find('\0') != std::string_view::npos) return HeadState::kMalformed;
   return HeadState::kComplete;
 }
 
 std::string HeadRefusal(int status) {
-  const std::string line = status == 431 ? "431 Request Header Fields Too Large" : "408 Request Timeout";
+  const std::string line = status == 431   ? "431 Request Header Fields Too Large"
+                           : status == 400 ? "400 Bad Request"
+                                           : "408 Request Timeout";
   return "HTTP/1.1 " + line + "\r\nConnection: close\r\nContent-Length: 0\r\nCache-Control: no-store\r\n\r\n";
 }
 

@@ -19,13 +19,14 @@ enum class HeadState {
   kIncomplete,  // no empty line yet, and within the limits so far
   kComplete,    // end: just past the empty line
   kTooLarge,    // past a limit, whether it has ended or not
+  kMalformed,   // whole, but holding a NUL byte, which no field's text may hold
 };
 
 // Judges the bytes a connection has sent so far.
 HeadState ScanHead(std::string_view bytes, const HeadLimits& limits, std::size_t& end);
 
-// The whole answer to a head that is refused before it reaches a route: 431 (too large) or 408
-// (not whole in time), closing the connection.
+// The whole answer to a head that is refused before it reaches a route: 431 (too large), 408
+// (not whole in time) or 400 (malformed), closing the connection.
 std::string HeadRefusal(int status);
 
 }  // namespace sandbox

@@ -55,6 +55,10 @@ TEST_F(LiveServerTest, HeadsAndBodiesPastTheLimitsAreRefusedWithOrWithoutTheToke
            std::to_string(body.size()) + "\r\n\r\n" + body,
        413},
       {"a head that stops short", "GET /state" + token + " HTTP/1.1\r\n" + host, 408},
+      {"a NUL in the Host field",
+       "GET /state" + token + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(server_->Port()) +
+           std::string(1, '\0') + "evil\r\n\r\n",
+       400},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
